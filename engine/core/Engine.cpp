@@ -1,0 +1,254 @@
+#include "engine/core/Engine.h"
+
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/data/DataError.h"
+#include "engine/data/ObjectLoader.h"
+#include "engine/prefs/EncryptedStore.h"
+#include "engine/prefs/PlainStore.h"
+
+namespace engine {
+
+Engine::Engine(const EngineConfig& config) : config_(config), resources_(config.assetsDir), random_(config.seed) {
+    settings_.load(config_.assetsDir / "config" / "settings.json", config_.dataDir / "settings.json");
+    time_.fixedDeltaTime = config_.fixedStep > 0.f ? config_.fixedStep : settings_.getFloat("physics.step", 0.01f);
+    maxSteps_ = config_.maxStepsPerFrame > 0 ? config_.maxStepsPerFrame
+                                             : settings_.getInt("physics.max_steps_per_frame", 10);
+    const std::string key = settings_.getString("prefs.encryption_key");
+    if (key.empty()) logWarning("setting prefs.encryption_key is empty; saved progress is weakly protected");
+    plain_ = std::make_unique<PlainStore>(config_.dataDir / settings_.getString("prefs.plain_file", "prefs.json"));
+    secure_ = std::make_unique<EncryptedStore>(
+        config_.dataDir / settings_.getString("prefs.encrypted_file", "progress.t2s"), key);
+    scene_ = std::make_unique<Scene>(*this, "");
+    persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
+}
+
+Engine::~Engine() { shutdown(); }
+
+void Engine::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    sequences_.clear();
+    for (auto& r : scene_->roots_) tearDown(*r);
+    for (auto& r : persistent_->roots_) tearDown(*r);
+    scene_->roots_.clear();
+    persistent_->roots_.clear();
+    plain_->save();
+    secure_->save();
+}
+
+void Engine::guarded(Component& c, const char* entry, const std::function<void()>& fn) {
+    // A failing component is reported and the frame goes on without it.
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        logError(std::string(entry) + " of " + registry_.nameOf(c) + " on '" + c.gameObject().name + "': " + e.what());
+    }
+}
+
+void Engine::collect(GameObject& o, std::vector<Ref<Component>>& out) {
+    if (!o.activeSelf_ || o.destroyPending_) return;
+    for (auto& c : o.components_)
+        if (c->enabled_ && !c->destroyPending_) out.emplace_back(c.get());
+    for (auto& ch : o.children_) collect(*ch, out);
+}
+
+template <class Fn>
+void Engine::forEachLive(Fn&& fn, bool needStarted) {
+    // A snapshot: objects made during the pass wait for the next one.
+    std::vector<Ref<Component>> live;
+    for (auto& r : scene_->roots_) collect(*r, live);
+    for (auto& r : persistent_->roots_) collect(*r, live);
+    for (auto& ref : live) {
+        Component* c = ref.get();
+        if (!c || !c->isActiveAndEnabled() || (needStarted && !c->started_)) continue;
+        fn(*c);
+    }
+}
+
+void Engine::runPendingStarts() {
+    // Starts may create objects whose components start in the same pass.
+    for (int round = 0; round < 8; ++round) {
+        bool any = false;
+        forEachLive(
+            [&](Component& c) {
+                if (c.started_) return;
+                c.started_ = true;
+                any = true;
+                guarded(c, "start", [&] { c.start(); });
+            },
+            false);
+        if (!any) break;
+    }
+}
+
+void Engine::runFrame(double frameTime) {
+    time_.deltaTime = float(frameTime);
+    time_.gameTime += frameTime;
+    time_.sceneTime += frameTime;
+    ++time_.frameCount;
+
+    for (auto* s : systems_) s->gatherInput(*this);
+    runPendingStarts();
+
+    const int steps = fixedStepsForFrame(accumulator_, frameTime, time_.fixedDeltaTime, maxSteps_);
+    for (int i = 0; i < steps; ++i) {
+        forEachLive([&](Component& c) { guarded(c, "fixedUpdate", [&] { c.fixedUpdate(); }); }, true);
+        for (auto* s : systems_) s->physicsStep(*this, time_.fixedDeltaTime);
+        ++time_.fixedStepCount;
+    }
+
+    runPendingStarts();
+    forEachLive([&](Component& c) { guarded(c, "update", [&] { c.update(); }); }, true);
+    runSequences();
+    forEachLive([&](Component& c) { guarded(c, "lateUpdate", [&] { c.lateUpdate(); }); }, true);
+
+    for (auto* s : systems_) s->render(*this);
+    forEachLive([&](Component& c) { guarded(c, "onGui", [&] { c.onGui(); }); }, true);
+
+    flushDestroyed();
+    if (!pendingScene_.empty()) {
+        const std::string name = std::exchange(pendingScene_, {});
+        try {
+            loadSceneNow(name);
+        } catch (const std::exception& e) {
+            logError(std::string("scene '") + name + "' not loaded: " + e.what());
+        }
+    }
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+    auto file = resources_.scenePath(name);
+    if (!file) throw DataError(name, "", "bad scene name");
+    const nlohmann::json& doc = resources_.loadJson(*file);
+    // Build the new scene in full before the old one goes, so a bad file changes nothing.
+    auto roots = buildSceneObjects(*this, resources_.displayName(*file), doc);
+    switchToScene(name, std::move(roots));
+}
+
+void Engine::switchToScene(const std::string& name, std::vector<std::unique_ptr<GameObject>> roots) {
+    for (auto& r : scene_->roots_) tearDown(*r);
+    scene_->roots_.clear();
+    doomedObjects_.clear();
+    doomedComponents_.clear();
+    scene_ = std::make_unique<Scene>(*this, name);
+    time_.sceneTime = 0.0;
+    for (auto& r : roots) scene_->addRoot(std::move(r));
+    for (auto* s : systems_) s->sceneLoaded(*this);
+}
+
+GameObject& Engine::createObject(std::string name) { return scene_->createObject(std::move(name)); }
+
+GameObject* Engine::find(std::string_view nameOrPath) const {
+    if (GameObject* o = scene_->find(nameOrPath)) return o;
+    return persistent_->find(nameOrPath);
+}
+
+GameObject* Engine::instantiate(std::string_view resourcePath, GameObject* parent) {
+    std::unique_ptr<GameObject> tree;
+    try {
+        tree = buildTemplate(*this, resourcePath);
+    } catch (const std::exception& e) {
+        logError(std::string("instantiate '") + std::string(resourcePath) + "': " + e.what());
+        return nullptr;
+    }
+    return parent ? &parent->adoptChild(std::move(tree)) : &scene_->addRoot(std::move(tree));
+}
+
+void Engine::destroy(GameObject* object) {
+    if (!object || object->destroyPending_) return;
+    auto mark = [](auto& self, GameObject& o) -> void {
+        o.destroyPending_ = true;
+        for (auto& ch : o.children_) self(self, *ch);
+    };
+    mark(mark, *object);
+    doomedObjects_.emplace_back(object);
+}
+
+void Engine::destroy(Component* component) {
+    if (!component || component->destroyPending_) return;
+    component->destroyPending_ = true;
+    doomedComponents_.emplace_back(component);
+}
+
+void Engine::tearDown(Component& c) {
+    if (c.enableNotified_) {
+        c.enableNotified_ = false;
+        guarded(c, "onDisable", [&] { c.onDisable(); });
+    }
+    if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
+    c.awoken_ = false;
+}
+
+void Engine::tearDown(GameObject& o) {
+    o.destroyPending_ = true;
+    for (auto& c : o.components_) tearDown(*c);
+    for (auto& ch : o.children_) tearDown(*ch);
+}
+
+void Engine::flushDestroyed() {
+    // onDestroy may destroy more; keep going until the queues are empty.
+    while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
+        auto comps = std::exchange(doomedComponents_, {});
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!c) continue;
+            tearDown(*c);
+            auto& list = c->owner_->components_;
+            std::erase_if(list, [c](auto& p) { return p.get() == c; });
+        }
+        auto objs = std::exchange(doomedObjects_, {});
+        for (auto& ref : objs) {
+            GameObject* o = ref.get();
+            if (!o) continue;
+            tearDown(*o);
+            o->detach(); // frees the tree
+        }
+    }
+}
+
+bool Engine::keepAcrossScenes(Component& component) {
+    const std::type_info& type = typeid(component);
+    std::vector<Ref<Component>> kept;
+    for (auto& r : persistent_->roots_) collect(*r, kept);
+    for (auto& ref : kept) {
+        Component* other = ref.get();
+        if (other && other != &component && typeid(*other) == type) {
+            destroy(&component.gameObject());
+            return false;
+        }
+    }
+    GameObject* root = &component.gameObject();
+    while (root->parent_) root = root->parent_;
+    if (root->scene_ == persistent_.get()) return true;
+    std::unique_ptr<GameObject> tree = root->detach();
+    if (!tree) return true;
+    persistent_->addRoot(std::move(tree));
+    return true;
+}
+
+void Engine::startSequence(Component& owner, Sequence sequence) {
+    RunningSequence run{Ref<Component>(&owner), std::move(sequence)};
+    bool alive = true;
+    guarded(owner, "sequence", [&] { alive = run.sequence.step(); });
+    if (alive && !run.sequence.done()) sequences_.push_back(std::move(run));
+}
+
+WaitUntil Engine::waitSeconds(double seconds) {
+    const double until = time_.sceneTime + seconds;
+    return waitUntil([this, until] { return time_.sceneTime >= until; });
+}
+
+void Engine::runSequences() {
+    // Sequences started during this pass are resumed from the next frame on.
+    size_t count = sequences_.size();
+    for (auto it = sequences_.begin(); count-- > 0;) {
+        Component* owner = it->owner.get();
+        bool alive = owner && !owner->destroyPending_ && owner->gameObject().activeInHierarchy();
+        if (alive) guarded(*owner, "sequence", [&] { alive = it->sequence.step(); });
+        it = alive ? std::next(it) : sequences_.erase(it);
+    }
+}
+
+} // namespace engine

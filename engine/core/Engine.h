@@ -1,0 +1,147 @@
+// The engine: owns the current scene, the objects that live across scene loads, the
+// clocks, the random numbers, the settings, the two saved-state stores and the
+// registry of component types, and runs frames in one fixed order (runFrame).
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sequence.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/Resources.h"
+
+namespace engine {
+
+class PlainStore;
+class EncryptedStore;
+class Engine;
+
+struct EngineConfig {
+    std::filesystem::path assetsDir;
+    std::filesystem::path dataDir; // the user's data folder, already resolved
+    uint32_t seed = 1;
+    float fixedStep = 0.f;          // physics step in seconds; 0 takes the setting "physics.step"
+    int maxStepsPerFrame = 0;       // 0 takes the setting "physics.max_steps_per_frame"
+};
+
+// A layer that takes part in every frame: input, physics, rendering, audio.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void gatherInput(Engine&) {}
+    // One physics step after the components' fixedUpdate: the world step, then its
+    // trigger and collision callbacks.
+    virtual void physicsStep(Engine&, float dt) {}
+    virtual void render(Engine&) {}
+    virtual void sceneLoaded(Engine&) {}
+};
+
+class Engine {
+public:
+    explicit Engine(const EngineConfig& config);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    // Services.
+    ComponentRegistry& registry() { return registry_; }
+    Resources& resources() { return resources_; }
+    Settings& settings() { return settings_; }
+    PlainStore& prefs() { return *plain_; }
+    EncryptedStore& securePrefs() { return *secure_; }
+    Random& random() { return random_; }
+    const Time& time() const { return time_; }
+    const std::filesystem::path& dataDir() const { return config_.dataDir; }
+    void addSystem(EngineSystem* system) { systems_.push_back(system); }
+
+    // Scenes.
+    Scene& scene() { return *scene_; }
+    const std::string& sceneName() const { return scene_->name(); }
+    // Loads assets/scenes/<name>.json at the end of the current frame. A scene that
+    // fails to load is logged and the current one stays.
+    void loadScene(std::string name) { pendingScene_ = std::move(name); }
+    bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // Loads a scene at once; throws DataError naming the file and the place.
+    void loadSceneNow(const std::string& name);
+
+    // Objects.
+    GameObject& createObject(std::string name);
+    // First active object of that name in the current scene, then among the kept ones.
+    GameObject* find(std::string_view nameOrPath) const;
+    // Builds a template from a resource path, under parent or as a root of the scene.
+    // Returns nullptr (and logs why) when the resource is missing or malformed.
+    GameObject* instantiate(std::string_view resourcePath, GameObject* parent = nullptr);
+    // Destroyed at the end of the frame; references to them read empty from then on.
+    void destroy(GameObject* object);
+    void destroy(Component* component);
+    // Keeps the component's root object across scene loads, one instance per type:
+    // when one of the same type is already kept, this one's object is destroyed and
+    // false is returned.
+    bool keepAcrossScenes(Component& component);
+    const Scene& keptObjects() const { return *persistent_; }
+
+    // Step sequences resumed once per frame while their owner is active.
+    void startSequence(Component& owner, Sequence sequence);
+    // co_await engine().waitSeconds(s): continue once s seconds of scene time have passed.
+    WaitUntil waitSeconds(double seconds);
+
+    // One frame of frameTime seconds, in this order: input; as many physics steps as
+    // the accumulated time needs (fixedUpdate, then the systems' physics step); start
+    // of new components; update; step sequences; lateUpdate; rendering and the
+    // immediate-mode pass (onGui); deferred destroys; a pending scene load.
+    void runFrame(double frameTime);
+
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Tears the scenes down and saves both stores. Called by the destructor too.
+    void shutdown();
+
+private:
+    template <class Fn>
+    void forEachLive(Fn&& fn, bool needStarted);
+    void collect(GameObject& o, std::vector<Ref<Component>>& out);
+    void runPendingStarts();
+    void runSequences();
+    void flushDestroyed();
+    void tearDown(GameObject& o);
+    void tearDown(Component& c);
+    void switchToScene(const std::string& name, std::vector<std::unique_ptr<GameObject>> roots);
+    void guarded(Component& c, const char* entry, const std::function<void()>& fn);
+
+    EngineConfig config_;
+    Settings settings_;
+    Resources resources_;
+    ComponentRegistry registry_;
+    Random random_;
+    Time time_;
+    double accumulator_ = 0.0;
+    int maxSteps_ = 10;
+    std::unique_ptr<PlainStore> plain_;
+    std::unique_ptr<EncryptedStore> secure_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Scene> persistent_;
+    std::string pendingScene_;
+    std::vector<Ref<GameObject>> doomedObjects_;
+    std::vector<Ref<Component>> doomedComponents_;
+    struct RunningSequence {
+        Ref<Component> owner;
+        Sequence sequence;
+    };
+    std::list<RunningSequence> sequences_; // a list: a running sequence may start another
+    std::vector<EngineSystem*> systems_;
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,178 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Engine& engine, std::string objectName) : name(std::move(objectName)), engine_(&engine) {}
+
+GameObject::~GameObject() = default;
+
+Scene* GameObject::scene() const {
+    const GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o->scene_;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::setActive(bool on) {
+    if (activeSelf_ == on) return;
+    activeSelf_ = on;
+    refreshActivation();
+}
+
+void GameObject::refreshActivation() {
+    const bool live = scene() != nullptr && !destroyPending_;
+    const bool active = live && activeInHierarchy();
+    // Index loops: entry points may add components or children while we walk.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->destroyPending_) continue;
+        if (active && !c->awoken_) {
+            c->awoken_ = true;
+            c->awake();
+        }
+        const bool want = active && c->enabled_ && activeInHierarchy();
+        if (want && !c->enableNotified_) {
+            c->enableNotified_ = true;
+            c->onEnable();
+        } else if (!want && c->enableNotified_) {
+            c->enableNotified_ = false;
+            c->onDisable();
+        }
+    }
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActivation();
+}
+
+GameObject* GameObject::child(size_t index) const {
+    return index < children_.size() ? children_[index].get() : nullptr;
+}
+
+GameObject* GameObject::child(std::string_view childName) const {
+    for (auto& c : children_)
+        if (c->name == childName && !c->destroyPending_) return c.get();
+    return nullptr;
+}
+
+GameObject* GameObject::find(std::string_view path) const {
+    const GameObject* o = this;
+    while (!path.empty() && o) {
+        const size_t slash = path.find('/');
+        o = o->child(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(o);
+}
+
+bool GameObject::isDescendantOf(const GameObject* ancestor) const {
+    for (const GameObject* o = parent_; o; o = o->parent_)
+        if (o == ancestor) return true;
+    return false;
+}
+
+GameObject& GameObject::createChild(std::string childName) {
+    return adoptChild(std::make_unique<GameObject>(*engine_, std::move(childName)));
+}
+
+GameObject& GameObject::adoptChild(std::unique_ptr<GameObject> child) {
+    GameObject& ref = *child;
+    child->parent_ = this;
+    child->scene_ = nullptr;
+    children_.push_back(std::move(child));
+    ref.refreshActivation();
+    return ref;
+}
+
+std::unique_ptr<GameObject> GameObject::detach() {
+    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+    if (parent_) list = &parent_->children_;
+    else if (scene_) list = &scene_->roots_;
+    if (!list) return nullptr;
+    auto it = std::find_if(list->begin(), list->end(), [this](auto& p) { return p.get() == this; });
+    if (it == list->end()) return nullptr;
+    std::unique_ptr<GameObject> self = std::move(*it);
+    list->erase(it);
+    parent_ = nullptr;
+    scene_ = nullptr;
+    return self;
+}
+
+void GameObject::setParent(GameObject* newParent, bool keepWorld) {
+    if (newParent == parent_ && (newParent || scene_)) return;
+    if (newParent == this || (newParent && newParent->isDescendantOf(this))) return; // no cycles
+    const glm::mat4 world = localToWorld();
+    Scene* home = scene();
+    std::unique_ptr<GameObject> self = detach();
+    if (!self) return;
+    if (newParent) {
+        parent_ = newParent;
+        newParent->children_.push_back(std::move(self));
+    } else if (home) {
+        scene_ = home;
+        home->roots_.push_back(std::move(self));
+    }
+    if (keepWorld) {
+        const glm::mat4 parentWorld = parent_ ? parent_->localToWorld() : glm::mat4(1.f);
+        const glm::mat4 local = glm::inverse(parentWorld) * world;
+        transform.localPosition = glm::vec3(local[3]);
+        glm::vec3 s(glm::length(glm::vec3(local[0])), glm::length(glm::vec3(local[1])),
+                    glm::length(glm::vec3(local[2])));
+        transform.localScale = s;
+        glm::mat3 r(glm::vec3(local[0]) / s.x, glm::vec3(local[1]) / s.y, glm::vec3(local[2]) / s.z);
+        transform.localRotation = glm::normalize(glm::quat_cast(r));
+    }
+    refreshActivation();
+}
+
+glm::mat4 GameObject::localToWorld() const {
+    const glm::mat4 local = transform.localMatrix();
+    return parent_ ? parent_->localToWorld() * local : local;
+}
+
+glm::vec3 GameObject::position() const { return glm::vec3(localToWorld()[3]); }
+
+void GameObject::setPosition(const glm::vec3& world) {
+    transform.localPosition = parent_ ? parent_->inverseTransformPoint(world) : world;
+}
+
+glm::quat GameObject::rotation() const {
+    return parent_ ? parent_->rotation() * transform.localRotation : transform.localRotation;
+}
+
+void GameObject::setRotation(const glm::quat& world) {
+    transform.localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+}
+
+glm::vec3 GameObject::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * transform.localScale : transform.localScale;
+}
+
+glm::vec3 GameObject::transformPoint(const glm::vec3& local) const {
+    return glm::vec3(localToWorld() * glm::vec4(local, 1.f));
+}
+
+glm::vec3 GameObject::inverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.f));
+}
+
+glm::vec3 GameObject::transformDirection(const glm::vec3& local) const { return rotation() * local; }
+
+Component& GameObject::addComponent(std::unique_ptr<Component> component) {
+    component->owner_ = this;
+    Component& ref = *component;
+    components_.push_back(std::move(component));
+    refreshActivation();
+    return ref;
+}
+
+} // namespace engine

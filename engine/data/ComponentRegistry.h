@@ -1,0 +1,52 @@
+// The component types that scene and template files may name, each with a factory
+// and its reflected fields. Every subsystem registers its own types at start-up.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/data/Reflect.h"
+
+namespace engine {
+
+struct ComponentType {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    // Reads the file's fields into a component made by `create`.
+    std::function<void(Component&, const nlohmann::json&, LoadContext&)> readFields;
+};
+
+class ComponentRegistry {
+public:
+    // T must be default-constructible; its fields come from T::reflect when it has one.
+    template <class T>
+    void add(const std::string& name) {
+        ComponentType type;
+        type.name = name;
+        type.create = [] { return std::make_unique<T>(); };
+        type.readFields = [name](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            static const std::vector<FieldInfo> none;
+            const std::vector<FieldInfo>* fields = &none;
+            if constexpr (Reflected<T>) fields = &fieldsOf<T>().list;
+            readFieldsInto(static_cast<T*>(&c), *fields, name, j, ctx, "type");
+        };
+        byName_[name] = std::move(type);
+        names_[std::type_index(typeid(T))] = name;
+    }
+
+    const ComponentType* find(std::string_view name) const;
+    // Registered name of a component's dynamic type, or empty.
+    std::string nameOf(const Component& c) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::map<std::string, ComponentType, std::less<>> byName_;
+    std::map<std::type_index, std::string> names_;
+};
+
+} // namespace engine

@@ -1,0 +1,39 @@
+// Shipped data by name: scenes under assets/scenes/<name>.json and resources under
+// assets/resources/<path>.json (car templates, wheel models, GUI templates...).
+// Names may come from saved state, so only plain relative names are accepted.
+#pragma once
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Resources {
+public:
+    explicit Resources(std::filesystem::path assetsDir);
+
+    const std::filesystem::path& assetsDir() const { return assets_; }
+
+    // nullopt when the name is not a plain relative path ("..", absolute, empty parts).
+    std::optional<std::filesystem::path> scenePath(std::string_view name) const;
+    std::optional<std::filesystem::path> resourcePath(std::string_view path, std::string_view ext = ".json") const;
+    bool resourceExists(std::string_view path) const;
+
+    // Parses a JSON file once and keeps it; throws DataError when missing or malformed.
+    const nlohmann::json& loadJson(const std::filesystem::path& file);
+
+    // A file's name as messages show it: relative to the assets folder when inside it.
+    std::string displayName(const std::filesystem::path& file) const;
+
+private:
+    std::filesystem::path assets_;
+    std::map<std::string, nlohmann::json> cache_;
+};
+
+bool isPlainRelativeName(std::string_view name);
+
+} // namespace engine
