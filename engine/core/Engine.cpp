@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/data/DataError.h"
@@ -16,7 +17,9 @@ Engine::Engine(const EngineConfig& config) : config_(config), resources_(config.
     maxSteps_ = config_.maxStepsPerFrame > 0 ? config_.maxStepsPerFrame
                                              : settings_.getInt("physics.max_steps_per_frame", 10);
     const std::string key = settings_.getString("prefs.encryption_key");
-    if (key.empty()) logWarning("setting prefs.encryption_key is empty; saved progress is weakly protected");
+    if (key.empty())
+        throw std::runtime_error("setting prefs.encryption_key is missing (assets/config/settings.json or " +
+                                 (config_.dataDir / "settings.json").string() + ")");
     plain_ = std::make_unique<PlainStore>(config_.dataDir / settings_.getString("prefs.plain_file", "prefs.json"));
     secure_ = std::make_unique<EncryptedStore>(
         config_.dataDir / settings_.getString("prefs.encrypted_file", "progress.t2s"), key);

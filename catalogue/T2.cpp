@@ -1,0 +1,50 @@
+#include "catalogue/T2.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/prefs/EncryptedStore.h"
+#include "engine/prefs/PlainStore.h"
+#include "tuning/Upgradable.h"
+#include "tuning/Upgrade.h"
+
+namespace {
+engine::PlainStore* g_prefs = nullptr;
+engine::EncryptedStore* g_secure = nullptr;
+} // namespace
+
+void T2::UsePrefs(engine::PlainStore* plain, engine::EncryptedStore* encrypted) {
+    g_prefs = plain;
+    g_secure = encrypted;
+}
+
+bool T2::IsOnline() {
+    if (!g_secure) return false;
+    return g_secure->getBool("isOnline", false) && !g_secure->getBool("FactoryMode", false) &&
+           !g_secure->getBool("DriftMode", false);
+}
+
+bool T2::english() { return (g_prefs ? g_prefs->getString("Lang", "EN") : std::string("EN")) == "EN"; }
+
+std::string T2::LangStr(const std::string& english_string, const std::string& russian_string) {
+    return english() ? english_string : russian_string;
+}
+
+std::string T2::lookup(const std::string& key, int column) {
+    std::string result;
+    for (const UpgradeRow& row : upgrades())
+        if (row[0] == key) result = row[column];
+    return result;
+}
+
+std::string T2::GetUpgradeTitle(const std::string& name, const Upgradable* u) {
+    if (u) {
+        if (const engine::GameObject* part = u->gameObject().child(name)) {
+            const Upgrade* record = part->getComponent<Upgrade>();
+            if (record && record->custom_caption) return LangStr(record->cap_eng, record->cap_rus);
+        }
+    }
+    return lookup(name, english() ? 2 : 1);
+}
+
+std::string T2::GetUpgradeInfo(const std::string& upgrade, const std::string& lang) {
+    return lookup(upgrade, lang == "EN" ? 2 : 1);
+}

@@ -1,0 +1,43 @@
+// The game's fixed catalogue: the tuning part table, the car list, the language test
+// and the caption lookups. Everything else names parts by their catalogue key.
+#pragma once
+#include <array>
+#include <string>
+
+namespace engine {
+class PlainStore;
+class EncryptedStore;
+} // namespace engine
+class Upgradable;
+
+class T2 {
+public:
+    static constexpr int kUpgradeRows = 99;
+    using UpgradeRow = std::array<std::string, 6>; // key, caption RU, caption EN, info RU, info EN, price
+
+    // The part table, built once on first use, in row order.
+    static const std::array<UpgradeRow, kUpgradeRows>& upgrades();
+    // The player cars, indexed by the saved car number.
+    static const std::array<std::string, 10>& CarNames();
+
+    // The stores the static helpers read: "Lang" from the plain store, the online
+    // flags from the encrypted one. The game binds them at start-up; unbound, every
+    // value reads as its fallback.
+    static void UsePrefs(engine::PlainStore* plain, engine::EncryptedStore* encrypted);
+
+    // True when "Lang" (fallback "EN") equals "EN".
+    static bool english();
+    static std::string LangStr(const std::string& english_string, const std::string& russian_string);
+    // True when the saved "isOnline" is set and neither "FactoryMode" nor "DriftMode" is.
+    static bool IsOnline();
+
+    // Caption of a part as shown for the tuned car u: the car's own caption when the
+    // part object under u has custom_caption set, else the table's by current language.
+    static std::string GetUpgradeTitle(const std::string& name, const Upgradable* u);
+    // Table caption for an explicit language code: "EN" is English, any other Russian.
+    static std::string GetUpgradeInfo(const std::string& upgrade, const std::string& lang);
+
+private:
+    // Walks every row; the last row with the key wins; empty when none matches.
+    static std::string lookup(const std::string& key, int column);
+};

@@ -1,0 +1,277 @@
+#include "tuning/Upgradable.h"
+
+#include "catalogue/SavedKeys.h"
+#include "catalogue/T2.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/EncryptedStore.h"
+#include "engine/prefs/PlainStore.h"
+#include "tuning/KorCarDescription.h"
+#include "tuning/Upgrade.h"
+#include "tuning/UpgradeEffects.h"
+#include "vehicle/Axles.h"
+#include "vehicle/CarSound.h"
+#include "vehicle/Drivetrain.h"
+
+using engine::GameObject;
+
+void Upgradable::reflect(engine::Fields<Upgradable>& f) {
+    using U = Upgradable;
+    f("car_name", &U::car_name)("powa", &U::powa)("powa_rpm", &U::powa_rpm)("moment", &U::moment)(
+        "moment_rpm", &U::moment_rpm)("max_rpm", &U::max_rpm)("list", &U::list)("lang", &U::lang)("ucount", &U::ucount)(
+        "DebugUpgradeName", &U::DebugUpgradeName)("useSpacers", &U::useSpacers)("FactoryMode", &U::FactoryMode)(
+        "online", &U::online)("wheelsInstalled", &U::wheelsInstalled)("installed_wheel_name", &U::installed_wheel_name)(
+        "et", &U::et)("front_sh", &U::front_sh)("rear_sh", &U::rear_sh)("last_et", &U::last_et)(
+        "last_front_sh", &U::last_front_sh)("last_rear_sh", &U::last_rear_sh)("susp_travel", &U::susp_travel)(
+        "suspension_rate", &U::suspension_rate)("bump_rate", &U::bump_rate)("rebound_rate", &U::rebound_rate)(
+        "fast_bump_factor", &U::fast_bump_factor)("fast_rebound_factor", &U::fast_rebound_factor)(
+        "light_near_intensity", &U::light_near_intensity)("light_far_intensity", &U::light_far_intensity)(
+        "light_near_color", &U::light_near_color)("light_far_color", &U::light_far_color)(
+        "IntakeLocalPos", &U::IntakeLocalPos);
+}
+
+// --- the car around this component ---------------------------------------------
+
+GameObject& Upgradable::carRoot() const {
+    GameObject* o = &gameObject();
+    for (GameObject* p = o; p; p = p->parent())
+        if (p->getComponent<KorCarDescription>()) return *p;
+    while (o->parent()) o = o->parent();
+    return *o;
+}
+
+KorCarDescription* Upgradable::description() const { return carRoot().getComponent<KorCarDescription>(); }
+vehicle::Drivetrain* Upgradable::drivetrain() const {
+    return carRoot().getComponentInChildren<vehicle::Drivetrain>(true);
+}
+vehicle::Axles* Upgradable::axles() const { return carRoot().getComponentInChildren<vehicle::Axles>(true); }
+vehicle::CarSound* Upgradable::sound() const { return carRoot().getComponent<vehicle::CarSound>(); }
+
+std::string Upgradable::flagKey(const std::string& part) const { return keys::partFlag(car_name, part); }
+
+// --- start and loading -----------------------------------------------------------
+
+void Upgradable::start() {
+    engine::log("Upgradable.Start");
+    auto& store = engine().securePrefs();
+    FactoryMode = store.getBool(keys::kFactoryMode, false);
+    useSpacers = GetOption(store, keys::kUseSpacers, 0);
+    if (FactoryMode) {
+        if (!wheelsInstalled) LoadWheelsDefault();
+        return;
+    }
+    online = T2::IsOnline();
+
+    GameObject& root = carRoot();
+    if (!root.child("DashBoard")) engine::logWarning("Upgradable.Start: car '" + car_name + "' has no DashBoard");
+
+    if (vehicle::Axles* a = axles()) {
+        const vehicle::Axle& front = a->frontAxle;
+        susp_travel = front.suspensionTravel;
+        suspension_rate = front.suspensionRate;
+        bump_rate = front.bumpRate;
+        rebound_rate = front.reboundRate;
+        fast_bump_factor = front.fastBumpFactor;
+        fast_rebound_factor = front.fastReboundFactor;
+    }
+    if (GameObject* intake = root.child("Intake")) IntakeLocalPos = intake->transform.localPosition;
+
+    LoadUpgrades();
+    LoadCarSettings();
+}
+
+void Upgradable::LoadUpgrades() {
+    engine::log("LoadUpgrades.1");
+    if (FactoryMode) return;
+    engine::log("LoadUpgrades.2");
+    lang = engine().prefs().getString(keys::kLang, "RU");
+    list.clear();
+
+    auto& store = engine().securePrefs();
+    GameObject& self = gameObject();
+    for (size_t i = 0; i < self.childCount(); ++i) {
+        GameObject& child = *self.child(i);
+        const Upgrade* record = child.getComponent<Upgrade>();
+        const bool wanted = (record && record->set_from_stock) || store.getInt(flagKey(child.name), 0) == 1 ||
+                            child.name == DebugUpgradeName;
+        if (!wanted) continue;
+        if (!record) {
+            // A child that is no part object cannot be installed, whatever was saved for it.
+            engine::logWarning("LoadUpgrades: '" + child.name + "' on " + car_name + " has no part record; skipped");
+            continue;
+        }
+        InstallUpgrade(child, false);
+        ++ucount;
+    }
+    if (ucount == 0) {
+        if (lang == "EN") list = "full stock";
+        else if (lang == "RU") list = "полный сток";
+    }
+
+    LoadWheels();
+    if (vehicle::CarSound* s = sound()) s->highRevVolume = 0.f;
+    if (vehicle::Drivetrain* d = drivetrain()) d->revLimit = d->curveEndRpm() - 50.f;
+}
+
+void Upgradable::LoadCarSettings() {
+    const KorCarDescription* desc = description();
+    if (!desc) {
+        engine::logWarning("LoadCarSettings: car '" + car_name + "' has no KorCarDescription");
+        return;
+    }
+    auto& store = engine().securePrefs();
+    const float newEt = store.getFloat(keys::wheelOffset(desc->car_name), 0.f) * 0.01f;
+    const float newFront = store.getFloat(keys::frontRideHeight(desc->car_name), 0.f) * 0.01f;
+    const float newRear = store.getFloat(keys::rearRideHeight(desc->car_name), 0.f) * 0.01f;
+    ApplySettings(newEt, newFront, newRear);
+    last_et = newEt;
+    last_front_sh = newFront;
+    last_rear_sh = newRear;
+}
+
+namespace {
+float sideOf(float x) { return x > 0.f ? 1.f : (x < 0.f ? -1.f : 0.f); }
+} // namespace
+
+void Upgradable::ApplySettings(float newEt, float newFront, float newRear) {
+    et = newEt;
+    front_sh = newFront;
+    rear_sh = newRear;
+    vehicle::Axles* a = axles();
+    if (!a) return;
+    for (GameObject* wheel : a->allWheels()) {
+        glm::vec3& p = wheel->transform.localPosition;
+        const bool front = wheel->name.find("WheelF") != std::string::npos;
+        p.x -= last_et * sideOf(p.x); // undo the previous offset
+        p.x += sideOf(p.x) * newEt;
+        p.y += front ? last_front_sh : last_rear_sh;
+        p.y -= front ? newFront : newRear;
+    }
+}
+
+// --- install and removal ---------------------------------------------------------
+
+void Upgradable::InstallUpgrade(GameObject& obj, bool remotely) {
+    Upgrade* record = obj.getComponent<Upgrade>();
+    if (!record) {
+        engine::logWarning("InstallUpgrade: '" + obj.name + "' has no part record");
+        return;
+    }
+    if (!remotely) {
+        UninstallUpgradesKind(record->kind, obj.name);
+        auto& store = engine().securePrefs();
+        store.setBool(keys::partEverInstalled(car_name, obj.name), true);
+        store.setInt(flagKey(obj.name), 1);
+        store.save();
+    }
+    list += "\n" + T2::GetUpgradeTitle(obj.name, this);
+    for (const std::string& name : record->deleteList) removeInstalledNamed(name, remotely);
+    applyEffects(obj, *record);
+    if (obj.name.find("turbo") != std::string::npos) SetTurbo(true);
+    if (obj.name.find("dudki") != std::string::npos) SetDrossels(true);
+    record->installed = true;
+}
+
+void Upgradable::UnistallUpgrade(GameObject& obj, bool remotely) {
+    Upgrade* record = obj.getComponent<Upgrade>();
+    if (!record || !record->installed) return;
+    if (!remotely) {
+        auto& store = engine().securePrefs();
+        store.setInt(flagKey(obj.name), 0);
+        store.save();
+    }
+    // Marked first, so that parts linked to each other end after one visit each.
+    record->installed = false;
+    for (const std::string& name : record->linkedParts) removeInstalledNamed(name, remotely);
+    removeEffects(obj, *record);
+    if (obj.name.find("turbo") != std::string::npos) SetTurbo(false);
+    if (obj.name.find("dudki") != std::string::npos) SetDrossels(false);
+}
+
+void Upgradable::removeInstalledNamed(const std::string& name, bool remotely) {
+    GameObject& self = gameObject();
+    for (size_t i = 0; i < self.childCount(); ++i) {
+        GameObject& child = *self.child(i);
+        if (child.name != name) continue;
+        Upgrade* record = child.getComponent<Upgrade>();
+        if (!record || !record->installed) continue;
+        UnistallUpgrade(child, remotely);
+        record->installed = false;
+    }
+}
+
+void Upgradable::UninstallUpgradesKind(const std::string& kind, const std::string& exclude) {
+    auto& store = engine().securePrefs();
+    GameObject& self = gameObject();
+    for (size_t i = 0; i < self.childCount(); ++i) {
+        GameObject& child = *self.child(i);
+        if (child.name == exclude || store.getInt(flagKey(child.name), 0) != 1) continue;
+        const Upgrade* record = child.getComponent<Upgrade>();
+        if (record && record->kind == kind) UnistallUpgrade(child, false);
+    }
+}
+
+bool Upgradable::IsInstalled(const std::string& upgradeName) const {
+    return engine().securePrefs().getInt(flagKey(upgradeName), 0) == 1;
+}
+
+std::string Upgradable::GetUpgradesList() const {
+    std::string out;
+    const GameObject& self = gameObject();
+    for (size_t i = 0; i < self.childCount(); ++i) {
+        const GameObject& child = *self.child(i);
+        const Upgrade* record = child.getComponent<Upgrade>();
+        if (record && record->installed) out += "\n" + T2::GetUpgradeTitle(child.name, this);
+    }
+    return out.empty() ? T2::LangStr("Full stock", "Полный сток") : out;
+}
+
+void Upgradable::SetDynoStatusNotMeasured() {
+    if (online) return;
+    auto& store = engine().securePrefs();
+    for (const char* q : keys::kDynoQuantities) store.setInt(keys::dyno(car_name, q), -1);
+}
+
+void Upgradable::SetTurbo(bool turbo) {
+    if (vehicle::CarSound* s = sound()) s->turbo = turbo;
+}
+
+void Upgradable::SetDrossels(bool drossels) {
+    if (vehicle::CarSound* s = sound()) s->drossels = drossels;
+}
+
+// --- wheels ------------------------------------------------------------------------
+
+void Upgradable::InstallWheels(const std::string& wheelName, bool spacers, bool remotely) {
+    std::string name = wheelName;
+    if (name.size() <= 1) {
+        const KorCarDescription* desc = description();
+        name = desc ? desc->default_wheels : std::string();
+    }
+    // Mounting the model's meshes and radii on the wheels comes with the wheel
+    // models; here the choice itself is made and remembered.
+    wheelsInstalled = true;
+    if (!remotely) {
+        auto& store = engine().securePrefs();
+        store.setString(keys::wheels(car_name), name);
+        store.setInt(keys::wheelModelUsed(car_name, name), 1);
+    }
+    (void)spacers;
+}
+
+void Upgradable::LoadWheels() {
+    const KorCarDescription* desc = description();
+    const std::string name =
+        engine().securePrefs().getString(keys::wheels(car_name), desc ? desc->default_wheels : std::string());
+    if (wheelsInstalled) return;
+    InstallWheels(name, useSpacers, false);
+    installed_wheel_name = name;
+}
+
+void Upgradable::LoadWheelsDefault() {
+    const KorCarDescription* desc = description();
+    const std::string name = desc ? desc->default_wheels : std::string();
+    if (wheelsInstalled) return;
+    InstallWheels(name, useSpacers, false);
+    installed_wheel_name = name;
+}
