@@ -23,17 +23,20 @@ struct ComponentType {
 
 class ComponentRegistry {
 public:
-    // T must be default-constructible; its fields come from T::reflect when it has one.
-    template <class T>
+    // T must be default-constructible. Its fields are those of ReflectAs::reflect: T
+    // itself, or a base whose fields a subclass without a reflect of its own shares.
+    template <class T, class ReflectAs = T>
     void add(const std::string& name) {
+        static_assert(std::is_base_of_v<ReflectAs, T> && std::is_base_of_v<Component, ReflectAs>);
         ComponentType type;
         type.name = name;
         type.create = [] { return std::make_unique<T>(); };
         type.readFields = [name](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             static const std::vector<FieldInfo> none;
             const std::vector<FieldInfo>* fields = &none;
-            if constexpr (Reflected<T>) fields = &fieldsOf<T>().list;
-            readFieldsInto(static_cast<T*>(&c), *fields, name, j, ctx, "type");
+            if constexpr (Reflected<ReflectAs>) fields = &fieldsOf<ReflectAs>().list;
+            ReflectAs* self = static_cast<T*>(&c);
+            readFieldsInto(self, *fields, name, j, ctx, "type");
         };
         byName_[name] = std::move(type);
         names_[std::type_index(typeid(T))] = name;

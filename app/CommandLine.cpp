@@ -1,0 +1,67 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+const char* const kUsage =
+    "usage: t2 [--headless] [--scene NAME] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S] [--verbose]\n"
+    "  --headless      run with no window, fixed frame time\n"
+    "  --scene NAME    scene to open (assets/scenes/NAME.json)\n"
+    "  --frames N      run N frames, then exit\n"
+    "  --data-dir DIR  folder of saved progress and settings\n"
+    "  --seed S        seed of the random numbers\n";
+
+namespace {
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+} // namespace
+
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CommandLine cl;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--headless") cl.headless = true;
+        else if (a == "--verbose") cl.verbose = true;
+        else if (a == "--help" || a == "-h") cl.help = true;
+        else if (a == "--scene") {
+            const std::string* v = value("a scene name");
+            if (!v) return std::nullopt;
+            cl.scene = *v;
+        } else if (a == "--frames") {
+            const std::string* v = value("a number of frames");
+            if (!v) return std::nullopt;
+            if (!parseNumber(*v, cl.frames) || cl.frames < 0) {
+                error = "--frames needs a whole number of 0 or more, not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--data-dir") {
+            const std::string* v = value("a folder");
+            if (!v) return std::nullopt;
+            cl.dataDir = *v;
+        } else if (a == "--assets") {
+            const std::string* v = value("a folder");
+            if (!v) return std::nullopt;
+            cl.assetsDir = *v;
+        } else if (a == "--seed") {
+            const std::string* v = value("a number");
+            if (!v) return std::nullopt;
+            if (!parseNumber(*v, cl.seed)) {
+                error = "--seed needs a whole number from 0 to 4294967295, not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown argument '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return cl;
+}

@@ -1,0 +1,22 @@
+// The t2 executable's command line.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool headless = false;
+    std::string scene;        // empty: the setting "game.start_scene"
+    long frames = -1;         // -1: run until quit
+    std::string dataDir;      // empty: T2_DATA_DIR, XDG_DATA_HOME/t2, ~/.local/share/t2
+    std::string assetsDir;    // empty: T2_ASSETS_DIR or the built-in path
+    uint32_t seed = 1;
+    bool verbose = false;     // echo every log line, not only warnings and errors
+    bool help = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and sets error to one line.
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+extern const char* const kUsage;

@@ -1,0 +1,102 @@
+// t2: the game. With --headless it runs without a window at a fixed frame time, which
+// is how tests, benchmarks and scripted runs drive it.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "app/CommandLine.h"
+#include "app/GameSetup.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/DataDir.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+void onSignal(int) { g_stop = true; }
+
+int fail(const std::string& line, int code) {
+    std::fprintf(stderr, "t2: %s\n", line.c_str());
+    return code;
+}
+
+std::filesystem::path findAssets(const std::string& flag) {
+    if (!flag.empty()) return flag;
+    if (const char* env = std::getenv("T2_ASSETS_DIR"); env && *env) return env;
+    // Next to an installed binary first, then the source tree it was built from.
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = exe.parent_path().parent_path() / "share" / "t2" / "assets";
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+    return T2_ASSETS_DIR;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto cl = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!cl) return fail(error + " (t2 --help lists the arguments)", 64);
+    if (cl->help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    engine::EngineConfig config;
+    config.assetsDir = findAssets(cl->assetsDir);
+    config.seed = cl->seed;
+    try {
+        config.dataDir = engine::resolveDataDir(cl->dataDir);
+    } catch (const std::exception& e) {
+        return fail(e.what(), 2);
+    }
+
+    // Every log line goes to the data folder's t2.log; the terminal sees warnings and
+    // errors unless --verbose.
+    std::ofstream logFile(config.dataDir / "t2.log", std::ios::trunc);
+    engine::setLogSink([&logFile](engine::LogLevel, std::string_view line) {
+        if (logFile) logFile << line << '\n' << std::flush;
+    });
+    engine::setLogEchoLevel(cl->verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+
+    std::unique_ptr<engine::Engine> game;
+    try {
+        game = std::make_unique<engine::Engine>(config);
+    } catch (const std::exception& e) {
+        return fail(e.what(), 2);
+    }
+    installGame(*game);
+
+    const std::string scene = cl->scene.empty() ? game->settings().getString("game.start_scene", "menu") : cl->scene;
+    try {
+        game->loadSceneNow(scene);
+    } catch (const std::exception& e) {
+        return fail(e.what(), 2);
+    }
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    if (!cl->headless) engine::log("no window yet: running without one in real time");
+    const double frameTime = game->settings().getFloat("headless.frame_time", 1.f / 60.f);
+    auto next = std::chrono::steady_clock::now();
+    for (long frame = 0; (cl->frames < 0 || frame < cl->frames) && !g_stop && !game->quitRequested(); ++frame) {
+        game->runFrame(frameTime);
+        if (!cl->headless) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frameTime));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    game->shutdown(); // saves both stores
+    game.reset();
+    engine::setLogSink({});
+    return 0;
+}
