@@ -1,0 +1,42 @@
+#include "engine/prefs/EncryptedStore.h"
+
+#include "engine/prefs/BinaryValues.h"
+
+#include <openssl/crypto.h>
+
+#include <stdexcept>
+
+namespace engine {
+namespace {
+
+prefs::StoreKey keyFromSetting(const std::string& keySetting) {
+    if (keySetting.empty()) throw std::invalid_argument("encrypted store: the key setting is empty");
+    return prefs::deriveStoreKey(keySetting);
+}
+
+} // namespace
+
+EncryptedStore::EncryptedStore(std::filesystem::path file, const std::string& keySetting)
+    : TypedStore(std::move(file), "encrypted store"), key_(keyFromSetting(keySetting)) {
+    open([this](const std::string& bytes, prefs::ValueMap& out, std::string& reason) {
+        std::string plain;
+        if (!prefs::openStoreBytes(key_, bytes, plain, reason)) return false;
+        bool ok = prefs::decodeBinaryValues(plain, out, reason);
+        OPENSSL_cleanse(plain.data(), plain.size());
+        return ok;
+    });
+}
+
+EncryptedStore::~EncryptedStore() { prefs::wipeStoreKey(key_); }
+
+bool EncryptedStore::save() {
+    std::string plain = prefs::encodeBinaryValues(values());
+    std::string sealed;
+    std::string reason;
+    bool ok = prefs::sealStoreBytes(key_, plain, sealed, reason);
+    OPENSSL_cleanse(plain.data(), plain.size());
+    if (!ok) return saveFailed(reason);
+    return writeFile(sealed);
+}
+
+} // namespace engine

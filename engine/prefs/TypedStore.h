@@ -1,0 +1,69 @@
+// Shared core of the saved-state stores: typed values under case-sensitive text
+// keys, held in memory and kept in one file. A get returns the caller's default
+// when the key is absent or holds another type. Writes stay in memory until
+// save(). Subclasses supply the file format. Not thread-safe.
+#pragma once
+#include "engine/prefs/StoredValue.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace engine::prefs {
+
+class TypedStore {
+public:
+    TypedStore(const TypedStore&) = delete;
+    TypedStore& operator=(const TypedStore&) = delete;
+
+    int getInt(const std::string& key, int def = 0) const;
+    float getFloat(const std::string& key, float def = 0.f) const;
+    std::string getString(const std::string& key, const std::string& def = "") const;
+    void setInt(const std::string& key, int value);
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+
+    bool hasKey(const std::string& key) const;
+    void deleteKey(const std::string& key);
+    void deleteAll();
+
+    // True when memory holds changes that save() has not written yet.
+    bool dirty() const { return dirty_; }
+    const std::filesystem::path& file() const { return file_; }
+    // True when the last open found a good file or no file; false when it had
+    // to set a bad file aside and start with defaults.
+    bool openedClean() const { return openedClean_; }
+
+protected:
+    // storeName names the store in log lines ("encrypted store").
+    TypedStore(std::filesystem::path file, std::string storeName);
+    ~TypedStore() = default;
+
+    bool getBool(const std::string& key, bool def = false) const;
+    void setBool(const std::string& key, bool value);
+
+    // Parses a file's bytes into values; on failure fills reason. Must not keep
+    // partial results in out when it returns false.
+    using Decoder = std::function<bool(const std::string& bytes, ValueMap& out, std::string& reason)>;
+    // Loads the file if present. A file that cannot be read or decoded is logged,
+    // set aside, and the store starts empty. Never throws for bad file content.
+    void open(const Decoder& decode);
+    // Writes encoded values atomically; logs and keeps the values on failure.
+    bool writeFile(const std::string& bytes);
+    // Logs a save that failed before anything was written.
+    bool saveFailed(const std::string& reason) const;
+
+    const ValueMap& values() const { return values_; }
+
+private:
+    template <class T> T get(const std::string& key, T def) const;
+    void put(const std::string& key, StoredValue value);
+
+    std::filesystem::path file_;
+    std::string storeName_;
+    ValueMap values_;
+    bool dirty_ = false;
+    bool openedClean_ = true;
+};
+
+} // namespace engine::prefs

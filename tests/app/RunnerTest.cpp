@@ -1,0 +1,90 @@
+// The t2 executable run as a player or a script would: good runs exit 0, bad scene
+// files give one clear line on stderr and a non-zero exit, never a crash.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/TestEngine.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode;
+    std::string out, err;
+};
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+RunResult runT2(const std::string& args, const t2test::TempDir& scratch) {
+    const auto out = scratch.path() / "out.txt", err = scratch.path() / "err.txt";
+    const std::string cmd = std::string(T2_BINARY) + " " + args + " >" + out.string() + " 2>" + err.string();
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), slurp(out), slurp(err)};
+}
+
+int lineCount(const std::string& s) { return int(std::count(s.begin(), s.end(), '\n')); }
+
+} // namespace
+
+TEST(Runner, RunsTheShippedDemoSceneAndSavesOnExit) {
+    t2test::TempDir data, scratch;
+    RunResult r = runT2("--headless --scene demo --frames 30 --data-dir " + data.path().string(), scratch);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "progress.t2s"));
+    EXPECT_NE(slurp(data.path() / "t2.log").find("LoadUpgrades.2"), std::string::npos);
+    // The stock injector of the demo car was written back on load.
+    RunResult again = runT2("--headless --scene demo --frames 1 --data-dir " + data.path().string(), scratch);
+    EXPECT_EQ(again.exitCode, 0);
+}
+
+TEST(Runner, BadInputGivesOneClearLineAndNonZeroExit) {
+    t2test::TestAssets assets;
+    assets.writeFile("scenes/malformed.json", "{\"objects\": [ {\"name\": \"A\", } ]}");
+    assets.writeScene("unknown_type", {{"objects", {{{"name", "A"}, {"components", {{{"type", "Warp"}}}}}}}});
+    assets.writeScene("unknown_field", {{"objects", {{{"name", "A"}, {"components", {{{"type", "Upgrade"}, {"colour", 1}}}}}}}});
+    assets.writeScene("wrong_type", {{"objects", {{{"name", "A"}, {"components", {{{"type", "Upgrade"}, {"kind", 3}}}}}}}});
+    assets.writeScene("missing_template", {{"objects", {{{"template", "NoSuchCar"}}}}});
+    struct Case {
+        std::string args;
+        std::vector<std::string> mustName; // the message names the file and the place
+    };
+    const std::string base = "--headless --frames 3 --assets " + assets.path().string();
+    const Case cases[] = {
+        {base + " --scene nowhere", {"scenes/nowhere.json", "not found"}},
+        {base + " --scene malformed", {"scenes/malformed.json", "malformed JSON", "line 1"}},
+        {base + " --scene unknown_type", {"scenes/unknown_type.json", "objects[0].components[0]", "'Warp'"}},
+        {base + " --scene unknown_field", {"scenes/unknown_field.json", "objects[0].components[0].colour", "'colour'"}},
+        {base + " --scene wrong_type", {"scenes/wrong_type.json", "components[0].kind", "expected a text"}},
+        {base + " --scene missing_template", {"scenes/missing_template.json", "NoSuchCar", "not found"}},
+        {base + " --scene ../config/settings", {"bad scene name"}},
+        {base + " --frames lots --scene a", {"--frames"}},
+        {"--no-such-flag", {"unknown argument '--no-such-flag'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        t2test::TempDir data, scratch;
+        RunResult r = runT2(c.args + " --data-dir " + data.path().string(), scratch);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_LT(r.exitCode, 128) << "crashed: " << r.err;
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("t2: ", 0), 0u) << r.err;
+        for (auto& s : c.mustName) EXPECT_NE(r.err.find(s), std::string::npos) << "missing '" << s << "' in " << r.err;
+    }
+}
+
+TEST(Runner, SameSeedSameRun) {
+    // The headless runner is deterministic: the saved state after two runs with one seed matches.
+    t2test::TempDir a, b, scratch;
+    ASSERT_EQ(runT2("--headless --scene demo --frames 10 --seed 7 --data-dir " + a.path().string(), scratch).exitCode, 0);
+    ASSERT_EQ(runT2("--headless --scene demo --frames 10 --seed 7 --data-dir " + b.path().string(), scratch).exitCode, 0);
+    EXPECT_EQ(slurp(a.path() / "prefs.json"), slurp(b.path() / "prefs.json"));
+    EXPECT_EQ(slurp(a.path() / "t2.log"), slurp(b.path() / "t2.log"));
+}
