@@ -1,0 +1,63 @@
+// Costs that a player feels: building a car from its template and restoring its saved
+// parts (every scene start), and saving the encrypted store (every part change).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+
+#include "app/GameSetup.h"
+#include "catalogue/T2.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/EncryptedStore.h"
+
+namespace {
+
+struct BenchEngine {
+    std::filesystem::path dir;
+    std::unique_ptr<engine::Engine> engine;
+    BenchEngine() {
+        dir = std::filesystem::temp_directory_path() / ("t2bench-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dir);
+        engine::EngineConfig config;
+        config.assetsDir = T2_ASSETS_DIR;
+        config.dataDir = dir;
+        engine = std::make_unique<engine::Engine>(config);
+        installGame(*engine);
+    }
+    ~BenchEngine() {
+        engine.reset();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+void BM_SpawnCarWithSavedParts(benchmark::State& state) {
+    engine::setLogEchoLevel(engine::LogLevel::Error);
+    BenchEngine b;
+    // A car with a dozen saved parts, as a keen player's would be.
+    for (const char* p : {"cone_air_filter", "camshaft2", "muffler2", "lpack", "race_ecu", "nozzles3", "turbo1",
+                          "boost_gauge", "shifter", "suspension1", "xenon1", "tacho10000"})
+        b.engine->securePrefs().setInt(std::string("Vaz2107_") + p, 1);
+    for (auto _ : state) {
+        engine::GameObject* car = b.engine->instantiate("Vaz2107");
+        b.engine->runFrame(1.0 / 60.0); // starts the car: restores and saves its parts
+        b.engine->destroy(car);
+        b.engine->runFrame(1.0 / 60.0);
+    }
+}
+BENCHMARK(BM_SpawnCarWithSavedParts)->Unit(benchmark::kMillisecond);
+
+void BM_SaveEncryptedStore(benchmark::State& state) {
+    BenchEngine b;
+    auto& store = b.engine->securePrefs();
+    for (int i = 0; i < state.range(0); ++i) store.setInt("Vaz2107_part" + std::to_string(i), i);
+    for (auto _ : state) {
+        store.setInt("tick", int(state.iterations()));
+        benchmark::DoNotOptimize(store.save());
+    }
+}
+BENCHMARK(BM_SaveEncryptedStore)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
