@@ -2,11 +2,15 @@
 
 #include "catalogue/T2.h"
 #include "engine/core/Engine.h"
+#include "engine/widgets/Register.h"
 #include "tuning/Register.h"
+#include "ui/Register.h"
 #include "vehicle/Register.h"
 
 void installGame(engine::Engine& engine) {
     vehicle::registerComponents(engine.registry());
     tuning::registerComponents(engine.registry());
+    engine::registerWidgetComponents(engine.registry());
+    ui::registerComponents(engine.registry());
     T2::UsePrefs(&engine.prefs(), &engine.securePrefs());
 }

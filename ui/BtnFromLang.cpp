@@ -1,0 +1,9 @@
+#include "ui/BtnFromLang.h"
+
+#include "engine/core/GameObject.h"
+#include "ui/Language.h"
+
+void BtnFromLang::start() {
+    lang = ui::savedLanguage(engine());
+    gameObject().setActive(lang == usedLang);
+}

@@ -1,0 +1,22 @@
+#include "ui/Register.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "ui/BtnFromLang.h"
+#include "ui/DropDownLang.h"
+#include "ui/LangButton.h"
+#include "ui/LangLabel.h"
+#include "ui/LangPopup.h"
+#include "ui/Menu.h"
+
+namespace ui {
+
+void registerComponents(engine::ComponentRegistry& r) {
+    r.add<LangLabel>("LangLabel");
+    r.add<LangPopup>("LangPopup");
+    r.add<DropDownLang>("DropDownLang");
+    r.add<LangButton>("LangButton");
+    r.add<BtnFromLang>("BtnFromLang");
+    r.add<Menu>("Menu");
+}
+
+} // namespace ui
