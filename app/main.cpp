@@ -85,7 +85,10 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    if (!cl->headless) engine::log("no window yet: running without one in real time");
+    if (!cl->headless)
+        std::printf("t2: scene '%s' is running without a window (the renderer is not built yet); "
+                    "Ctrl+C quits and saves. Log: %s\n",
+                    scene.c_str(), (config.dataDir / "t2.log").c_str());
     const double frameTime = game->settings().getFloat("headless.frame_time", 1.f / 60.f);
     auto next = std::chrono::steady_clock::now();
     for (long frame = 0; (cl->frames < 0 || frame < cl->frames) && !g_stop && !game->quitRequested(); ++frame) {
