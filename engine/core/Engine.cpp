@@ -47,6 +47,9 @@ void Engine::guarded(Component& c, const char* entry, const std::function<void()
         fn();
     } catch (const std::exception& e) {
         logError(std::string(entry) + " of " + registry_.nameOf(c) + " on '" + c.gameObject().name + "': " + e.what());
+    } catch (...) {
+        logError(std::string(entry) + " of " + registry_.nameOf(c) + " on '" + c.gameObject().name +
+                 "': unknown exception");
     }
 }
 
@@ -133,8 +136,7 @@ void Engine::loadSceneNow(const std::string& name) {
 void Engine::switchToScene(const std::string& name, std::vector<std::unique_ptr<GameObject>> roots) {
     for (auto& r : scene_->roots_) tearDown(*r);
     scene_->roots_.clear();
-    doomedObjects_.clear();
-    doomedComponents_.clear();
+    // Destroys still queued for the old scene read empty now; those for kept objects stay.
     scene_ = std::make_unique<Scene>(*this, name);
     time_.sceneTime = 0.0;
     for (auto& r : roots) scene_->addRoot(std::move(r));
@@ -213,11 +215,17 @@ void Engine::flushDestroyed() {
 
 bool Engine::keepAcrossScenes(Component& component) {
     const std::type_info& type = typeid(component);
-    std::vector<Ref<Component>> kept;
-    for (auto& r : persistent_->roots_) collect(*r, kept);
-    for (auto& ref : kept) {
-        Component* other = ref.get();
-        if (other && other != &component && typeid(*other) == type) {
+    // A kept instance counts while it is switched off, too; only one on its way out does not.
+    auto holdsAnother = [&](auto& self, const GameObject& o) -> bool {
+        if (o.destroyPending_) return false;
+        for (auto& c : o.components_)
+            if (c.get() != &component && !c->destroyPending_ && typeid(*c) == type) return true;
+        for (auto& ch : o.children_)
+            if (self(self, *ch)) return true;
+        return false;
+    };
+    for (auto& r : persistent_->roots_) {
+        if (holdsAnother(holdsAnother, *r)) {
             destroy(&component.gameObject());
             return false;
         }
@@ -239,8 +247,10 @@ void Engine::startSequence(Component& owner, Sequence sequence) {
 }
 
 WaitUntil Engine::waitSeconds(double seconds) {
-    const double until = time_.sceneTime + seconds;
-    return waitUntil([this, until] { return time_.sceneTime >= until; });
+    // Counted on the game clock: it runs with the scene clock but does not restart at a
+    // scene load, so a wait on a kept object that spans a load is not stretched.
+    const double until = time_.gameTime + seconds;
+    return waitUntil([this, until] { return time_.gameTime >= until; });
 }
 
 void Engine::runSequences() {
@@ -248,8 +258,13 @@ void Engine::runSequences() {
     size_t count = sequences_.size();
     for (auto it = sequences_.begin(); count-- > 0;) {
         Component* owner = it->owner.get();
-        bool alive = owner && !owner->destroyPending_ && owner->gameObject().activeInHierarchy();
-        if (alive) guarded(*owner, "sequence", [&] { alive = it->sequence.step(); });
+        bool alive = owner && !owner->destroyPending_ && !owner->gameObject().destroyPending() &&
+                     owner->gameObject().activeInHierarchy();
+        if (alive) {
+            // A throw, from the sequence or from the condition it waits on, ends it.
+            alive = false;
+            guarded(*owner, "sequence", [&] { alive = it->sequence.step(); });
+        }
         it = alive ? std::next(it) : sequences_.erase(it);
     }
 }

@@ -92,7 +92,7 @@ public:
 
     // Step sequences resumed once per frame while their owner is active.
     void startSequence(Component& owner, Sequence sequence);
-    // co_await engine().waitSeconds(s): continue once s seconds of scene time have passed.
+    // co_await engine().waitSeconds(s): continue once s seconds have passed.
     WaitUntil waitSeconds(double seconds);
 
     // One frame of frameTime seconds, in this order: input; as many physics steps as
@@ -108,6 +108,8 @@ public:
     void shutdown();
 
 private:
+    friend class GameObject; // activation runs components' awake, onEnable and onDisable through guarded()
+
     template <class Fn>
     void forEachLive(Fn&& fn, bool needStarted);
     void collect(GameObject& o, std::vector<Ref<Component>>& out);

@@ -38,17 +38,18 @@ void GameObject::refreshActivation() {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroyPending_) continue;
+        // A failing entry point is logged; the rest of the subtree still comes to life.
         if (active && !c->awoken_) {
             c->awoken_ = true;
-            c->awake();
+            engine_->guarded(*c, "awake", [c] { c->awake(); });
         }
         const bool want = active && c->enabled_ && activeInHierarchy();
         if (want && !c->enableNotified_) {
             c->enableNotified_ = true;
-            c->onEnable();
+            engine_->guarded(*c, "onEnable", [c] { c->onEnable(); });
         } else if (!want && c->enableNotified_) {
             c->enableNotified_ = false;
-            c->onDisable();
+            engine_->guarded(*c, "onDisable", [c] { c->onDisable(); });
         }
     }
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActivation();
@@ -127,6 +128,8 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
         transform.localPosition = glm::vec3(local[3]);
         glm::vec3 s(glm::length(glm::vec3(local[0])), glm::length(glm::vec3(local[1])),
                     glm::length(glm::vec3(local[2])));
+        // A mirrored pose (one negative scale) keeps its mirror in the scale, not the rotation.
+        if (glm::determinant(glm::mat3(local)) < 0.f) s.x = -s.x;
         transform.localScale = s;
         glm::mat3 r(glm::vec3(local[0]) / s.x, glm::vec3(local[1]) / s.y, glm::vec3(local[2]) / s.z);
         transform.localRotation = glm::normalize(glm::quat_cast(r));
