@@ -13,4 +13,5 @@ void installGame(engine::Engine& engine) {
     engine::registerWidgetComponents(engine.registry());
     ui::registerComponents(engine.registry());
     T2::UsePrefs(&engine.prefs(), &engine.securePrefs());
+    engine.atShutdown([plain = &engine.prefs(), secure = &engine.securePrefs()] { T2::ReleasePrefs(plain, secure); });
 }

@@ -16,6 +16,11 @@ void T2::UsePrefs(engine::PlainStore* plain, engine::EncryptedStore* encrypted) 
     g_secure = encrypted;
 }
 
+void T2::ReleasePrefs(const engine::PlainStore* plain, const engine::EncryptedStore* encrypted) {
+    if (g_prefs == plain) g_prefs = nullptr;
+    if (g_secure == encrypted) g_secure = nullptr;
+}
+
 bool T2::IsOnline() {
     if (!g_secure) return false;
     return g_secure->getBool("isOnline", false) && !g_secure->getBool("FactoryMode", false) &&

@@ -24,6 +24,8 @@ public:
     // flags from the encrypted one. The game binds them at start-up; unbound, every
     // value reads as its fallback.
     static void UsePrefs(engine::PlainStore* plain, engine::EncryptedStore* encrypted);
+    // Unbinds these stores if they are the ones bound, as their engine shuts down.
+    static void ReleasePrefs(const engine::PlainStore* plain, const engine::EncryptedStore* encrypted);
 
     // True when "Lang" (fallback "EN") equals "EN".
     static bool english();

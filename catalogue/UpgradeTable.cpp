@@ -4,104 +4,104 @@
 
 const std::array<T2::UpgradeRow, T2::kUpgradeRows>& T2::upgrades() {
     static const std::array<UpgradeRow, kUpgradeRows> table = {{
-        {"cone_air_filter", "Спортивный фильтр", "Sports filter", "", "", "100"}, // 0
-        {"cold_air_intake", "Холодный забор воздуха", "Cold air intake", "", "", "150"}, // 1
-        {"suspension1", "Спорт подвеска", "Sports suspension", "", "", "700"}, // 2
-        {"suspension2", "Гоночная подвеска", "Race suspension", "", "", "700"}, // 3
-        {"suspension3", "Занижение БПАН", "Extreme low stance", "", "", "700"}, // 4
-        {"xenon2", "Ксенон цвета 8000 ", "Xenon 8000 color", "", "", "300"}, // 5
-        {"reflash", "Рефлеш прошивки", "Ecu reflash", "", "", "300"}, // 6
-        {"navi", "Навигатор", "Navigator system", "", "", "100"}, // 7
-        {"downpipe", "Каткиллер", "Remove catalytic converter", "", "", "150"}, // 8
-        {"muffler1", "Спортивный глушитель", "sporty muffler", "", "", "400"}, // 9
-        {"muffler2", "Полугоночная выпускная система", "Semiracing exhaust system", "", "", "400"}, // 10
-        {"muffler4", "Глушители в стороны", "Mufflers on side", "", "", "400"}, // 11
-        {"valves_super", "Сверхлегкие клапана", "Superlight valves", "", "", "400"}, // 12
-        {"dudki", "4х-дроссельный впуск", "4-drossels intake", "", "", "1200"}, // 13
-        {"camshaft1", "Тяговый распредвал", "Low-rpm camshaft", "", "", "500"}, // 14
-        {"camshaft3", "Гоночный распредвал", "Racing camshaft", "", "", "500"}, // 15
-        {"camshaft2", "Спортивный распредвал", "Sports camshaft", "", "", "500"}, // 16
-        {"pauk", "Паук 4-1", "Exhaust pipes 4-1", "", "", "350"}, // 17
-        {"gbc", "Доработка ГБЦ", "Engine headers optimization work", "", "", "900"}, // 18
-        {"shifter", "Быстрый переключатель КПП", "Fast gearbox shifter", "", "", "250"}, // 19
-        {"shortgear", "Укороченная главная пара", "Shortened main gear", "", "", "400"}, // 20
-        {"tacho10000", "Тахометр на 10 тыс оборотов", "Tachometer on 10000 rpm", "", "", "120"}, // 21
+        {"cone_air_filter", "Спортивный фильтр", "Sports filter", "Фильтр нулевого сопротивления пропускает больше воздуха: мотор дышит свободнее, чуть прибавляет в мощности и звучит задорнее.", "A low-restriction cone filter lets the engine breathe easier for a few extra horses and a sportier intake sound.", "100"}, // 0
+        {"cold_air_intake", "Холодный забор воздуха", "Cold air intake", "Воздух забирается снаружи, а не из горячего подкапотного пространства. Холодный воздух плотнее - мотор получает немного больше мощности.", "Draws cool outside air instead of hot engine-bay air. Denser air means a little more power.", "150"}, // 1
+        {"suspension1", "Спорт подвеска", "Sports suspension", "Жесткие пружины и амортизаторы с небольшим занижением: меньше кренов, точнее руль, машина увереннее держит дорогу.", "Stiffer springs and dampers with a mild drop: less body roll, sharper steering and better grip in corners.", "700"}, // 2
+        {"suspension2", "Гоночная подвеска", "Race suspension", "Регулируемые койловеры под трек: максимально жестко и низко, минимум кренов и предельное сцепление на ровном асфальте.", "Adjustable track coilovers: very stiff and low, almost no body roll and maximum grip on smooth tarmac.", "1000"}, // 3
+        {"suspension3", "Занижение БПАН", "Extreme low stance", "Занижаем по-пацански, до самого асфальта. Смотрится дерзко, но каждый лежачий полицейский теперь твой враг.", "Slammed all the way down, street style. Looks mean, but every speed bump is now your enemy.", "700"}, // 4
+        {"xenon2", "Ксенон цвета 8000 ", "Xenon 8000 color", "Ксеноновые лампы 8000K с холодным сине-белым оттенком. Эффектно выглядят, хотя светят чуть слабее белого ксенона.", "8000K xenon bulbs with a cold blue-white tint. Striking looks, though slightly less useful light than white xenon.", "300"}, // 5
+        {"reflash", "Рефлеш прошивки", "Ecu reflash", "Перепрошиваем штатный блок: новые карты топлива и зажигания, выше отсечка. Мотор живее отзывается на газ и прибавляет мощность.", "New fuel and ignition maps and a higher rev limit for the stock ECU. Sharper throttle response and more power.", "300"}, // 6
+        {"navi", "Навигатор", "Navigator system", "Мультимедиа с навигацией: карта и маршрут всегда перед глазами, дорогу найдешь даже в незнакомом городе.", "A head unit with GPS maps keeps the route in front of you, so you find your way even in an unfamiliar city.", "150"}, // 7
+        {"downpipe", "Каткиллер", "Remove catalytic converter", "Убираем катализатор из выпуска: меньше сопротивление выхлопу, чуть больше мощности и заметно громче звук.", "Takes the catalytic converter out of the exhaust: less back pressure, a bit more power and a noticeably louder note.", "150"}, // 8
+        {"muffler1", "Спортивный глушитель", "sporty muffler", "Прямоточный глушитель снижает сопротивление выпуска, немного прибавляет мощности и дает густой спортивный звук.", "A straight-through muffler cuts exhaust back pressure for a little more power and a deep, sporty sound.", "300"}, // 9
+        {"muffler2", "Полугоночная выпускная система", "Semiracing exhaust system", "Трубы большего диаметра, резонатор и прямоток: выхлоп уходит свободнее, прибавка мощности ощутима, звук бодрый, но терпимый.", "Wider pipes, a resonator and a straight-through muffler: freer flow, a noticeable power gain and a lively but bearable sound.", "400"}, // 10
+        {"muffler4", "Глушители в стороны", "Mufflers on side", "Выхлоп выводится по бокам кузова: необычный вид, громкий звук и чуть меньше труб под днищем.", "Side-exit exhaust pipes: a bold look, a loud sound and a shorter pipe run under the car.", "400"}, // 11
+        {"valves_super", "Сверхлегкие клапана", "Superlight valves", "Облегченные клапаны не зависают на высоких оборотах, поэтому мотор охотнее крутится и позволяет поднять отсечку.", "Lightweight valves resist valve float at high rpm, so the engine revs more freely and can take a higher rev limit.", "400"}, // 12
+        {"dudki", "4х-дроссельный впуск", "4-drossels intake", "Отдельная дроссельная заслонка на каждый цилиндр: мгновенный отклик на газ, прибавка на верхах и фирменный рев впуска.", "An individual throttle body for every cylinder: instant throttle response, more top-end power and that signature intake howl.", "1200"}, // 13
+        {"camshaft1", "Тяговый распредвал", "Low-rpm camshaft", "Распредвал с мягкими фазами: больше тяги на низах и средних оборотах. Удобно в городе и на бездорожье.", "Mild cam timing for more torque at low and mid rpm. Great for city traffic and off-road crawling.", "400"}, // 14
+        {"camshaft3", "Гоночный распредвал", "Racing camshaft", "Высокий подъем и широкие фазы: максимальная мощность на высоких оборотах ценой неровного холостого хода и слабых низов.", "High lift and long duration: maximum power at high rpm, paid for with a lumpy idle and a weak bottom end.", "600"}, // 15
+        {"camshaft2", "Спортивный распредвал", "Sports camshaft", "Золотая середина: заметная прибавка мощности на средних и высоких оборотах при сохранении ровного холостого хода.", "The golden mean: a clear power gain at mid and high rpm while keeping a smooth idle.", "500"}, // 16
+        {"pauk", "Паук 4-1", "Exhaust pipes 4-1", "Трубчатый коллектор 4-1 с равными длинами лучше очищает цилиндры от выхлопа и прибавляет мощность на высоких оборотах.", "An equal-length 4-1 tubular header scavenges the cylinders better and adds power at high rpm.", "350"}, // 17
+        {"gbc", "Доработка ГБЦ", "Engine headers optimization work", "Расточка и полировка каналов головки блока: цилиндры лучше наполняются, мощность растет во всем диапазоне оборотов.", "Ported and polished cylinder head: better airflow into the cylinders and more power across the whole rev range.", "900"}, // 18
+        {"shifter", "Быстрый переключатель КПП", "Fast gearbox shifter", "Короткоходная кулиса уменьшает ход рычага, передачи втыкаются быстрее и четче.", "A short shifter cuts the lever throw, so gear changes are quicker and more precise.", "250"}, // 19
+        {"shortgear", "Укороченная главная пара", "Shortened main gear", "Главная пара с большим передаточным числом: машина резвее разгоняется, но максимальная скорость становится ниже.", "A shorter final drive ratio: quicker acceleration, at the cost of a lower top speed.", "400"}, // 20
+        {"tacho10000", "Тахометр на 10 тыс оборотов", "Tachometer on 10000 rpm", "Шкала до 10 000 об/мин для высокооборотных моторов: видно, сколько еще можно крутить до отсечки.", "A 10,000 rpm dial for high-revving engines, so you always see how much is left before the limiter.", "120"}, // 21
         {"wheel2", "Спортивные колеса", "Sports wheels", "", "", "900"}, // 22
         {"wheel4", "Спортивные колеса", "Sports wheels", "", "", "900"}, // 23
-        {"xenon1", "Ксеноновые фары", "Xenon light", "", "", "300"}, // 24
-        {"turbo1", "Маленькая турбина", "Small turbo", "", "", "2500"}, // 25
-        {"turbo2", "Турбина GT20", "GT20 turbo", "", "", "2500"}, // 26
-        {"turbo3", "Турбина GT35", "GT35 turbo", "", "", "2500"}, // 27
-        {"turbo4", "Турбина GTK-850", "GTK-850 turbo", "", "", "2500"}, // 28
-        {"race_ecu", "Гоночный блок управления", "Race ECU", "", "", "800"}, // 29
-        {"speedo", "Цифровой спидометр", "Digital speedometer", "", "", "200"}, // 30
-        {"boost_gauge", "Показатель давления турбины", "Boost gauge", "", "", "150"}, // 31
-        {"block18", "Мотор 2130 объем 1.8", "2130 engine with 1.8 liter cylinder block", "", "", "1800"}, // 32
-        {"injector", "Инжектор", "Injector", "", "", "900"}, // 33
-        {"snorkel", "Шноркель", "Snorkel", "", "", "250"}, // 34
-        {"kenguru1", "Кенгурин", "Front bumper guard", "", "", "200"}, // 35
-        {"receiver", "Ресивер для спорта", "Receiver for sport", "", "", "450"}, // 36
-        {"wd2107", "Белые шкалы приборов", "White gauges", "", "", "100"}, // 37
-        {"momo_rule", "Гоночный руль", "Racing steering wheel", "", "", "150"}, // 38
-        {"tacho5000", "Тахометр от трактора", "Tachometer from tractor", "", "", "120"}, // 39
-        {"muffler3", "Гоночная выпускная система", "Racing exhaust system", "", "", "400"}, // 40
-        {"lpack", "Легкие маховик и поршни", "Lightweight flywheel and pistons", "", "", "600"}, // 41
-        {"bagajnik", "Багажник", "Roof rack", "", "", "150"}, // 42
-        {"arki", "Расширенные арки", "Wide wheel arches", "", "", "100"}, // 43
-        {"reshetka", "Внедорожная защита окон", "Offroad window defence", "", "", "100"}, // 44
-        {"bagajnik2", "Экспедиционный багажник", "Roof rack for expedition", "", "", "150"}, // 45
-        {"field_weakening", "Ослабление поля", "Field Weakening", "", "", "100"}, // 46
-        {"battery_temp", "Предельный режим батареи", "Battery extreme modes", "", "", "100"}, // 47
-        {"thick_wires", "Усиленные фазные провода", "Extreme phase cables", "", "", "100"}, // 48
-        {"4340_rods", "Шатуны из л.стали 4340", "Rods alloy steel 4340", "", "", "700"}, // 49
-        {"suspension4", "Стиль Автош (Azelow)", "Azelow style (Avtosh)", "", "", "700"}, // 50
-        {"dsprings", "Двойные толкатели клапанов", "Double valves springs", "", "", "300"}, // 51
-        {"rrc", "Ресивер от гоночного мотора K20A", "K20A Receiver", "", "", "600"}, // 52
-        {"pauk2", "Выпускной коллектор 4-2-1 ", "Exhaust manifold 4-2-1", "", "", "350"}, // 53
-        {"k20top", "K20A2 ГБЦ с продувкой выше 300", "K20A2 top", "", "", "1200"}, // 54
-        {"k20pump", "Маслонасос без балансиров от мотора s2000", "Oil pump without balancers from the s2000 motor", "", "", "1200"}, // 55
-        {"lightbody", "Облегчение: -70 кг", "Weight reduction: -70 kg", "", "", "500"}, // 56
-        {"750nozzles", "Форсунки 750cc", "750cc injectors", "", "", "700"}, // 57
-        {"wrods", "Кованые поршни", "Forged Pistons", "", "", "800"}, // 58
-        {"spoiler", "Спойлер", "Spoiler", "", "", "300"}, // 59
-        {"neon", "LED-подсветка", "LED-glow", "", "", "200"}, // 60
-        {"camshaft4", "Валы CU2 + 50VTC подстройка", " CU2 Camshafts + 50VTC tuning", "", "", "500"}, // 61
-        {"charger", "Решетка чарджер", "Charger grille", "", "", "100"}, // 62
-        {"camshaft5", "Валы Skunk2 st.1", "Skunk2 st.1 camshafts", "", "", "500"}, // 63
-        {"uzremap", "Кастомный блок управления", "Custom control unitr", "", "", "900"}, // 64
-        {"nozzles8", "Форсунки 550cc", "550cc injectors", "", "", "600"}, // 65
-        {"m5hood", "Тюнинговый капот", "Tuning hood", "", "", "400"}, // 66
-        {"m5optic", "Био-оптика", "Bio-optic lights", "", "", "100"}, // 67
-        {"kamazoff", "Снять кузов", "Remove cargo box", "", "", "100"}, // 68
-        {"logo", "Логотипы", "Car Logos", "", "", "100"}, // 69
-        {"neon2", "Контроллер LED подсветки", "LED glow controler", "", "", "200"}, // 70
-        {"x5m", "S63 4.4i biturbo + 8 ст. кпп", "S63 4.4i biturbo engine + 8 speed gearbox", "", "", "15000"}, // 71
-        {"flywheel", "Облегченный маховик", "Lightened flywheel", "", "", "300"}, // 72
-        {"wrods2", "Кованые поршни", "Forged Pistons", "", "", "800"}, // 73
-        {"nozzles3", "Форсунки 329cc", "329cc injectors", "", "", "600"}, // 74
-        {"nozzles84", "Форсунки 550cc", "550cc injectors", "", "", "600"}, // 75
-        {"carb1", "Доработка заводского карбюратора", "Carburetor easy tuning", "", "", "200"}, // 76
-        {"carb2", "Дальнейшие работы по карбюратору", "Carburetor additional tuning", "", "", "200"}, // 77
-        {"carb3", "Горизонтальные карбюраторы", "Horizontal carburetors", "", "", "200"}, // 78
-        {"nobumpers", "Снять бампера", "Remove bumpers", "", "", "100"}, // 79
-        {"intercooler", "Установка интеркулера", "Intercooler installing", "", "", "800"}, // 80
-        {"block182", "Увеличение рабочего объема до 1.8 л", "1.8 liter cylinder block", "", "", "1800"}, // 81
-        {"block19", "Расточка до 1.9 л", "1.9 boring", "", "", "1800"}, // 82
-        {"block20", "Расточка до 2.0 л", "Bore to 2.0 liters", "", "", "1200"}, // 83
-        {"shortram", "Укоротить раму", "Shorten frame", "", "", "100"}, // 84
-        {"partcolor", "Передняя панель в цвет кузова", "Front panel in body color", "", "", "100"}, // 85
-        {"twinturbo", "S63 W.4 Двойное турбо", "S63 W.4 TURBOCHARGER UPGRADE", "", "", "6000"}, // 86
-        {"nozzles1000", "Форсунки 1000cc", "1000cc injectors", "", "", "600"}, // 87
-        {"gtgrid", "Стиль GT", "GT Style", "", "", "100"}, // 88
-        {"kapot", "Капот стеклопластик", "Fiberglass hood", "", "", "350"}, // 89
-        {"receiver18", "Ресивер от 21179", "Receiver from 21179", "", "", "450"}, // 90
-        {"momo_rule2", "Гоночный руль", "Racing steering wheel", "", "", "150"}, // 91
-        {"turbo5", "Сток GTR-турбо", "Stock GTR-turbo", "", "", "2500"}, // 92
-        {"turbo6", "Ihi IS38 турбо", "Ihi IS38 turbo", "", "", "2500"}, // 93
+        {"xenon1", "Ксеноновые фары", "Xenon light", "Ксеноновые фары светят ярче и дальше галогенных: ночная дорога видна намного лучше.", "Xenon headlights shine brighter and farther than halogen bulbs, so you see much more of the road at night.", "300"}, // 24
+        {"turbo1", "Маленькая турбина", "Small turbo", "Компактная турбина быстро раскручивается: умеренный наддув и прибавка мощности почти без турбоямы.", "A compact turbo that spools up fast: moderate boost and a solid power gain with hardly any lag.", "1800"}, // 25
+        {"turbo2", "Турбина GT20", "GT20 turbo", "Отзывчивая турбина GT20 для небольших моторов: хороший подхват уже на средних оборотах и ощутимая прибавка мощности.", "A responsive GT20 turbo for small engines: strong pull from mid rpm and a big power gain.", "2200"}, // 26
+        {"turbo3", "Турбина GT35", "GT35 turbo", "Большая турбина GT35: огромная мощность на высоких оборотах, но приготовься к заметной турбояме.", "A big GT35 turbo: huge power at high rpm, but be ready for noticeable turbo lag.", "3000"}, // 27
+        {"turbo4", "Турбина GTK-850", "GTK-850 turbo", "Очень крупная турбина для максимальной мощности. Просыпается поздно, зато потом тянет без остановки.", "A very large turbo for maximum power. It wakes up late, but then it pulls and pulls.", "3500"}, // 28
+        {"race_ecu", "Гоночный блок управления", "Race ECU", "Программируемый гоночный блок: полный контроль над топливом, зажиганием и наддувом, чтобы раскрыть доработанный мотор.", "A programmable race ECU: full control of fuel, ignition and boost to get everything out of a built engine.", "800"}, // 29
+        {"speedo", "Цифровой спидометр", "Digital speedometer", "Цифровой спидометр показывает точную скорость крупными цифрами, без дрожащей стрелки.", "A digital speedometer shows your exact speed in big clear numbers instead of a shaky needle.", "200"}, // 30
+        {"boost_gauge", "Показатель давления турбины", "Boost gauge", "Датчик давления наддува показывает, как работает турбина, и помогает вовремя заметить проблемы.", "A boost gauge shows what the turbo is doing and helps you spot trouble before it costs an engine.", "150"}, // 31
+        {"block18", "Мотор 2130 объем 1.8", "2130 engine with 1.8 liter cylinder block", "Мотор 2130 объемом 1,8 литра: больше рабочий объем - больше момента на всех оборотах и увереннее тяга.", "The 2130 engine with a 1.8 liter block: more displacement means more torque everywhere and stronger pulling.", "1800"}, // 32
+        {"injector", "Инжектор", "Injector", "Меняем карбюратор на распределенный впрыск: точная подача топлива, легкий запуск, лучший отклик и больше мощности.", "Swaps the carburetor for multi-point fuel injection: precise fueling, easy starts, sharper response and more power.", "900"}, // 33
+        {"snorkel", "Шноркель", "Snorkel", "Поднятый воздухозаборник дает пройти глубокий брод, не хлебнув воды, и берет более чистый воздух на бездорожье.", "A raised air intake lets you ford deep water without drowning the engine and breathes cleaner air off-road.", "250"}, // 34
+        {"kenguru1", "Кенгурин", "Front bumper guard", "Кенгурятник защищает передок от кустов, веток и легких ударов, а заодно придает машине серьезный внедорожный вид.", "A bull bar protects the front end from bushes, branches and light knocks, and gives the car a serious off-road look.", "200"}, // 35
+        {"receiver", "Ресивер для спорта", "Receiver for sport", "Ресивер увеличенного объема лучше наполняет цилиндры на высоких оборотах и прибавляет мощность на верхах.", "A larger intake plenum fills the cylinders better at high rpm and adds top-end power.", "450"}, // 36
+        {"wd2107", "Белые шкалы приборов", "White gauges", "Белые шкалы делают панель приборов свежее и контрастнее, показания читаются с одного взгляда.", "White gauge faces give the dashboard a fresh, high-contrast look and are readable at a glance.", "100"}, // 37
+        {"momo_rule", "Гоночный руль", "Racing steering wheel", "Руль меньшего диаметра с толстым ободом: рулевое управление острее, машина лучше чувствуется в поворотах.", "A smaller wheel with a thick rim: quicker steering and a better feel for the car in corners.", "150"}, // 38
+        {"tacho5000", "Тахометр от трактора", "Tachometer from tractor", "Тахометр с трактора, шкала всего до 5000 об/мин. Для поля в самый раз, для гонок коротковат, зато колоритно.", "A tractor tachometer that tops out at 5000 rpm. Fine for the farm, a bit short for racing, but full of character.", "80"}, // 39
+        {"muffler3", "Гоночная выпускная система", "Racing exhaust system", "Полный прямоток максимального диаметра: наименьшее сопротивление выпуска, наибольшая прибавка мощности и очень громкий звук.", "A full straight-through system of the largest bore: the least back pressure, the biggest power gain and a very loud sound.", "600"}, // 40
+        {"lpack", "Легкие маховик и поршни", "Lightweight flywheel and pistons", "Меньше вращающейся массы: мотор быстрее набирает обороты и резче отзывается на газ.", "Less rotating mass: the engine gains revs faster and responds to the throttle more sharply.", "600"}, // 41
+        {"bagajnik", "Багажник", "Roof rack", "Багажник на крышу для вещей, которые не влезли в салон. Немного добавляет сопротивления воздуха.", "A roof rack for the things that don't fit inside. It adds a little aerodynamic drag.", "150"}, // 42
+        {"arki", "Расширенные арки", "Wide wheel arches", "Расширители арок дают место под широкие колеса и придают машине агрессивный вид.", "Wheel arch flares make room for wider wheels and give the car an aggressive stance.", "300"}, // 43
+        {"reshetka", "Внедорожная защита окон", "Offroad window defence", "Решетки защищают стекла от веток и камней на бездорожье и добавляют машине экспедиционный вид.", "Window guards protect the glass from branches and stones off-road and give the car an expedition look.", "100"}, // 44
+        {"bagajnik2", "Экспедиционный багажник", "Roof rack for expedition", "Усиленная экспедиционная корзина во всю крышу: возьмешь запаску, канистры и снаряжение в дальний поход.", "A heavy-duty full-length roof basket that carries a spare wheel, jerry cans and gear for a long trip.", "250"}, // 45
+        {"field_weakening", "Ослабление поля", "Field Weakening", "Ослабление поля позволяет электромотору крутиться выше базовой скорости: выше максималка и больше тяги на скорости.", "Field weakening lets the electric motor spin past its base speed: a higher top speed and more pull at speed.", "300"}, // 46
+        {"battery_temp", "Предельный режим батареи", "Battery extreme modes", "Снимает ограничения по току и температуре батареи: больше пиковой мощности электромотора, но батарея греется быстрее.", "Lifts the battery's current and temperature limits: more peak power for the electric motor, but the pack heats up faster.", "300"}, // 47
+        {"thick_wires", "Усиленные фазные провода", "Extreme phase cables", "Фазные провода большего сечения подводят к электромотору больший ток с меньшими потерями и нагревом: больше момента.", "Thicker phase cables feed the electric motor more current with less loss and heat, for more torque.", "400"}, // 48
+        {"4340_rods", "Шатуны из л.стали 4340", "Rods alloy steel 4340", "Кованые шатуны из стали 4340 выдерживают высокий наддув и обороты, где стоковые уже гнутся.", "Forged 4340 steel connecting rods handle high boost and revs that would bend the stock ones.", "700"}, // 49
+        {"suspension4", "Стиль Автош (Azelow)", "Azelow style (Avtosh)", "Низкая посадка в уличном стиле азелоу: кузов почти лежит на асфальте, колеса спрятаны в арках. Для вида, а не для ям.", "Street-style azelow stance: the body hugs the asphalt and the wheels tuck into the arches. Built for looks, not potholes.", "700"}, // 50
+        {"dsprings", "Двойные толкатели клапанов", "Double valves springs", "Усиленный клапанный механизм с двойными пружинами: клапаны не зависают на высоких оборотах, мотор можно крутить выше.", "Double valve springs stop valve float at high rpm, so the engine can rev higher and run aggressive cams.", "300"}, // 51
+        {"rrc", "Ресивер от гоночного мотора K20A", "K20A Receiver", "Впускной ресивер с большим объемом от гоночного K20A: мотор лучше дышит на высоких оборотах и прибавляет на верхах.", "A large-plenum intake manifold from the racing K20A: the engine breathes better at high rpm and gains top-end power.", "600"}, // 52
+        {"pauk2", "Выпускной коллектор 4-2-1 ", "Exhaust manifold 4-2-1", "Коллектор 4-2-1 дает более широкую полку момента и хорошую прибавку на средних оборотах.", "A 4-2-1 header gives a broader torque curve and a good gain in the mid range.", "350"}, // 53
+        {"k20top", "K20A2 ГБЦ с продувкой выше 300", "K20A2 top", "Доработанная головка K20A2 с продувкой выше 300 на стенде: мотор свободно дышит и крутится до самой отсечки.", "A ported K20A2 head that flows over 300 on the flow bench: the engine breathes freely right up to the limiter.", "1200"}, // 54
+        {"k20pump", "Маслонасос без балансиров от мотора s2000", "Oil pump without balancers from the s2000 motor", "Маслонасос без балансирных валов: меньше механических потерь, мотор легче раскручивается, давление масла стабильно на верхах.", "An oil pump without balance shafts: less parasitic loss, freer revving and steady oil pressure at high rpm.", "500"}, // 55
+        {"lightbody", "Облегчение: -70 кг", "Weight reduction: -70 kg", "Снимаем шумоизоляцию и лишнюю отделку: минус 70 кг, машина быстрее разгоняется, тормозит и поворачивает.", "Strips out sound deadening and extra trim: 70 kg lighter, so the car accelerates, brakes and turns better.", "500"}, // 56
+        {"750nozzles", "Форсунки 750cc", "750cc injectors", "Форсунки 750cc подают больше топлива, чтобы мотор не обеднел на высоком наддуве. Нужны для мощной турбины.", "750cc injectors deliver more fuel so the engine won't run lean under high boost. A must for a big turbo.", "700"}, // 57
+        {"wrods", "Кованые поршни", "Forged Pistons", "Кованые поршни прочнее литых и выдерживают высокий наддув и детонацию, где штатные уже прогорают.", "Forged pistons are stronger than cast ones and survive high boost and knock that would melt the stock parts.", "800"}, // 58
+        {"spoiler", "Спойлер", "Spoiler", "Спойлер прижимает заднюю ось на скорости: машина стабильнее на прямой и в быстрых поворотах.", "A spoiler adds downforce on the rear axle at speed, keeping the car stable on straights and in fast corners.", "300"}, // 59
+        {"neon", "LED-подсветка", "LED-glow", "Светодиодная подсветка днища: машину заметно издалека, а ночью она выглядит как с выставки.", "LED underglow makes the car visible from afar and look like a show car at night.", "200"}, // 60
+        {"camshaft4", "Валы CU2 + 50VTC подстройка", " CU2 Camshafts + 50VTC tuning", "Распредвалы CU2 и подстройка фаз VTC на 50 градусов: мотор тянет шире по оборотам и заметно прибавляет на верхах.", "CU2 camshafts plus a 50-degree VTC retune: a wider power band and a clear gain at the top end.", "700"}, // 61
+        {"charger", "Решетка чарджер", "Charger grille", "Решетка радиатора в стиле Charger придает передку мускулистый американский вид.", "A Charger-style grille gives the front end a muscular American look.", "100"}, // 62
+        {"camshaft5", "Валы Skunk2 st.1", "Skunk2 st.1 camshafts", "Валы Skunk2 первой стадии: ощутимая прибавка на верхах при сохранении спокойного холостого хода.", "Skunk2 stage 1 camshafts: a real top-end gain while keeping a calm idle.", "500"}, // 63
+        {"uzremap", "Кастомный блок управления", "Custom control unitr", "Индивидуальная прошивка блока управления под твои доработки: больше мощности, лучше отклик на газ.", "A control unit mapped to your exact build: more power and better throttle response.", "900"}, // 64
+        {"nozzles8", "Форсунки 550cc", "550cc injectors", "Форсунки 550cc с запасом по топливу для умеренного наддува и доработанного мотора.", "550cc injectors give enough fuel headroom for moderate boost and a built engine.", "600"}, // 65
+        {"m5hood", "Тюнинговый капот", "Tuning hood", "Тюнинговый капот с воздухозаборниками лучше отводит тепло из моторного отсека и выглядит агрессивно.", "A vented tuning hood lets engine-bay heat out and gives the car an aggressive look.", "400"}, // 66
+        {"m5optic", "Био-оптика", "Bio-optic lights", "Фары с билинзами: яркий луч с четкой границей и современный вид передка.", "Bi-lens projector headlights: a bright beam with a sharp cutoff and a modern look up front.", "400"}, // 67
+        {"kamazoff", "Снять кузов", "Remove cargo box", "Снимаем кузов с рамы: машина становится легче, а вид - как у боевого шасси. Возить, правда, больше нечего.", "Takes the cargo box off the frame: the car gets lighter and looks like a bare race chassis. Nowhere to carry stuff, though.", "100"}, // 68
+        {"logo", "Логотипы", "Car Logos", "Новые эмблемы на кузов: маленькая деталь, которая меняет характер всей машины.", "New badges for the body: a small detail that changes the character of the whole car.", "100"}, // 69
+        {"neon2", "Контроллер LED подсветки", "LED glow controler", "Контроллер подсветки: меняй цвета и режимы светодиодов прямо на ходу.", "An underglow controller: switch LED colors and lighting modes on the fly.", "150"}, // 70
+        {"x5m", "S63 4.4i biturbo + 8 ст. кпп", "S63 4.4i biturbo engine + 8 speed gearbox", "Свап битурбо V8 S63 объемом 4,4 литра с 8-ступенчатым автоматом: огромная мощность и быстрые переключения.", "A swap to the 4.4 liter twin-turbo S63 V8 with an 8-speed automatic: massive power and fast shifts.", "15000"}, // 71
+        {"flywheel", "Облегченный маховик", "Lightened flywheel", "Облегченный маховик позволяет мотору быстрее набирать и сбрасывать обороты, переключения становятся резче.", "A lightened flywheel lets the engine gain and drop revs faster, making gear changes snappier.", "300"}, // 72
+        {"wrods2", "Кованые поршни", "Forged Pistons", "Кованые поршни прочнее литых и выдерживают высокий наддув и детонацию, где штатные уже прогорают.", "Forged pistons are stronger than cast ones and survive high boost and knock that would melt the stock parts.", "800"}, // 73
+        {"nozzles3", "Форсунки 329cc", "329cc injectors", "Форсунки 329cc с большей производительностью, чем штатные, для атмосферного тюнинга и легкого наддува.", "329cc injectors flow more than the stock ones, enough for a tuned naturally aspirated engine or light boost.", "400"}, // 74
+        {"nozzles84", "Форсунки 550cc", "550cc injectors", "Форсунки 550cc с запасом по топливу для умеренного наддува и доработанного мотора.", "550cc injectors give enough fuel headroom for moderate boost and a built engine.", "600"}, // 75
+        {"carb1", "Доработка заводского карбюратора", "Carburetor easy tuning", "Подбираем жиклеры и регулируем заводской карбюратор: мотор ровнее работает, живее отзывается на газ и чуть прибавляет.", "Rejetting and a careful setup of the stock carburetor: smoother running, crisper throttle response and a little more power.", "150"}, // 76
+        {"carb2", "Дальнейшие работы по карбюратору", "Carburetor additional tuning", "Увеличенные диффузоры и жиклеры, доработанный ускорительный насос: карбюратор подает больше смеси на высоких оборотах.", "Bigger venturis and jets and a reworked accelerator pump: the carburetor feeds more mixture at high rpm.", "250"}, // 77
+        {"carb3", "Горизонтальные карбюраторы", "Horizontal carburetors", "Пара горизонтальных двухкамерных карбюраторов: каждый цилиндр дышит через свою камеру, резкий отклик и мощный звук.", "Twin sidedraft carburetors with a barrel for each cylinder: razor-sharp throttle response, more power and a great sound.", "800"}, // 78
+        {"nobumpers", "Снять бампера", "Remove bumpers", "Снимаем бамперы: машина легче, углы въезда и съезда больше, а вид становится брутальнее.", "Takes the bumpers off: less weight, better approach and departure angles and a rawer look.", "100"}, // 79
+        {"intercooler", "Установка интеркулера", "Intercooler installing", "Интеркулер охлаждает сжатый турбиной воздух: заряд плотнее, мощность выше, риск детонации ниже.", "An intercooler cools the air after the turbo: a denser charge, more power and less risk of knock.", "800"}, // 80
+        {"block182", "Увеличение рабочего объема до 1.8 л", "1.8 liter cylinder block", "Коленвал с увеличенным ходом поднимает объем до 1,8 литра: заметно больше момента на низах и средних оборотах.", "A longer-stroke crankshaft takes the engine to 1.8 liters: noticeably more torque at low and mid rpm.", "1800"}, // 81
+        {"block19", "Расточка до 1.9 л", "1.9 boring", "Растачиваем цилиндры под поршни большего диаметра: объем 1,9 литра, больше момента и мощности.", "The cylinders are bored out for bigger pistons: 1.9 liters, more torque and more power.", "1500"}, // 82
+        {"block20", "Расточка до 2.0 л", "Bore to 2.0 liters", "Расточка блока до 2,0 литров: максимальный объем для этого мотора и самая большая прибавка момента.", "Bores the block out to 2.0 liters: the most displacement this engine takes and the biggest torque gain.", "2000"}, // 83
+        {"shortram", "Укоротить раму", "Shorten frame", "Укороченная рама и меньшая база: машина юрче на бездорожье и легче переваливает через гребни.", "A shortened frame and wheelbase make the car nimbler off-road and better at cresting ridges.", "600"}, // 84
+        {"partcolor", "Передняя панель в цвет кузова", "Front panel in body color", "Красим переднюю панель в цвет кузова: передок выглядит цельно и аккуратно.", "Paints the front panel in the body color for a clean, seamless front end.", "100"}, // 85
+        {"twinturbo", "S63 W.4 Двойное турбо", "S63 W.4 TURBOCHARGER UPGRADE", "Турбины увеличенного размера для S63: больше наддува и мощности во всем диапазоне, мотор раскрывается по-новому.", "Upgraded larger turbochargers for the S63: more boost and more power across the rev range.", "6000"}, // 86
+        {"nozzles1000", "Форсунки 1000cc", "1000cc injectors", "Форсунки 1000cc для серьезных турбомоторов: топлива хватит даже на очень большой наддув.", "1000cc injectors for serious turbo builds: enough fuel even for very high boost.", "900"}, // 87
+        {"gtgrid", "Стиль GT", "GT Style", "Обвес в стиле GT: агрессивная решетка и гоночный вид передка.", "A GT-style kit: an aggressive grille and a racing look for the front end.", "100"}, // 88
+        {"kapot", "Капот стеклопластик", "Fiberglass hood", "Стеклопластиковый капот намного легче стального: меньше вес на передней оси, машина чуть резвее.", "A fiberglass hood is much lighter than steel: less weight over the front axle and a slightly livelier car.", "350"}, // 89
+        {"receiver18", "Ресивер от 21179", "Receiver from 21179", "Ресивер от мотора 21179 с увеличенным объемом и настроенными каналами: лучше наполнение цилиндров и прибавка на средних и высоких оборотах.", "The intake plenum from the 21179 engine: bigger volume and tuned runners for better filling and more power at mid and high rpm.", "450"}, // 90
+        {"momo_rule2", "Гоночный руль", "Racing steering wheel", "Руль меньшего диаметра с толстым ободом: рулевое управление острее, машина лучше чувствуется в поворотах.", "A smaller wheel with a thick rim: quicker steering and a better feel for the car in corners.", "150"}, // 91
+        {"turbo5", "Сток GTR-турбо", "Stock GTR-turbo", "Штатная турбина от GT-R: надежная и отзывчивая, дает хороший наддув почти без задержки.", "The stock turbo from a GT-R: reliable and responsive, with solid boost and very little lag.", "2500"}, // 92
+        {"turbo6", "Ihi IS38 турбо", "Ihi IS38 turbo", "Турбина IHI IS38 крупнее штатной: больше воздуха на высоких оборотах и заметная прибавка мощности.", "The IHI IS38 is bigger than a stock turbo: more airflow at high rpm and a clear power gain.", "2800"}, // 93
         {"decal", "Наклейки", "Vinyl", "", "", "100"}, // 94
-        {"bosch044", "Топливный насос Bosch 044", "Fuel pump Bosch 044", "", "", "300"}, // 95
-        {"tomei_oilpump", "Масляный насос Tomei", "Tomei oil pump", "", "", "350"}, // 96
-        {"hks-rck", "Гоночный впуск HKS", "HSK racing chamber kit", "", "", "700"}, // 97
+        {"bosch044", "Топливный насос Bosch 044", "Fuel pump Bosch 044", "Производительный топливный насос Bosch 044 держит давление топлива даже на мощном турбомоторе.", "The high-flow Bosch 044 fuel pump keeps fuel pressure up even in a powerful turbo build.", "300"}, // 95
+        {"tomei_oilpump", "Масляный насос Tomei", "Tomei oil pump", "Производительный маслонасос Tomei держит стабильное давление масла на высоких оборотах и в затяжных поворотах.", "A high-capacity Tomei oil pump keeps oil pressure steady at high rpm and through long hard corners.", "350"}, // 96
+        {"hks-rck", "Гоночный впуск HKS", "HSK racing chamber kit", "Гоночный ресивер HKS увеличенного объема: мотор лучше дышит на высоких оборотах и прибавляет мощность.", "The HKS racing chamber kit enlarges the intake plenum, so the engine breathes better at high rpm and gains power.", "700"}, // 97
         {"turbo8", "Ihi IS12", "IHI IS12", "", "", "2500"}, // 98
     }};
     return table;

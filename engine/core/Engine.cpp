@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -39,6 +40,8 @@ void Engine::shutdown() {
     persistent_->roots_.clear();
     plain_->save();
     secure_->save();
+    for (auto it = shutdownHooks_.rbegin(); it != shutdownHooks_.rend(); ++it) (*it)();
+    shutdownHooks_.clear();
 }
 
 void Engine::guarded(Component& c, const char* entry, const std::function<void()>& fn) {
@@ -90,6 +93,7 @@ void Engine::runPendingStarts() {
 }
 
 void Engine::runFrame(double frameTime) {
+    frameTime = std::max(0.0, frameTime); // clocks never run backwards
     time_.deltaTime = float(frameTime);
     time_.gameTime += frameTime;
     time_.sceneTime += frameTime;

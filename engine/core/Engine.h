@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -104,8 +105,10 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-    // Tears the scenes down and saves both stores. Called by the destructor too.
+    // Tears the scenes down, saves both stores, then runs the shutdown hooks (last
+    // added first). Called by the destructor too.
     void shutdown();
+    void atShutdown(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
 
 private:
     friend class GameObject; // activation runs components' awake, onEnable and onDisable through guarded()
@@ -142,6 +145,7 @@ private:
     };
     std::list<RunningSequence> sequences_; // a list: a running sequence may start another
     std::vector<EngineSystem*> systems_;
+    std::vector<std::function<void()>> shutdownHooks_;
     bool quitRequested_ = false;
     bool shutDown_ = false;
 };

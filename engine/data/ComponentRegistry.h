@@ -36,7 +36,7 @@ public:
             const std::vector<FieldInfo>* fields = &none;
             if constexpr (Reflected<ReflectAs>) fields = &fieldsOf<ReflectAs>().list;
             ReflectAs* self = static_cast<T*>(&c);
-            readFieldsInto(self, *fields, name, j, ctx, "type");
+            readFieldsInto(self, *fields, name, j, ctx, true);
         };
         byName_[name] = std::move(type);
         names_[std::type_index(typeid(T))] = name;

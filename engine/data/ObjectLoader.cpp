@@ -76,6 +76,10 @@ public:
             if (!type) fail(at, "unknown component type '" + typeName + "'");
             std::unique_ptr<Component> comp = type->create();
             ctx_.where = at;
+            if (auto e = c.find("enabled"); e != c.end()) {
+                if (!e->is_boolean()) fail(at + ".enabled", "expected true or false");
+                comp->setEnabled(e->get<bool>());
+            }
             try {
                 type->readFields(*comp, c, ctx_);
             } catch (const FieldError& e) {

@@ -3,7 +3,7 @@
 // A scene file is {"objects": [OBJECT...]}; a template file is {"object": OBJECT}.
 // OBJECT: {"name", "tag", "layer", "active", "position", "rotation" (Euler degrees),
 //          "scale", "template" (start from that resource, then add the rest),
-//          "components": [{"type": NAME, FIELD: VALUE...}], "children": [OBJECT...]}
+//          "components": [{"type": NAME, "enabled": BOOL, FIELD: VALUE...}], "children": [OBJECT...]}
 // References to objects are paths within the same file: in a scene the first part is a
 // root object's name; in a template the path starts below the template's root ("" is it).
 #pragma once

@@ -30,11 +30,11 @@ void LoadContext::resolveAll() {
 }
 
 void readFieldsInto(void* self, const std::vector<FieldInfo>& fields, const std::string& typeName,
-                    const nlohmann::json& j, LoadContext& ctx, const char* skipKey) {
+                    const nlohmann::json& j, LoadContext& ctx, bool componentEntry) {
     if (!j.is_object()) throw FieldError("expected an object of fields for " + typeName);
     const std::string base = ctx.where;
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (skipKey && it.key() == skipKey) continue;
+        if (componentEntry && (it.key() == "type" || it.key() == "enabled")) continue;
         const FieldInfo* field = nullptr;
         for (auto& f : fields)
             if (f.name == it.key()) field = &f;

@@ -87,9 +87,10 @@ const Fields<T>& fieldsOf() {
     return fields;
 }
 
-// Reads a JSON object into a reflected value; unknown keys are errors.
+// Reads a JSON object into a reflected value; unknown keys are errors. A component
+// entry also holds the loader's own keys "type" and "enabled", which are skipped.
 void readFieldsInto(void* self, const std::vector<FieldInfo>& fields, const std::string& typeName,
-                    const nlohmann::json& j, LoadContext& ctx, const char* skipKey = nullptr);
+                    const nlohmann::json& j, LoadContext& ctx, bool componentEntry = false);
 
 template <>
 struct FieldCodec<bool> {

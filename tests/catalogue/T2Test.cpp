@@ -120,3 +120,16 @@ TEST(Catalogue, OnlineTestNeedsIsOnlineAndNeitherMode) {
         EXPECT_EQ(T2::IsOnline(), c.expected) << c.isOnline << c.factory << c.drift;
     }
 }
+
+TEST(Catalogue, HelpersForgetTheStoresOfAnEngineThatShutDown) {
+    {
+        CarFixture fx(Parts{});
+        fx.plain().setString("Lang", "RU");
+        fx.store().setBool("isOnline", true);
+        EXPECT_FALSE(T2::english());
+        EXPECT_TRUE(T2::IsOnline());
+    }
+    // The engine is gone: the fallbacks answer, not freed memory.
+    EXPECT_TRUE(T2::english());
+    EXPECT_FALSE(T2::IsOnline());
+}

@@ -176,6 +176,7 @@ TEST_F(Loader, BadFilesNameTheFileAndThePlace) {
         {one(R"("target": "A/Nowhere")"), "objects[0].components[0].target", "no object 'A/Nowhere' in this file"},
         {one(R"("targets": ["A", "Gone"])"), "objects[0].components[0].targets", "no object 'Gone' in this file"},
         {one(R"("recorder": "Plain")"), "objects[0].components[0].recorder", "object 'Plain' has no Recorder"},
+        {one(R"("enabled": "no")"), "objects[0].components[0].enabled", "expected true or false"},
         {R"({"objects": [{"name": "A", "colour": "red"}]})", "objects[0].colour", "unknown key 'colour'"},
         {R"({"objects": [{"name": "A", "layer": 32}]})", "objects[0].layer", "layer must be 0 to 31"},
         {R"({"objects": [{"name": "A", "layer": -1}]})", "objects[0].layer", "layer must be 0 to 31"},
@@ -208,6 +209,20 @@ TEST_F(Loader, BadFilesNameTheFileAndThePlace) {
     }
     EXPECT_EQ(engine().scene().roots().size(), 0u) << "no bad file got as far as the scene";
     EXPECT_EQ(Recorder::take(), Lines{});
+}
+
+TEST_F(Loader, ComponentsCanShipSwitchedOff) {
+    assets.writeFile("scenes/switched.json",
+                     R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "enabled": false}]},
+                                     {"name": "B", "components": [{"type": "Recorder", "enabled": true}]}]})");
+    engine().loadSceneNow("switched");
+    frames(1);
+    EXPECT_EQ(only(Recorder::take(), {"A."}), (Lines{"A.awake"})) << "a disabled component wakes but gets no frames";
+    engine::GameObject* a = engine().find("A");
+    ASSERT_NE(a, nullptr);
+    a->getComponent<Recorder>()->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(only(Recorder::take(), {"A.onEnable", "A.start", "A.update"}), (Lines{"A.onEnable", "A.start", "A.update"}));
 }
 
 TEST_F(Loader, InstantiateOfABadTemplateLogsAndReturnsNothing) {
