@@ -84,3 +84,13 @@ TEST(Random, DrawsStayInTheirRanges) {
 }
 
 } // namespace
+
+TEST(Random, SeriesIsTheSameOnEveryPlatform) {
+    // The generator is fully specified and the draws use our own arithmetic, so these
+    // numbers hold for desktop and phone builds alike; a replay depends on it.
+    engine::Random r(2026);
+    std::vector<int> ints;
+    for (int i = 0; i < 4; ++i) ints.push_back(r.range(0, 1000));
+    EXPECT_EQ(ints, (std::vector<int>{219, 766, 413, 961}));
+    EXPECT_FLOAT_EQ(r.range(-5.f, 5.f), 4.76635456f);
+}
