@@ -4,6 +4,8 @@
 
 const char* const kUsage =
     "usage: t2 [--headless] [--scene NAME] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S] [--verbose]\n"
+    "       t2 accel --car NAME [--parts KEY,KEY...] [--data-dir DIR] [--json]\n"
+    "       t2 dyno --car NAME [--parts KEY,KEY...] [--data-dir DIR] [--json] [--plot FILE.png]\n"
     "  --headless      run with no window, fixed frame time\n"
     "  --scene NAME    scene to open (assets/scenes/NAME.json)\n"
     "  --frames N      run N frames, then exit\n"

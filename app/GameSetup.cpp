@@ -2,12 +2,17 @@
 
 #include "catalogue/T2.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/widgets/Register.h"
 #include "tuning/Register.h"
 #include "ui/Register.h"
 #include "vehicle/Register.h"
 
 void installGame(engine::Engine& engine) {
+    engine::registerPhysicsComponents(engine.registry());
+    // The world lives until the engine shuts down, after the scenes let go of their bodies.
+    auto* world = new engine::PhysicsWorld(engine);
+    engine.atShutdown([world] { delete world; });
     vehicle::registerComponents(engine.registry());
     tuning::registerComponents(engine.registry());
     engine::registerWidgetComponents(engine.registry());

@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
+#include "app/Proving.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/DataDir.h"
@@ -42,6 +43,8 @@ std::filesystem::path findAssets(const std::string& flag) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && (std::string(argv[1]) == "accel" || std::string(argv[1]) == "dyno"))
+        return provingCommand(argv[1], std::vector<std::string>(argv + 2, argv + argc));
     std::string error;
     auto cl = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!cl) return fail(error + " (t2 --help lists the arguments)", 64);

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
-  libssl-dev nlohmann-json3-dev libglm-dev
+  build-essential cmake ninja-build pkg-config python3
+  libssl-dev nlohmann-json3-dev libglm-dev libbullet-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

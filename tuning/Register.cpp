@@ -5,6 +5,7 @@
 #include "tuning/Upgradable.h"
 #include "tuning/Upgrade.h"
 #include "tuning/UpgradeEffects.h"
+#include "tuning/UpgradeWheels.h"
 
 namespace tuning {
 
@@ -23,6 +24,7 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<UpgradeWeight>("UpgradeWeight");
     r.add<UpgradeAero>("UpgradeAero");
     r.add<UpgradeSuspension>("UpgradeSuspension");
+    r.add<UpgradeWheels>("UpgradeWheels");
     r.add<UpgradeXenon>("UpgradeXenon");
     r.add<UpgradeBoostGauge>("UpgradeBoostGauge");
     r.add<SwitchDash>("SwitchDash");

@@ -9,7 +9,9 @@
 #include "tuning/KorCarDescription.h"
 #include "tuning/Upgrade.h"
 #include "tuning/UpgradeEffects.h"
+#include "tuning/UpgradeWheels.h"
 #include "vehicle/Axles.h"
+#include "vehicle/CarController.h"
 #include "vehicle/CarSound.h"
 #include "vehicle/Drivetrain.h"
 
@@ -25,9 +27,12 @@ void Upgradable::reflect(engine::Fields<Upgradable>& f) {
         "last_front_sh", &U::last_front_sh)("last_rear_sh", &U::last_rear_sh)("susp_travel", &U::susp_travel)(
         "suspension_rate", &U::suspension_rate)("bump_rate", &U::bump_rate)("rebound_rate", &U::rebound_rate)(
         "fast_bump_factor", &U::fast_bump_factor)("fast_rebound_factor", &U::fast_rebound_factor)(
+        "rear_susp_travel", &U::rear_susp_travel)("rear_suspension_rate", &U::rear_suspension_rate)(
+        "rear_bump_rate", &U::rear_bump_rate)("rear_rebound_rate", &U::rear_rebound_rate)(
+        "rear_fast_bump_factor", &U::rear_fast_bump_factor)("rear_fast_rebound_factor", &U::rear_fast_rebound_factor)(
         "light_near_intensity", &U::light_near_intensity)("light_far_intensity", &U::light_far_intensity)(
         "light_near_color", &U::light_near_color)("light_far_color", &U::light_far_color)(
-        "IntakeLocalPos", &U::IntakeLocalPos);
+        "IntakeLocalPos", &U::IntakeLocalPos)("ac", &U::ac);
 }
 
 // --- the car around this component ---------------------------------------------
@@ -63,6 +68,7 @@ void Upgradable::start() {
     online = T2::IsOnline();
 
     GameObject& root = carRoot();
+    ac = root.getComponent<vehicle::CarController>(); // none on a car shown in a menu
     if (!root.child("DashBoard")) engine::logWarning("Upgradable.Start: car '" + car_name + "' has no DashBoard");
 
     if (vehicle::Axles* a = axles()) {
@@ -73,6 +79,14 @@ void Upgradable::start() {
         rebound_rate = front.reboundRate;
         fast_bump_factor = front.fastBumpFactor;
         fast_rebound_factor = front.fastReboundFactor;
+        // The rear axle's own, so that removing a suspension part does not give it the front's.
+        const vehicle::Axle& rear = a->rearAxle;
+        rear_susp_travel = rear.suspensionTravel;
+        rear_suspension_rate = rear.suspensionRate;
+        rear_bump_rate = rear.bumpRate;
+        rear_rebound_rate = rear.reboundRate;
+        rear_fast_bump_factor = rear.fastBumpFactor;
+        rear_fast_rebound_factor = rear.fastReboundFactor;
     }
     if (GameObject* intake = root.child("Intake")) IntakeLocalPos = intake->transform.localPosition;
 
@@ -139,14 +153,31 @@ void Upgradable::ApplySettings(float newEt, float newFront, float newRear) {
     rear_sh = newRear;
     vehicle::Axles* a = axles();
     if (!a) return;
-    for (GameObject* wheel : a->allWheels()) {
-        glm::vec3& p = wheel->transform.localPosition;
-        const bool front = wheel->name.find("WheelF") != std::string::npos;
+    for (vehicle::Wheel* wheel : a->allWheels()) {
+        glm::vec3& p = wheel->gameObject().transform.localPosition;
+        const bool front = wheel->isFront();
         p.x -= last_et * sideOf(p.x); // undo the previous offset
         p.x += sideOf(p.x) * newEt;
         p.y += front ? last_front_sh : last_rear_sh;
         p.y -= front ? newFront : newRear;
     }
+}
+
+void Upgradable::restoreStockSuspension() {
+    vehicle::Axles* a = axles();
+    if (!a) return;
+    auto set = [](vehicle::Axle& axle, float travel, float rate, float bump, float rebound, float fastBump,
+                  float fastRebound) {
+        axle.suspensionRate = rate;
+        axle.suspensionTravel = travel;
+        axle.fastBumpFactor = fastBump;
+        axle.fastReboundFactor = fastRebound;
+        axle.bumpRate = bump;
+        axle.reboundRate = rebound;
+    };
+    set(a->frontAxle, susp_travel, suspension_rate, bump_rate, rebound_rate, fast_bump_factor, fast_rebound_factor);
+    set(a->rearAxle, rear_susp_travel, rear_suspension_rate, rear_bump_rate, rear_rebound_rate, rear_fast_bump_factor,
+        rear_fast_rebound_factor);
 }
 
 // --- install and removal ---------------------------------------------------------
@@ -242,21 +273,30 @@ void Upgradable::SetDrossels(bool drossels) {
 
 // --- wheels ------------------------------------------------------------------------
 
+namespace {
+// A saved name of one character or none stands for the factory wheels.
+std::string wheelModelName(const std::string& name, const KorCarDescription* desc) {
+    return name.size() > 1 ? name : (desc ? desc->default_wheels : std::string());
+}
+} // namespace
+
 void Upgradable::InstallWheels(const std::string& wheelName, bool spacers, bool remotely) {
-    std::string name = wheelName;
-    if (name.size() <= 1) {
-        const KorCarDescription* desc = description();
-        name = desc ? desc->default_wheels : std::string();
+    const std::string name = wheelModelName(wheelName, description());
+    GameObject* instance = engine().instantiate("Wheels/" + name, &gameObject());
+    UpgradeWheels* model = instance ? instance->getComponent<UpgradeWheels>() : nullptr;
+    if (!model) {
+        // Nothing mounted, so nothing is remembered either.
+        engine::logError("InstallWheels: no wheel model 'Wheels/" + name + "' for " + car_name);
+        if (instance) engine().destroy(instance);
+        return;
     }
-    // Mounting the model's meshes and radii on the wheels comes with the wheel
-    // models; here the choice itself is made and remembered.
+    model->SetWheels(name, spacers);
     wheelsInstalled = true;
     if (!remotely) {
         auto& store = engine().securePrefs();
         store.setString(keys::wheels(car_name), name);
         store.setInt(keys::wheelModelUsed(car_name, name), 1);
     }
-    (void)spacers;
 }
 
 void Upgradable::LoadWheels() {
@@ -265,7 +305,7 @@ void Upgradable::LoadWheels() {
         engine().securePrefs().getString(keys::wheels(car_name), desc ? desc->default_wheels : std::string());
     if (wheelsInstalled) return;
     InstallWheels(name, useSpacers, false);
-    installed_wheel_name = name;
+    installed_wheel_name = wheelModelName(name, desc);
 }
 
 void Upgradable::LoadWheelsDefault() {

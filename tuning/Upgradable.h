@@ -10,12 +10,14 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 
 class Upgrade;
 class KorCarDescription;
 namespace vehicle {
 class Axles;
+class CarController;
 class CarSound;
 class Drivetrain;
 } // namespace vehicle
@@ -36,13 +38,17 @@ public:
     std::string installed_wheel_name;
     float et = 0.f, front_sh = 0.f, rear_sh = 0.f;
     float last_et = 0.f, last_front_sh = 0.f, last_rear_sh = 0.f;
-    // Stock front-axle suspension, remembered at start.
+    // Stock suspension of the front and the rear axle, remembered at start and given
+    // back when a suspension part comes off.
     float susp_travel = 0.f, suspension_rate = 0.f, bump_rate = 0.f, rebound_rate = 0.f, fast_bump_factor = 0.f,
           fast_rebound_factor = 0.f;
+    float rear_susp_travel = 0.f, rear_suspension_rate = 0.f, rear_bump_rate = 0.f, rear_rebound_rate = 0.f,
+          rear_fast_bump_factor = 0.f, rear_fast_rebound_factor = 0.f;
     // Stock headlights, remembered at start when the car has a player controller.
     float light_near_intensity = 0.f, light_far_intensity = 0.f;
     glm::vec4 light_near_color{1.f}, light_far_color{1.f};
     glm::vec3 IntakeLocalPos{0.f}; // stock local position of the engine's air intake
+    engine::Ref<vehicle::CarController> ac; // the player controller on the car's root, found at start
 
     static void reflect(engine::Fields<Upgradable>& f);
 
@@ -64,6 +70,9 @@ public:
     void InstallWheels(const std::string& wheelName, bool useSpacers, bool remotely);
     void LoadWheels();
     void LoadWheelsDefault();
+
+    // Gives the front and rear axle the suspension remembered at start.
+    void restoreStockSuspension();
 
     // The car around this component.
     engine::GameObject& carRoot() const;

@@ -120,7 +120,10 @@ void Upgradable::InstallSnorkel(GameObject&, bool bSetup) {
     }
 }
 
-void Upgradable::InstallMuffler(GameObject& o, bool b) { applyComponent<UpgradeMuffler>(*this, o, b); }
+// Chosen by kind: a muffler part without the component still silences the exhaust on removal.
+void Upgradable::InstallMuffler(GameObject& o, bool b) {
+    UpgradeMuffler::InstallExhaust(*this, o.getComponent<UpgradeMuffler>(), b);
+}
 void Upgradable::InstallXenon(GameObject& o, bool b) { applyComponent<UpgradeXenon>(*this, o, b); }
 void Upgradable::InstallBoostGauge(GameObject& o, bool b) { applyComponent<UpgradeBoostGauge>(*this, o, b); }
 void Upgradable::InstallGearbox(GameObject& o, bool b) { applyComponent<UpgradeGearbox>(*this, o, b); }

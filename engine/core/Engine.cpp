@@ -44,41 +44,43 @@ void Engine::shutdown() {
     shutdownHooks_.clear();
 }
 
-void Engine::guarded(Component& c, const char* entry, const std::function<void()>& fn) {
-    // A failing component is reported and the frame goes on without it.
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        logError(std::string(entry) + " of " + registry_.nameOf(c) + " on '" + c.gameObject().name + "': " + e.what());
-    } catch (...) {
-        logError(std::string(entry) + " of " + registry_.nameOf(c) + " on '" + c.gameObject().name +
-                 "': unknown exception");
-    }
+void Engine::reportFailure(Component& c, const char* entry, const char* what) {
+    logError(std::string(entry) + " of " + registry_.nameOf(c) + " on '" + c.gameObject().name + "': " + what);
 }
 
-void Engine::collect(GameObject& o, std::vector<Ref<Component>>& out) {
+void Engine::collect(GameObject& o, std::vector<Component*>& out) {
     if (!o.activeSelf_ || o.destroyPending_) return;
     for (auto& c : o.components_)
-        if (c->enabled_ && !c->destroyPending_) out.emplace_back(c.get());
+        if (c->enabled_ && !c->destroyPending_) out.push_back(c.get());
     for (auto& ch : o.children_) collect(*ch, out);
 }
 
 template <class Fn>
 void Engine::forEachLive(Fn&& fn, bool needStarted) {
-    // A snapshot: objects made during the pass wait for the next one.
-    std::vector<Ref<Component>> live;
-    for (auto& r : scene_->roots_) collect(*r, live);
-    for (auto& r : persistent_->roots_) collect(*r, live);
-    for (auto& ref : live) {
-        Component* c = ref.get();
-        if (!c || !c->isActiveAndEnabled() || (needStarted && !c->started_)) continue;
+    // A snapshot: objects made during the pass wait for the next one. Plain pointers
+    // are safe within a pass: objects are freed only at the end of the frame or by a
+    // scene switch, which ends the pass. While nothing was switched on or off since
+    // the snapshot, the flags of the component and its object tell all.
+    live_.clear();
+    for (auto& r : scene_->roots_) collect(*r, live_);
+    for (auto& r : persistent_->roots_) collect(*r, live_);
+    const uint64_t epoch = changeEpoch_, scene = sceneGeneration_;
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if (needStarted && !c->started_) continue;
+        if (c->destroyPending_ || c->owner_->destroyPending_) continue;
+        if (changeEpoch_ != epoch && !c->isActiveAndEnabled()) continue;
         fn(*c);
+        if (sceneGeneration_ != scene) return;
     }
 }
 
 void Engine::runPendingStarts() {
+    // Only something switched on or added since the last pass can be waiting to start.
+    if (changeEpoch_ == startsCheckedAt_) return;
     // Starts may create objects whose components start in the same pass.
     for (int round = 0; round < 8; ++round) {
+        startsCheckedAt_ = changeEpoch_;
         bool any = false;
         forEachLive(
             [&](Component& c) {
@@ -141,6 +143,7 @@ void Engine::switchToScene(const std::string& name, std::vector<std::unique_ptr<
     for (auto& r : scene_->roots_) tearDown(*r);
     scene_->roots_.clear();
     // Destroys still queued for the old scene read empty now; those for kept objects stay.
+    ++sceneGeneration_;
     scene_ = std::make_unique<Scene>(*this, name);
     time_.sceneTime = 0.0;
     for (auto& r : roots) scene_->addRoot(std::move(r));

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <map>
+#include <typeindex>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +66,19 @@ public:
     const Time& time() const { return time_; }
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
     void addSystem(EngineSystem* system) { systems_.push_back(system); }
+    void removeSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+    // One service object per type that components reach through the engine (the
+    // physics world, the widget context). The engine does not own them.
+    template <class T>
+    void setService(T* service) {
+        services_[std::type_index(typeid(T))] = service;
+    }
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
 
     // Scenes.
     Scene& scene() { return *scene_; }
@@ -115,14 +130,25 @@ private:
 
     template <class Fn>
     void forEachLive(Fn&& fn, bool needStarted);
-    void collect(GameObject& o, std::vector<Ref<Component>>& out);
+    void collect(GameObject& o, std::vector<Component*>& out);
     void runPendingStarts();
     void runSequences();
     void flushDestroyed();
     void tearDown(GameObject& o);
     void tearDown(Component& c);
     void switchToScene(const std::string& name, std::vector<std::unique_ptr<GameObject>> roots);
-    void guarded(Component& c, const char* entry, const std::function<void()>& fn);
+    // Runs one entry point; a failing component is reported and the frame goes on.
+    template <class Fn>
+    void guarded(Component& c, const char* entry, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            reportFailure(c, entry, e.what());
+        } catch (...) {
+            reportFailure(c, entry, "unknown exception");
+        }
+    }
+    void reportFailure(Component& c, const char* entry, const char* what);
 
     EngineConfig config_;
     Settings settings_;
@@ -145,6 +171,11 @@ private:
     };
     std::list<RunningSequence> sequences_; // a list: a running sequence may start another
     std::vector<EngineSystem*> systems_;
+    std::map<std::type_index, void*> services_;
+    std::vector<Component*> live_;   // the current pass's snapshot
+    uint64_t changeEpoch_ = 1;       // bumped whenever anything is switched on or off or added
+    uint64_t startsCheckedAt_ = 0;
+    uint64_t sceneGeneration_ = 0;   // bumped by every scene switch
     std::vector<std::function<void()>> shutdownHooks_;
     bool quitRequested_ = false;
     bool shutDown_ = false;

@@ -32,6 +32,7 @@ void GameObject::setActive(bool on) {
 }
 
 void GameObject::refreshActivation() {
+    ++engine_->changeEpoch_;
     const bool live = scene() != nullptr && !destroyPending_;
     const bool active = live && activeInHierarchy();
     // Index loops: entry points may add components or children while we walk.

@@ -14,7 +14,9 @@ CarFixture::CarFixture(std::vector<PartSpec> parts, std::string upgradableType, 
                          {"deleteList", p.deleteList},
                          {"linkedParts", p.linkedParts},
                          {"set_from_stock", p.set_from_stock}});
+        comps[0]["requireList"] = p.requireList;
         for (auto& e : p.effects) comps.push_back({{"type", e}});
+        for (auto& c : p.components) comps.push_back(c);
         partObjects.push_back({{"name", p.name}, {"components", comps}});
     }
     auto axle = [](const char* l, const char* r, float travel) {
@@ -34,18 +36,45 @@ CarFixture::CarFixture(std::vector<PartSpec> parts, std::string upgradableType, 
             {{"type", "CarSound"}},
             {{"type", "Axles"}, {"frontAxle", axle("WheelFL", "WheelFR", 0.2f)}, {"rearAxle", axle("WheelRL", "WheelRR", 0.22f)}}}},
           {"children",
-           {{{"name", "WheelFL"}, {"position", {-0.7, 0.0, 1.2}}},
-            {{"name", "WheelFR"}, {"position", {0.7, 0.0, 1.2}}},
-            {{"name", "WheelRL"}, {"position", {-0.7, 0.0, -1.2}}},
-            {{"name", "WheelRR"}, {"position", {0.7, 0.0, -1.2}}},
+           {{{"name", "WheelFL"}, {"position", {-0.7, 0.0, 1.2}}, {"components", {{{"type", "Wheel"}}}}},
+            {{"name", "WheelFR"}, {"position", {0.7, 0.0, 1.2}}, {"components", {{{"type", "Wheel"}}}}},
+            {{"name", "WheelRL"}, {"position", {-0.7, 0.0, -1.2}}, {"components", {{{"type", "Wheel"}}}}},
+            {{"name", "WheelRR"}, {"position", {0.7, 0.0, -1.2}}, {"components", {{{"type", "Wheel"}}}}},
             {{"name", "DashBoard"}},
             {{"name", "Intake"}, {"position", {0.2, 0.3, 1.4}}},
             {{"name", "SnorkelIntake"}, {"position", {0.8, 1.2, 1.0}}},
             {{"name", "Upgradable"},
              {"components", {{{"type", upgradableType}, {"car_name", carName_}}}},
              {"children", partObjects}}}}}}};
-    assets.writeResource("TestCar", car);
+    template_ = car;
+    assets.writeResource("TestCar", template_);
+    writeWheelModel("stock", {{"radius", 0.3}, {"min_radius", 0.28}, {"max_radius", 0.34}});
     eng_ = std::make_unique<TestEngine>(assets.path());
+}
+
+void CarFixture::editCar(const std::function<void(nlohmann::json& root)>& edit) {
+    edit(template_["object"]);
+    assets.writeResource("TestCar", template_);
+}
+
+void CarFixture::setRootComponent(const nlohmann::json& component) {
+    editCar([&](nlohmann::json& root) {
+        for (auto& c : root["components"])
+            if (c["type"] == component["type"]) {
+                c.update(component);
+                return;
+            }
+        root["components"].push_back(component);
+    });
+}
+
+void CarFixture::writeWheelModel(const std::string& name, const nlohmann::json& fields) {
+    nlohmann::json wheels = fields;
+    wheels["type"] = "UpgradeWheels";
+    nlohmann::json model = {{"name", name},
+                            {"components", nlohmann::json::array({wheels})},
+                            {"children", nlohmann::json::array({{{"name", "rim"}}})}};
+    assets.writeResource("Wheels/" + name, {{"object", model}});
 }
 
 Upgradable& CarFixture::spawn() {

@@ -1,7 +1,9 @@
 // A small car for tuning tests, built from a template file in a test assets folder:
 // a root with its data sheet, drivetrain, axles and sound, four wheels, a dashboard,
-// an intake and a snorkel mouth, and an "Upgradable" object with the given parts.
+// an intake and a snorkel mouth, and an "Upgradable" object with the given parts. The
+// car's factory wheels are the model "Wheels/stock" (radius 0.30, range [0.28, 0.34]).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ struct PartSpec {
     std::vector<std::string> linkedParts = {};
     bool set_from_stock = false;
     std::vector<std::string> effects = {}; // effect component types on the part object
+    std::vector<std::string> requireList = {};
+    std::vector<nlohmann::json> components = {}; // further components, with their fields
 };
 
 using Parts = std::vector<PartSpec>;
@@ -32,6 +36,14 @@ public:
     // upgradableType lets a test put a recording subclass on the car.
     explicit CarFixture(std::vector<PartSpec> parts, std::string upgradableType = "Upgradable",
                         std::string carName = "Car1");
+
+    // Changes the car's template before it is spawned: the root object's JSON.
+    void editCar(const std::function<void(nlohmann::json& root)>& edit);
+    // Adds a component entry ({"type": ..., fields}) to the car's root, or changes the
+    // fields of the one of that type.
+    void setRootComponent(const nlohmann::json& component);
+    // Writes a wheel model resource "Wheels/<name>" whose UpgradeWheels has these fields.
+    void writeWheelModel(const std::string& name, const nlohmann::json& fields);
 
     // Builds the car in the current scene and runs one frame, so it starts and loads its parts.
     Upgradable& spawn();
@@ -52,6 +64,7 @@ public:
 
 private:
     std::string carName_;
+    nlohmann::json template_;
     std::unique_ptr<TestEngine> eng_;
     engine::GameObject* root_ = nullptr;
     Upgradable* car_ = nullptr;

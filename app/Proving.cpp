@@ -1,0 +1,375 @@
+#include "app/Proving.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameSetup.h"
+#include "catalogue/T2.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/DataDir.h"
+#include "tuning/Upgradable.h"
+#include "tuning/Upgrade.h"
+#include "vehicle/Axles.h"
+#include "vehicle/CarController.h"
+#include "vehicle/Drivetrain.h"
+
+namespace {
+
+constexpr float kRpmToRad = 2.f * 3.14159265f / 60.f;
+
+// The proving-ground driver: holds the car on the handbrake while it settles, then
+// gives full throttle, keeping it on the centre line with a light hand.
+class ProvingDriver : public vehicle::CarController {
+public:
+    enum class Phase { Settle, Run, Dyno };
+    Phase phase = Phase::Settle;
+    int dynoGear = 5;
+    std::function<void()> afterStep;
+
+    void GetInput(float& t, float& b, float& s, float& h, float& c, bool& startEngine, int& gear) override {
+        t = b = s = h = c = 0.f;
+        startEngine = true;
+        if (phase == Phase::Settle) {
+            h = 1.f;
+            return;
+        }
+        t = 1.f;
+        if (phase == Phase::Dyno) {
+            gear = dynoGear;
+            return;
+        }
+        if (gear < 2) gear = 2;
+        const engine::GameObject& car = gameObject();
+        s = std::clamp(-0.15f * car.position().x - 1.5f * car.forward().x, -0.3f, 0.3f);
+    }
+
+    void fixedUpdate() override {
+        CarController::fixedUpdate();
+        if (afterStep) afterStep();
+    }
+};
+
+void copySettings(vehicle::CarController& to, const vehicle::CarController& from) {
+    to.maxBrakeTorque = from.maxBrakeTorque;
+    to.handbrakeTorque = from.handbrakeTorque;
+    to.steerSpeed = from.steerSpeed;
+    to.steeringWheel = from.steeringWheel.get();
+    to.steeringWheelMaxAngle = from.steeringWheelMaxAngle;
+    to.veloLimit = from.veloLimit;
+    to.muffler_vol_in_car = from.muffler_vol_in_car;
+    to.muffler_vol_out_car = from.muffler_vol_out_car;
+}
+
+std::string carList() {
+    std::string out;
+    for (const auto& n : T2::CarNames()) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+struct ProvingCar {
+    engine::GameObject* root = nullptr;
+    ProvingDriver* driver = nullptr;
+    vehicle::Drivetrain* drivetrain = nullptr;
+};
+
+// Loads the strip, builds the car on the start point with our driver at the wheel,
+// lets it start (restoring saved parts) and installs the requested parts in order.
+ProvingCar prepare(engine::Engine& engine, const std::string& car, const std::vector<std::string>& parts) {
+    if (!engine.service<engine::PhysicsWorld>()) throw ProvingError("the engine has no physics world");
+    if (!engine.resources().resourceExists(car)) throw ProvingError("unknown car '" + car + "' (cars: " + carList() + ")");
+    engine.loadSceneNow("dragstrip");
+    ProvingCar pc;
+    pc.root = engine.instantiate(car);
+    if (!pc.root) throw ProvingError("car '" + car + "' did not load; " + engine.dataDir().string() + "/t2.log says why");
+    if (engine::GameObject* start = engine.find("StartPos")) {
+        pc.root->setPosition(start->position());
+        pc.root->setRotation(start->rotation());
+    }
+    vehicle::CarController* old = pc.root->getComponent<vehicle::CarController>();
+    pc.driver = &pc.root->addComponent<ProvingDriver>();
+    if (old) {
+        copySettings(*pc.driver, *old);
+        old->setEnabled(false);
+        engine.destroy(old);
+    }
+    pc.drivetrain = pc.root->getComponent<vehicle::Drivetrain>();
+    if (!pc.drivetrain) throw ProvingError("car '" + car + "' has no drivetrain");
+    engine.runFrame(engine.time().fixedDeltaTime); // the car starts and restores its saved parts
+
+    engine::GameObject* up = pc.root->find("Upgradable");
+    Upgradable* tuned = up ? up->getComponent<Upgradable>() : nullptr;
+    for (const std::string& key : parts) {
+        engine::GameObject* part = tuned ? tuned->gameObject().child(key) : nullptr;
+        Upgrade* record = part ? part->getComponent<Upgrade>() : nullptr;
+        if (!record) {
+            std::string known;
+            if (tuned)
+                for (auto& c : tuned->gameObject().children())
+                    if (c->getComponent<Upgrade>()) known += (known.empty() ? "" : ", ") + c->name;
+            throw ProvingError("car '" + car + "' has no part '" + key + "' (parts: " + known + ")");
+        }
+        for (const std::string& need : record->requireList)
+            if (!tuned->IsInstalled(need)) throw ProvingError("part '" + key + "' needs '" + need + "' installed first");
+        if (!tuned->IsInstalled(key)) tuned->InstallUpgrade(*part, false);
+    }
+    return pc;
+}
+
+} // namespace
+
+AccelResult runAccel(engine::Engine& engine, const std::string& car, const std::vector<std::string>& parts,
+                     double maxSeconds, bool trace) {
+    ProvingCar pc = prepare(engine, car, parts);
+    const double dt = engine.time().fixedDeltaTime;
+    for (int i = 0; i < int(1.0 / dt); ++i) engine.runFrame(dt); // settle on the springs
+
+    AccelResult r;
+    double t = 0.0;
+    const float z0 = pc.root->position().z;
+    double lastGain = 0.0, gainMark = 0.0; // when and from what speed the car last gained 0.5 km/h
+    pc.driver->phase = ProvingDriver::Phase::Run;
+    pc.driver->afterStep = [&] {
+        t += dt;
+        const double kmh = pc.driver->speedKmh();
+        const double dist = pc.root->position().z - z0;
+        auto mark = [&](std::optional<double>& slot, bool reached) {
+            if (!slot && reached) slot = t;
+        };
+        mark(r.t100, kmh >= 100.0);
+        mark(r.t150, kmh >= 150.0);
+        mark(r.t200, kmh >= 200.0);
+        mark(r.t400m, dist >= 400.0);
+        mark(r.t1000m, dist >= 1000.0);
+        if (trace && std::fmod(t + 1e-9, 0.5) < dt) {
+            const vehicle::Drivetrain& d = *pc.drivetrain;
+            std::string wheels;
+            if (auto* axles = pc.root->getComponent<vehicle::Axles>())
+                for (vehicle::Wheel* w : axles->allWheels()) {
+                    char b[96];
+                    std::snprintf(b, sizeof b, " [c%.3f L%.0f w%.1f s%.2f T%.0f F%.0f r%.3f]", w->compression,
+                                  w->load, w->angularVelocity, w->slipRatio, w->driveTorque, w->longitudinalForce,
+                                  w->radius);
+                    wheels += b;
+                }
+            std::fprintf(stderr, "t %5.1f v %6.1f rpm %5.0f g %d clutch %.2f T %6.1f boost %.2f y %.3f%s\n", t, kmh,
+                         d.rpm, d.gear, d.clutch, d.engineTorque, d.boost, pc.root->position().y, wheels.c_str());
+        }
+        if (kmh > gainMark + 0.5) lastGain = t, gainMark = kmh;
+        r.vmax_kmh = std::max(r.vmax_kmh, kmh);
+    };
+    while (t < maxSeconds) {
+        engine.runFrame(dt);
+        // Top speed is reached once it has not grown for ten seconds.
+        if (r.t1000m && t - lastGain > 10.0) break;
+    }
+    if (r.t100 && r.t200) r.t100_200 = *r.t200 - *r.t100;
+    pc.driver->afterStep = nullptr;
+    return r;
+}
+
+DynoResult runDyno(engine::Engine& engine, const std::string& car, const std::vector<std::string>& parts) {
+    ProvingCar pc = prepare(engine, car, parts);
+    engine.service<engine::PhysicsWorld>()->setGravity(glm::vec3(0.f)); // the car sits on the rollers' frame
+    vehicle::Drivetrain& d = *pc.drivetrain;
+    vehicle::CarController& ctl = *pc.driver;
+
+    // The gear nearest to direct drive, as dyno runs are made.
+    int gear = 2;
+    for (int g = 2; g <= d.lastGear(); ++g)
+        if (std::abs(d.gearRatios[size_t(g)] - 1.f) < std::abs(d.gearRatios[size_t(gear)] - 1.f)) gear = g;
+    d.automatic = false;
+    d.onDyno = true;
+    pc.driver->dynoGear = gear;
+    pc.driver->phase = ProvingDriver::Phase::Dyno;
+    ctl.onDyno = true;
+    if (auto* axles = pc.root->getComponent<vehicle::Axles>())
+        for (vehicle::Wheel* w : axles->allWheels()) w->onDyno = true;
+
+    const float ratio = d.gearRatios[size_t(gear)] * d.finalDriveRatio;
+    const float startRpm = std::max(d.idleRpm + 400.f, d.torqueCurve.empty() ? 1000.f : d.torqueCurve.front().x + 200.f);
+    const float endRpm = d.revLimit - 20.f;
+    const double dt = engine.time().fixedDeltaTime;
+    float rollerRpm = startRpm;
+    ctl.dynoWheelSpeed = rollerRpm * kRpmToRad / ratio;
+
+    std::map<int, std::pair<double, int>> bins; // 100-rpm bins: torque sum, count
+    bool sweeping = false;
+    double held = 0.0;
+    constexpr float kSweepRate = 250.f; // rpm per second, slow enough for the turbo to follow
+    // As on a real roller dyno, the torque that went into spinning the engine itself up
+    // is added back, so the reading is the engine's.
+    const float inertiaTorque = d.engineInertia * kSweepRate * kRpmToRad;
+    pc.driver->afterStep = [&] {
+        if (!sweeping) return;
+        const float torque = ctl.dynoWheelTorque / (ratio * d.drivetrainEfficiency) + inertiaTorque;
+        auto& bin = bins[int(std::lround(d.rpm / 100.f))];
+        bin.first += torque;
+        bin.second += 1;
+    };
+    // Hold the start revs until the clutch has closed and the boost settled, then sweep.
+    while (held < 3.0) {
+        engine.runFrame(dt);
+        held += dt;
+    }
+    sweeping = true;
+    while (rollerRpm < endRpm) {
+        rollerRpm = std::min(endRpm, rollerRpm + kSweepRate * float(dt));
+        ctl.dynoWheelSpeed = rollerRpm * kRpmToRad / ratio;
+        engine.runFrame(dt);
+    }
+    pc.driver->afterStep = nullptr;
+
+    DynoResult r;
+    for (auto& [bin, acc] : bins) {
+        if (acc.second < 3) continue;
+        const double rpm = bin * 100.0, torque = acc.first / acc.second;
+        if (rpm < startRpm + 100.0 || rpm > endRpm + 50.0) continue; // past the hold, inside the sweep
+        const double hp = rpm * torque / 7021.3237;
+        r.curve.emplace_back(float(rpm), float(torque), float(hp));
+        if (hp > r.max_power_hp) r.max_power_hp = hp, r.max_power_rpm = rpm;
+        if (torque > r.max_torque_nm) r.max_torque_nm = torque, r.max_torque_rpm = rpm;
+    }
+    return r;
+}
+
+namespace {
+
+struct ProvingArgs {
+    std::string car, dataDir, plot;
+    std::vector<std::string> parts;
+    bool json = false, trace = false;
+};
+
+ProvingArgs parseProvingArgs(const std::string& command, const std::vector<std::string>& args) {
+    ProvingArgs a;
+    for (size_t i = 0; i < args.size(); ++i) {
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size()) throw ProvingError(args[i] + " needs a value");
+            return args[++i];
+        };
+        if (args[i] == "--car") a.car = value();
+        else if (args[i] == "--parts") {
+            std::string list = value();
+            size_t start = 0;
+            while (start <= list.size()) {
+                size_t comma = list.find(',', start);
+                if (comma == std::string::npos) comma = list.size();
+                if (comma > start) a.parts.push_back(list.substr(start, comma - start));
+                start = comma + 1;
+            }
+        } else if (args[i] == "--data-dir") a.dataDir = value();
+        else if (args[i] == "--json") a.json = true;
+        else if (args[i] == "--trace" && command == "accel") a.trace = true;
+        else if (args[i] == "--plot" && command == "dyno") a.plot = value();
+        else throw ProvingError("unknown argument '" + args[i] + "' for " + command);
+    }
+    if (a.car.empty()) throw ProvingError(command + " needs --car NAME (cars: " + carList() + ")");
+    return a;
+}
+
+nlohmann::json seconds(const std::optional<double>& v) {
+    return v ? nlohmann::json(std::round(*v * 1000.0) / 1000.0) : nlohmann::json(nullptr);
+}
+
+std::string cell(const std::optional<double>& v) {
+    char buf[32];
+    if (!v) return "not reached";
+    std::snprintf(buf, sizeof buf, "%.2f s", *v);
+    return buf;
+}
+
+// A fresh folder for a run that should not touch the player's saved state.
+struct ScratchDir {
+    std::filesystem::path path;
+    ScratchDir() {
+        path = std::filesystem::temp_directory_path() / ("t2-proving-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+} // namespace
+
+bool writeDynoChart(const DynoResult& r, const std::string& file, const std::string& title);
+
+int provingCommand(const std::string& command, const std::vector<std::string>& args) {
+    try {
+        ProvingArgs a = parseProvingArgs(command, args);
+        std::optional<ScratchDir> scratch;
+        engine::EngineConfig config;
+        config.assetsDir = T2_ASSETS_DIR;
+        if (const char* env = std::getenv("T2_ASSETS_DIR"); env && *env) config.assetsDir = env;
+        if (a.dataDir.empty()) {
+            scratch.emplace();
+            config.dataDir = scratch->path;
+        } else {
+            config.dataDir = engine::resolveDataDir(a.dataDir);
+        }
+        engine::setLogEchoLevel(engine::LogLevel::Error);
+        engine::Engine engine(config);
+        installGame(engine);
+        const std::string partsText = a.parts.empty() ? "stock" : [&] {
+            std::string s;
+            for (auto& p : a.parts) s += (s.empty() ? "" : ", ") + p;
+            return s;
+        }();
+
+        if (command == "accel") {
+            AccelResult r = runAccel(engine, a.car, a.parts, 120.0, a.trace);
+            if (a.json) {
+                nlohmann::json j = {{"car", a.car},           {"t100", seconds(r.t100)},     {"t150", seconds(r.t150)},
+                                    {"t200", seconds(r.t200)}, {"t100_200", seconds(r.t100_200)},
+                                    {"t400m", seconds(r.t400m)}, {"t1000m", seconds(r.t1000m)},
+                                    {"vmax_kmh", std::round(r.vmax_kmh * 10.0) / 10.0}};
+                std::printf("%s\n", j.dump().c_str());
+            } else {
+                std::printf("%s acceleration (%s)\n", a.car.c_str(), partsText.c_str());
+                std::printf("  0-100 km/h    %s\n  0-150 km/h    %s\n  0-200 km/h    %s\n  100-200 km/h  %s\n",
+                            cell(r.t100).c_str(), cell(r.t150).c_str(), cell(r.t200).c_str(), cell(r.t100_200).c_str());
+                std::printf("  400 m         %s\n  1000 m        %s\n  top speed     %.1f km/h\n", cell(r.t400m).c_str(),
+                            cell(r.t1000m).c_str(), r.vmax_kmh);
+            }
+        } else {
+            DynoResult r = runDyno(engine, a.car, a.parts);
+            if (a.json) {
+                nlohmann::json curve = nlohmann::json::array();
+                for (auto& p : r.curve)
+                    curve.push_back({std::round(p.x), std::round(p.y * 10.f) / 10.f, std::round(p.z * 10.f) / 10.f});
+                nlohmann::json j = {{"car", a.car},
+                                    {"max_power_hp", std::round(r.max_power_hp * 10.0) / 10.0},
+                                    {"max_power_rpm", r.max_power_rpm},
+                                    {"max_torque_nm", std::round(r.max_torque_nm * 10.0) / 10.0},
+                                    {"max_torque_rpm", r.max_torque_rpm},
+                                    {"curve", curve}};
+                std::printf("%s\n", j.dump().c_str());
+            } else {
+                std::printf("%s dyno (%s)\n  max power   %.1f hp at %.0f rpm\n  max torque  %.1f N m at %.0f rpm\n",
+                            a.car.c_str(), partsText.c_str(), r.max_power_hp, r.max_power_rpm, r.max_torque_nm,
+                            r.max_torque_rpm);
+                std::printf("  %6s %8s %7s\n", "rpm", "N m", "hp");
+                for (auto& p : r.curve)
+                    if (int(p.x) % 500 == 0) std::printf("  %6.0f %8.1f %7.1f\n", p.x, p.y, p.z);
+            }
+            if (!a.plot.empty() && !writeDynoChart(r, a.plot, a.car + " (" + partsText + ")"))
+                throw ProvingError("cannot write the chart to " + a.plot);
+        }
+        return 0;
+    } catch (const ProvingError& e) {
+        std::fprintf(stderr, "t2: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "t2: %s\n", e.what());
+        return 2;
+    }
+}

@@ -1,0 +1,145 @@
+// The world: Bullet's objects, the step the engine's frame loop drives, and the
+// bookkeeping shared by bodies, colliders and contacts.
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsInternal.h"
+
+namespace engine {
+
+std::unique_ptr<btOverlapFilterCallback> makePairFilter(); // Contacts.cpp
+
+PhysicsWorld::Impl::Impl(Engine& e, PhysicsWorld& s) : engine(e), self(s) {
+    config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world->setGravity(btVector3(0, -9.81f, 0));
+    filter = makePairFilter();
+    world->getPairCache()->setOverlapFilterCallback(filter.get());
+    // Per-collider friction and restitution, also for the children of a compound.
+    gContactAddedCallback = &combineMaterials;
+}
+
+PhysicsWorld::Impl::~Impl() { releaseAll(); }
+
+void PhysicsWorld::Impl::releaseAll() {
+    // Bodies first: their compounds point at the colliders' shapes.
+    for (Rigidbody* rb : std::exchange(bodies, {})) {
+        world->removeRigidBody(rb->handle->body.get());
+        rb->handle.reset();
+        rb->world = nullptr;
+    }
+    for (Collider* c : std::exchange(colliders, {})) {
+        if (c->handle->object) world->removeCollisionObject(c->handle->object.get());
+        c->handle.reset();
+        c->world = nullptr;
+    }
+    touching.clear();
+    pending.clear();
+    retiredCompounds.clear();
+    retiredShapes.clear();
+    retiredMeshes.clear();
+}
+
+void PhysicsWorld::Impl::endBatch() {
+    if (--batchDepth > 0) return;
+    retiredCompounds.clear();
+    retiredShapes.clear();
+    retiredMeshes.clear();
+    ++batchDepth; // changes made by handlers queue their events behind these
+    while (!pending.empty()) {
+        auto events = std::exchange(pending, {});
+        for (auto& e : events) deliver(e);
+    }
+    --batchDepth;
+    retiredCompounds.clear();
+    retiredShapes.clear();
+    retiredMeshes.clear();
+}
+
+bool alive(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->destroyPending()) return false;
+    return true;
+}
+
+bool simulates(const Rigidbody& rb) { return rb.isActiveAndEnabled() && alive(rb.gameObject()); }
+
+bool live(const Collider& c) { return c.isActiveAndEnabled() && alive(c.gameObject()); }
+
+Rigidbody* ownerBody(const Collider& c) {
+    for (const GameObject* o = &c.gameObject(); o; o = o->parent())
+        for (Rigidbody* rb : o->getComponents<Rigidbody>())
+            if (simulates(*rb)) return rb;
+    return nullptr;
+}
+
+Collider* colliderOf(const btCollisionObject* o, int index) {
+    const auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
+    if (!tag) return nullptr;
+    if (tag->collider) return tag->collider;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape || !shape->isCompound()) return nullptr;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (index < 0 || index >= compound->getNumChildShapes()) return nullptr;
+    const auto* h = static_cast<const ShapeHandle*>(compound->getChildShape(index)->getUserPointer());
+    return h ? h->collider : nullptr;
+}
+
+uint32_t layerMaskBit(int layer) { return layer >= 0 && layer < kLayerCount ? layerBit(layer) : layerBit(kDefaultLayer); }
+
+int layerGroup(const GameObject& o) { return int(layerMaskBit(o.layer)); }
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
+    if (engine.service<PhysicsWorld>()) throw std::logic_error("the engine already has a physics world");
+    impl_ = std::make_unique<Impl>(engine, *this);
+    engine.addSystem(this);
+    engine.setService<PhysicsWorld>(this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    impl_->releaseAll();
+    engine_.removeSystem(this);
+    if (engine_.service<PhysicsWorld>() == this) engine_.setService<PhysicsWorld>(nullptr);
+}
+
+void PhysicsWorld::setGravity(const glm::vec3& g) {
+    impl_->world->setGravity(toBt(g)); // bodies with useGravity off keep their own zero
+    for (Rigidbody* rb : impl_->bodies) rb->handle->body->activate();
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return toGlm(impl_->world->getGravity()); }
+
+void PhysicsWorld::physicsStep(Engine&, float dt) {
+    if (dt <= 0.f) return;
+    Impl::Batch batch(*impl_);
+    impl_->syncColliders();
+    impl_->syncBodiesBeforeStep();
+    // The frame loop already runs fixed steps: exactly one Bullet step of dt.
+    impl_->world->stepSimulation(dt, 0);
+    impl_->writeBackBodies();
+    impl_->findContacts();
+}
+
+// Bodies and colliders follow their components' onEnable and onDisable, which a load
+// runs for both scenes; nothing is left to do here.
+void PhysicsWorld::sceneLoaded(Engine&) {}
+
+PhysicsWorld& installPhysics(Engine& engine) {
+    auto* world = new PhysicsWorld(engine);
+    engine.atShutdown([world] { delete world; });
+    return *world;
+}
+
+void registerPhysicsComponents(ComponentRegistry& registry) {
+    registry.add<Rigidbody>("Rigidbody");
+    registry.add<BoxCollider>("BoxCollider");
+    registry.add<SphereCollider>("SphereCollider");
+    registry.add<CapsuleCollider>("CapsuleCollider");
+    registry.add<MeshCollider>("MeshCollider");
+}
+
+} // namespace engine

@@ -1,0 +1,49 @@
+// Parts that change the body and chassis: weight, aero and suspension.
+#pragma once
+#include "engine/data/Reflect.h"
+#include "tuning/UpgradeEffect.h"
+
+// Takes mass off the car: its rigid body (when it has one) and its data sheet.
+class UpgradeWeight : public UpgradeEffect {
+public:
+    float weight_minus = 0.f; // kg
+
+    static void reflect(engine::Fields<UpgradeWeight>& f) { f("weight_minus", &UpgradeWeight::weight_minus); }
+    void Apply(Upgradable& car, bool bSetup) override;
+};
+
+// Factors on the drag coefficient and frontal area of the car's aerodynamic drag.
+class UpgradeAero : public UpgradeEffect {
+public:
+    float cx_k = 1.f;
+    float area_k = 1.f;
+
+    static void reflect(engine::Fields<UpgradeAero>& f) {
+        f("cx_k", &UpgradeAero::cx_k)("area_k", &UpgradeAero::area_k);
+    }
+    void Apply(Upgradable& car, bool bSetup) override { InstallAero(bSetup); }
+    void InstallAero(bool bSetup);
+};
+
+// Springs and dampers for both axles, and the wheels moved, cambered and dropped.
+// The removal puts the axles back to the stock values the car remembered at start
+// and the wheels back where they were; camber and drop stay.
+class UpgradeSuspension : public UpgradeEffect {
+public:
+    float suspension_travel = 0.2f;
+    float suspension_rate = 30000.f;
+    float bump_rate = 3000.f;
+    float rebound_rate = 3000.f;
+    float fast_bump_factor = 0.3f;
+    float fast_rebound_factor = 0.3f;
+    float delta_wheel_position = 0.f;            // vertical wheel shift
+    float delta_forward_wheel_position_dx = 0.f; // sideways shift of the front wheels, inwards
+    float delta_rear_wheel_position_dx = 0.f;    // and of the rear wheels
+    float azelow_front_delta = 0.f;              // extra lowering of the front wheels
+    float azelow_back_delta = 0.f;               // and of the rear wheels
+    float razval = 0.f;                          // camber degrees, signed by side
+    float down = 0.f;                            // drop of the visual wheel models
+
+    static void reflect(engine::Fields<UpgradeSuspension>& f);
+    void Apply(Upgradable& car, bool bSetup) override;
+};

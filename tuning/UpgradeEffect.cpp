@@ -1,0 +1,9 @@
+#include "tuning/UpgradeEffect.h"
+
+#include "engine/core/GameObject.h"
+#include "tuning/Upgradable.h"
+
+Upgradable* UpgradeEffect::tunedCar() const {
+    engine::GameObject* parts = gameObject().parent();
+    return parts ? parts->getComponent<Upgradable>() : nullptr;
+}

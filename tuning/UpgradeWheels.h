@@ -1,0 +1,47 @@
+// The component on the root of every wheel model resource under "Wheels/". A tuned
+// car mounts a model by creating one instance of the resource and calling SetWheels
+// on it: every wheel of the car gets its own copy of the model, scaled to the car's
+// wheel radius, with the model's tyres, grip and wheel parameters; then the instance
+// goes away.
+#pragma once
+#include <limits>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/data/Reflect.h"
+#include "vehicle/Tyres.h"
+
+namespace vehicle {
+class Wheel;
+}
+
+class UpgradeWheels : public engine::Component {
+public:
+    float forwardGripFactor = 1.f;
+    float sidewaysGripFactor = 1.f;
+    float radius = 0.3f;      // m, the model as built
+    float rim_radius = 0.2f;  // m
+    float wheel_width = 0.2f; // m; also the width of a spacer
+    // m, range the model may be scaled to; unbounded unless the model says so
+    float min_radius = 0.f;
+    float max_radius = std::numeric_limits<float>::infinity();
+    float wheel_mass = 15.f;  // kg
+    vehicle::TyreType tiresFront = vehicle::TyreType::TouringFront;
+    vehicle::TyreType tiresRear = vehicle::TyreType::TouringRear;
+    float current_radius = 0.f; // set by mounting: the radius the model was scaled to
+    bool hide_calipers = false;
+
+    static void reflect(engine::Fields<UpgradeWheels>& f);
+
+    // Mounts this model on every wheel of the car whose tuned-car object holds this
+    // instance, then destroys the instance.
+    void SetWheels(const std::string& model_name, bool useSpacers);
+    // Replaces one wheel's model with a new copy of "Wheels/<model_name>". Returns the
+    // suspension travel the car needs on top for a model too big for it (0 with spacers).
+    float LoadWheelModel(vehicle::Wheel& wheel, const std::string& model_name, bool useSpacers);
+    // Lifts the car when the model's radius reaches below the car's origin under this wheel.
+    void UpdateHeight(vehicle::Wheel& wheel, const UpgradeWheels& uw);
+
+private:
+    float lifted_ = 0.f; // how far this mount has lifted the car so far
+};
