@@ -1,12 +1,17 @@
 // Ray casts: the nearest non-trigger collider on the asked layers, passing through
 // the shapes of one body (a car's own, when its wheels look for the road).
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/PhysicsInternal.h"
 
 namespace engine {
 
 namespace {
+
+// Boxes whose half-extent vector is longer than this (m) get the exact ray test.
+constexpr float kExactBoxSize = 20.f;
 
 struct NearestHit : btCollisionWorld::ClosestRayResultCallback {
     NearestHit(const btVector3& from, const btVector3& to, uint32_t mask, const btCollisionObject* ignore)
@@ -21,8 +26,53 @@ struct NearestHit : btCollisionWorld::ClosestRayResultCallback {
         if (o == ignore) return false;
         const auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
         if (!tag) return false;
-        return !tag->collider || accepts(*tag->collider); // a body's parts are checked one by one
+        if (!tag->collider) return true; // a body's parts are checked one by one
+        if (!accepts(*tag->collider)) return false;
+        // Bullet's ray test loses precision on very large boxes (a long straight's
+        // ground), and wheels ride on ray tests: those are tested exactly below.
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+            static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin().length() > kExactBoxSize) {
+            largeBoxes.push_back({o, tag->collider});
+            return false;
+        }
+        return true;
     }
+
+    // The exact ray test against a box: the slabs of its three axes.
+    void testLargeBoxes(const btVector3& from, const btVector3& to) {
+        for (auto& [o, c] : largeBoxes) {
+            const btTransform& t = o->getWorldTransform();
+            const btVector3 half = static_cast<const btBoxShape*>(o->getCollisionShape())->getHalfExtentsWithMargin();
+            const btVector3 a = t.invXform(from), b = t.invXform(to), d = b - a;
+            float enter = 0.f, leave = 1.f;
+            int axis = -1;
+            float sign = 0.f;
+            bool miss = false;
+            for (int i = 0; i < 3 && !miss; ++i) {
+                if (std::abs(d[i]) < 1e-12f) {
+                    miss = a[i] < -half[i] || a[i] > half[i];
+                    continue;
+                }
+                float t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+                float s = -1.f;
+                if (t0 > t1) std::swap(t0, t1), s = 1.f;
+                if (t0 > enter) enter = t0, axis = i, sign = s;
+                leave = std::min(leave, t1);
+                miss = enter > leave;
+            }
+            if (miss || axis < 0 || enter >= m_closestHitFraction) continue; // a ray from inside has no entry
+            btVector3 normal(0, 0, 0);
+            normal[axis] = sign;
+            m_closestHitFraction = enter;
+            m_collisionObject = o;
+            m_hitNormalWorld = t.getBasis() * normal;
+            m_hitPointWorld = from.lerp(to, enter);
+            collider = c;
+        }
+    }
+
+    mutable std::vector<std::pair<const btCollisionObject*, Collider*>> largeBoxes;
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         // For a compound the child's index comes as the triangle index.
@@ -48,6 +98,7 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const btVector3 from = toBt(origin), to = toBt(origin + dir * std::min(maxDistance, 1e7f));
     NearestHit cb(from, to, mask, ignore && ignore->handle ? ignore->handle->body.get() : nullptr);
     impl_->world->rayTest(from, to, cb);
+    cb.testLargeBoxes(from, to);
     if (!cb.hasHit() || !cb.collider) return false;
     hit.point = toGlm(cb.m_hitPointWorld);
     hit.normal = glm::normalize(toGlm(cb.m_hitNormalWorld));

@@ -98,5 +98,27 @@ TEST_F(Rays, FollowMovedBodiesAndScenery) {
     EXPECT_NEAR(hit.distance, 6.f, 1e-3f);
 }
 
+TEST_F(Rays, ShortRaysOnAVeryLargeBoxAreExact) {
+    // A 10 km straight's ground: wheel rays of half a metre must land on it everywhere.
+    GameObject& strip = object("Strip", {1000, -0.5f, 4900}); // away from the other scenery
+    box(strip, {80, 1, 10000});
+    steps(1);
+    int misses = 0;
+    float worst = 0.f;
+    for (int i = 0; i < 400; ++i) {
+        const glm::vec3 origin(970.f + 0.15f * float(i), 0.4f, -90.f + 24.7f * float(i));
+        engine::RaycastHit hit;
+        if (!world->raycast(origin, {0, -1, 0}, 0.5f, hit)) {
+            ++misses;
+            continue;
+        }
+        worst = std::max(worst, std::abs(hit.distance - 0.4f));
+        EXPECT_EQ(hit.object, &strip);
+        EXPECT_NEAR(hit.normal.y, 1.f, 1e-5f);
+    }
+    EXPECT_EQ(misses, 0);
+    EXPECT_LT(worst, 1e-3f);
+}
+
 } // namespace
 } // namespace phystest
