@@ -10,9 +10,7 @@
 
 void installGame(engine::Engine& engine) {
     engine::registerPhysicsComponents(engine.registry());
-    // The world lives until the engine shuts down, after the scenes let go of their bodies.
-    auto* world = new engine::PhysicsWorld(engine);
-    engine.atShutdown([world] { delete world; });
+    engine::installPhysics(engine);
     vehicle::registerComponents(engine.registry());
     tuning::registerComponents(engine.registry());
     engine::registerWidgetComponents(engine.registry());

@@ -7,6 +7,7 @@
 
 class KorCarDescription : public engine::Component {
 public:
+    KorCarDescription() { skipFramePasses(); } // data and calls only: no frame passes
     std::string car_name;           // builds the wheel offset and ride-height keys
     float mass = 1000.f;            // kg; weight parts lower and raise it
     std::string default_wheels;     // factory wheel model under "Wheels/"

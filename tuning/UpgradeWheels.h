@@ -17,6 +17,7 @@ class Wheel;
 
 class UpgradeWheels : public engine::Component {
 public:
+    UpgradeWheels() { skipFramePasses(); } // data and calls only: no frame passes
     float forwardGripFactor = 1.f;
     float sidewaysGripFactor = 1.f;
     float radius = 0.3f;      // m, the model as built

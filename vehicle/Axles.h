@@ -41,6 +41,7 @@ struct Axle {
 
 class Axles : public engine::Component {
 public:
+    Axles() { skipFramePasses(); } // data and calls only: no frame passes
     Axle frontAxle, rearAxle;
     std::vector<Axle> otherAxles;
 

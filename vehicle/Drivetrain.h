@@ -22,6 +22,7 @@ inline const auto& enumNames(DriveLayout) { return kDriveLayoutNames; }
 
 class Drivetrain : public engine::Component {
 public:
+    Drivetrain() { skipFramePasses(); } // data and calls only: no frame passes
     // Gearbox.
     std::vector<float> gearRatios{-3.53f, 0.f, 3.67f, 2.10f, 1.36f, 1.0f, 0.82f};
     float finalDriveRatio = 4.1f;

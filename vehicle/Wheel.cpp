@@ -4,9 +4,18 @@ namespace vehicle {
 
 void Wheel::refreshModel() {
     engine::GameObject& self = gameObject();
-    if (engine::GameObject* m = self.child("model")) model = m;
-    else if (self.childCount() > 0) model = self.child(size_t(0));
-    else model.reset();
+    if (engine::GameObject* m = self.child("model")) {
+        model = m;
+        return;
+    }
+    // Otherwise the first child that is not on its way out (a replaced model lingers
+    // until the end of the frame).
+    model.reset();
+    for (auto& c : self.children())
+        if (!c->destroyPending()) {
+            model = c.get();
+            return;
+        }
 }
 
 void Wheel::hideCalipers() {

@@ -46,6 +46,12 @@ public:
 
     const LifeToken& lifeToken() const { return life_; }
 
+protected:
+    // A component that only holds data and reacts to calls (a part record, a collider)
+    // says so in its constructor; the frame passes then skip it. Its awake, start,
+    // enable and event entry points still run.
+    void skipFramePasses() { framePasses_ = false; }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -56,6 +62,7 @@ private:
     bool started_ = false;
     bool enableNotified_ = false; // onEnable was called and onDisable not yet
     bool destroyPending_ = false;
+    bool framePasses_ = true; // update, fixedUpdate, lateUpdate and onGui are wanted
 };
 
 } // namespace engine

@@ -48,11 +48,11 @@ void Engine::reportFailure(Component& c, const char* entry, const char* what) {
     logError(std::string(entry) + " of " + registry_.nameOf(c) + " on '" + c.gameObject().name + "': " + what);
 }
 
-void Engine::collect(GameObject& o, std::vector<Component*>& out) {
+void Engine::collect(GameObject& o, std::vector<Component*>& out, bool framePassesOnly) {
     if (!o.activeSelf_ || o.destroyPending_) return;
     for (auto& c : o.components_)
-        if (c->enabled_ && !c->destroyPending_) out.push_back(c.get());
-    for (auto& ch : o.children_) collect(*ch, out);
+        if (c->enabled_ && !c->destroyPending_ && (c->framePasses_ || !framePassesOnly)) out.push_back(c.get());
+    for (auto& ch : o.children_) collect(*ch, out, framePassesOnly);
 }
 
 template <class Fn>
@@ -61,9 +61,20 @@ void Engine::forEachLive(Fn&& fn, bool needStarted) {
     // are safe within a pass: objects are freed only at the end of the frame or by a
     // scene switch, which ends the pass. While nothing was switched on or off since
     // the snapshot, the flags of the component and its object tell all.
-    live_.clear();
-    for (auto& r : scene_->roots_) collect(*r, live_);
-    for (auto& r : persistent_->roots_) collect(*r, live_);
+    // The frame passes' list is kept until something changes; the start pass looks at all.
+    if (!needStarted) {
+        live_.clear();
+        for (auto& r : scene_->roots_) collect(*r, live_, false);
+        for (auto& r : persistent_->roots_) collect(*r, live_, false);
+    } else {
+        if (frameListEpoch_ != changeEpoch_) {
+            frameList_.clear();
+            for (auto& r : scene_->roots_) collect(*r, frameList_, true);
+            for (auto& r : persistent_->roots_) collect(*r, frameList_, true);
+            frameListEpoch_ = changeEpoch_;
+        }
+        live_.assign(frameList_.begin(), frameList_.end());
+    }
     const uint64_t epoch = changeEpoch_, scene = sceneGeneration_;
     for (size_t i = 0; i < live_.size(); ++i) {
         Component* c = live_[i];
@@ -144,6 +155,7 @@ void Engine::switchToScene(const std::string& name, std::vector<std::unique_ptr<
     scene_->roots_.clear();
     // Destroys still queued for the old scene read empty now; those for kept objects stay.
     ++sceneGeneration_;
+    ++changeEpoch_;
     scene_ = std::make_unique<Scene>(*this, name);
     time_.sceneTime = 0.0;
     for (auto& r : roots) scene_->addRoot(std::move(r));
@@ -201,6 +213,7 @@ void Engine::tearDown(GameObject& o) {
 
 void Engine::flushDestroyed() {
     // onDestroy may destroy more; keep going until the queues are empty.
+    if (!doomedObjects_.empty() || !doomedComponents_.empty()) ++changeEpoch_; // lists of the freed go stale
     while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
         auto comps = std::exchange(doomedComponents_, {});
         for (auto& ref : comps) {

@@ -130,7 +130,7 @@ private:
 
     template <class Fn>
     void forEachLive(Fn&& fn, bool needStarted);
-    void collect(GameObject& o, std::vector<Component*>& out);
+    void collect(GameObject& o, std::vector<Component*>& out, bool framePassesOnly);
     void runPendingStarts();
     void runSequences();
     void flushDestroyed();
@@ -173,6 +173,8 @@ private:
     std::vector<EngineSystem*> systems_;
     std::map<std::type_index, void*> services_;
     std::vector<Component*> live_;   // the current pass's snapshot
+    std::vector<Component*> frameList_; // components the frame passes visit, as of frameListEpoch_
+    uint64_t frameListEpoch_ = 0;
     uint64_t changeEpoch_ = 1;       // bumped whenever anything is switched on or off or added
     uint64_t startsCheckedAt_ = 0;
     uint64_t sceneGeneration_ = 0;   // bumped by every scene switch

@@ -243,7 +243,7 @@ void PhysicsWorld::Impl::writeBackBodies() {
 
 // --- the component ---
 
-Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody() { skipFramePasses(); } // the world steps it
 
 Rigidbody::~Rigidbody() {
     if (world) world->impl().dropBody(*this);

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-Collider::Collider() = default;
+Collider::Collider() { skipFramePasses(); } // the world steps it
 
 Collider::~Collider() {
     if (world) world->impl().dropCollider(*this);
