@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -40,7 +42,7 @@ TEST(Runner, RunsTheShippedDemoSceneAndSavesOnExit) {
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(std::filesystem::exists(data.path() / "progress.t2s"));
     EXPECT_NE(slurp(data.path() / "t2.log").find("LoadUpgrades.2"), std::string::npos);
-    // The stock injector of the demo car was written back on load.
+    // A second run opens the stores the first one saved.
     RunResult again = runT2("--headless --scene demo --frames 1 --data-dir " + data.path().string(), scratch);
     EXPECT_EQ(again.exitCode, 0);
 }
@@ -87,4 +89,30 @@ TEST(Runner, SameSeedSameRun) {
     ASSERT_EQ(runT2("--headless --scene demo --frames 10 --seed 7 --data-dir " + b.path().string(), scratch).exitCode, 0);
     EXPECT_EQ(slurp(a.path() / "prefs.json"), slurp(b.path() / "prefs.json"));
     EXPECT_EQ(slurp(a.path() / "t2.log"), slurp(b.path() / "t2.log"));
+}
+
+TEST(Runner, ProvingToolsPrintJsonAndRefuseBadNames) {
+    t2test::TempDir scratch;
+    RunResult accel = runT2("accel --car Oka --json", scratch);
+    ASSERT_EQ(accel.exitCode, 0) << accel.err;
+    const auto j = nlohmann::json::parse(accel.out);
+    for (const char* key : {"t100", "t150", "t200", "t100_200", "t400m", "t1000m", "vmax_kmh"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_TRUE(j["t100"].is_number());
+    EXPECT_TRUE(j["t200"].is_null()) << "an Oka does not reach 200 km/h";
+
+    const auto png = scratch.path() / "chart.png";
+    RunResult dyno = runT2("dyno --car Oka --json --plot " + png.string(), scratch);
+    ASSERT_EQ(dyno.exitCode, 0) << dyno.err;
+    const auto d = nlohmann::json::parse(dyno.out);
+    EXPECT_GT(d["max_power_hp"].get<double>(), 25.0);
+    EXPECT_GT(d["curve"].size(), 10u);
+    EXPECT_EQ(slurp(png).substr(1, 3), "PNG");
+
+    for (const std::string args : {"accel --car Zaporozhets", "dyno --car Oka --parts warp_drive", "accel",
+                                   "accel --car Vaz2107 --parts turbo1"}) {
+        RunResult r = runT2(args, scratch);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_EQ(lineCount(r.err), 1) << args << ": " << r.err;
+    }
 }
