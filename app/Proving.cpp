@@ -57,17 +57,6 @@ public:
     }
 };
 
-void copySettings(vehicle::CarController& to, const vehicle::CarController& from) {
-    to.maxBrakeTorque = from.maxBrakeTorque;
-    to.handbrakeTorque = from.handbrakeTorque;
-    to.steerSpeed = from.steerSpeed;
-    to.steeringWheel = from.steeringWheel.get();
-    to.steeringWheelMaxAngle = from.steeringWheelMaxAngle;
-    to.veloLimit = from.veloLimit;
-    to.muffler_vol_in_car = from.muffler_vol_in_car;
-    to.muffler_vol_out_car = from.muffler_vol_out_car;
-}
-
 std::string carList() {
     std::string out;
     for (const auto& n : T2::CarNames()) out += (out.empty() ? "" : ", ") + n;
@@ -93,13 +82,7 @@ ProvingCar prepare(engine::Engine& engine, const std::string& car, const std::ve
         pc.root->setPosition(start->position());
         pc.root->setRotation(start->rotation());
     }
-    vehicle::CarController* old = pc.root->getComponent<vehicle::CarController>();
-    pc.driver = &pc.root->addComponent<ProvingDriver>();
-    if (old) {
-        copySettings(*pc.driver, *old);
-        old->setEnabled(false);
-        engine.destroy(old);
-    }
+    pc.driver = &vehicle::replaceController<ProvingDriver>(*pc.root);
     pc.drivetrain = pc.root->getComponent<vehicle::Drivetrain>();
     if (!pc.drivetrain) throw ProvingError("car '" + car + "' has no drivetrain");
     engine.runFrame(engine.time().fixedDeltaTime); // the car starts and restores its saved parts

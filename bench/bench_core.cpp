@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app/GameSetup.h"
+#include "bench/BenchEngine.h"
 #include "catalogue/T2.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -13,23 +14,6 @@
 
 namespace {
 
-struct BenchEngine {
-    std::filesystem::path dir;
-    std::unique_ptr<engine::Engine> engine;
-    BenchEngine() {
-        dir = std::filesystem::temp_directory_path() / ("t2bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
-        engine::EngineConfig config;
-        config.assetsDir = T2_ASSETS_DIR;
-        config.dataDir = dir;
-        engine = std::make_unique<engine::Engine>(config);
-        installGame(*engine);
-    }
-    ~BenchEngine() {
-        engine.reset();
-        std::filesystem::remove_all(dir);
-    }
-};
 
 void BM_SpawnCarWithSavedParts(benchmark::State& state) {
     engine::setLogEchoLevel(engine::LogLevel::Error);

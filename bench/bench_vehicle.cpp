@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "bench/BenchEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Colliders.h"
@@ -51,23 +52,6 @@ constexpr float kLaneSpacing = 5.f;  // m between cars side by side
 constexpr float kRowSpacing = 15.f;  // m between rows
 constexpr float kRpmToRad = 2.f * 3.14159265f / 60.f;
 
-struct BenchEngine {
-    std::filesystem::path dir;
-    std::unique_ptr<engine::Engine> engine;
-    BenchEngine() {
-        dir = std::filesystem::temp_directory_path() / ("t2bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
-        engine::EngineConfig config;
-        config.assetsDir = T2_ASSETS_DIR;
-        config.dataDir = dir;
-        engine = std::make_unique<engine::Engine>(config);
-        installGame(*engine);
-    }
-    ~BenchEngine() {
-        engine.reset();
-        std::filesystem::remove_all(dir);
-    }
-};
 
 // Where car i of the fleet starts, on the strip's start line.
 glm::vec2 gridSlot(int i, int count) {
@@ -260,20 +244,7 @@ struct OurFleet {
             const glm::vec2 slot = gridSlot(i, count);
             car->setPosition({start.x + slot.x, height, start.z + slot.y});
             // Our driver takes the wheel before the car's first frame.
-            vehicle::CarController* old = car->getComponent<vehicle::CarController>();
-            auto* driver = &car->addComponent<FullThrottleDriver>();
-            if (old) {
-                driver->maxBrakeTorque = old->maxBrakeTorque;
-                driver->handbrakeTorque = old->handbrakeTorque;
-                driver->steerSpeed = old->steerSpeed;
-                driver->steeringWheel = old->steeringWheel.get();
-                driver->steeringWheelMaxAngle = old->steeringWheelMaxAngle;
-                driver->veloLimit = old->veloLimit;
-                driver->muffler_vol_in_car = old->muffler_vol_in_car;
-                driver->muffler_vol_out_car = old->muffler_vol_out_car;
-                old->setEnabled(false);
-                engine.destroy(old);
-            }
+            auto* driver = &vehicle::replaceController<FullThrottleDriver>(*car);
             if (!car->getComponent<engine::Rigidbody>()) error = std::string("the ") + kCar + " template has no Rigidbody";
             drivers.push_back(driver);
         }

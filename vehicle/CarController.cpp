@@ -88,6 +88,18 @@ float CarController::drivenWheelSpeed() const {
     return shareSum_ > 0.f ? speed / shareSum_ : 0.f;
 }
 
+void CarController::copySettingsFrom(const CarController& o) {
+    maxBrakeTorque = o.maxBrakeTorque;
+    handbrakeTorque = o.handbrakeTorque;
+    steerSpeed = o.steerSpeed;
+    steeringWheel = o.steeringWheel.get();
+    steeringWheelMaxAngle = o.steeringWheelMaxAngle;
+    veloLimit = o.veloLimit;
+    muffler_vol_in_car = o.muffler_vol_in_car;
+    muffler_vol_out_car = o.muffler_vol_out_car;
+    isShadow = o.isShadow;
+}
+
 float CarController::speed() const {
     if (!body_) return 0.f;
     return glm::dot(body_->velocity(), gameObject().forward());

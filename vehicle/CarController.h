@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/Reflect.h"
 
@@ -53,6 +54,10 @@ public:
     // Sets the exhaust level for where the listener is; the player controller knows.
     virtual void CheckMufflerVolume();
 
+    // Copies the car's settings (brakes, steering, limits, exhaust levels) from another
+    // controller, as when a different driver takes over the same car.
+    void copySettingsFrom(const CarController& other);
+
     float speed() const;   // m/s along the car's forward axis
     float drivenWheelSpeed() const; // rad/s, mean over the driven wheels by their torque share
     float speedKmh() const { return speed() * 3.6f; }
@@ -97,5 +102,19 @@ protected:
     AeroDrag* aero_ = nullptr;
     engine::PhysicsWorld* world_ = nullptr;
 };
+
+// Puts a driver of type T at the wheel of a car that has not started yet: T takes the
+// car's controller settings and the old controller is switched off and destroyed.
+template <class T>
+T& replaceController(engine::GameObject& car) {
+    CarController* old = car.getComponent<CarController>();
+    T& driver = car.addComponent<T>();
+    if (old && old != &driver) {
+        driver.copySettingsFrom(*old);
+        old->setEnabled(false);
+        car.engine().destroy(old);
+    }
+    return driver;
+}
 
 } // namespace vehicle

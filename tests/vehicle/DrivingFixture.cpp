@@ -23,15 +23,7 @@ DrivingFixture::DrivingFixture(const std::string& carName) {
     engine().loadSceneNow("dragstrip");
     root = engine().instantiate(carName);
     if (!root) throw std::runtime_error("car " + carName + " did not load");
-    auto* old = root->getComponent<vehicle::CarController>();
-    ctl = &root->addComponent<ScriptedDriver>();
-    if (old) {
-        ctl->maxBrakeTorque = old->maxBrakeTorque;
-        ctl->handbrakeTorque = old->handbrakeTorque;
-        ctl->steerSpeed = old->steerSpeed;
-        old->setEnabled(false);
-        engine().destroy(old);
-    }
+    ctl = &vehicle::replaceController<ScriptedDriver>(*root);
     drive(1.0); // start, restore parts, settle on the springs
 }
 
