@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
   libssl-dev nlohmann-json3-dev libglm-dev libbullet-dev libstb-dev fonts-dejavu-core
+  libcpp-httplib-dev libcurl4-openssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
