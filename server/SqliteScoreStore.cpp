@@ -1,0 +1,217 @@
+#include "server/SqliteScoreStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace t2::server {
+
+namespace {
+
+// Resets a statement and clears its bindings when the scope ends, whatever happened.
+struct StatementUse {
+    sqlite3_stmt* s;
+    ~StatementUse() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+};
+
+std::int64_t nowMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void bindText(sqlite3_stmt* s, int index, const std::string& text) {
+    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::runtime_error dbError(sqlite3* db) { return std::runtime_error(std::string("score database: ") + sqlite3_errmsg(db)); }
+
+constexpr std::size_t kMaxBatch = 512;
+
+}  // namespace
+
+void SqliteScoreStore::Connection::open(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        const std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+        close();
+        throw std::runtime_error("cannot open score database " + path + ": " + why);
+    }
+    sqlite3_busy_timeout(db, 5000);
+}
+
+void SqliteScoreStore::Connection::exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string why = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw std::runtime_error(std::string("score database: ") + why);
+    }
+}
+
+sqlite3_stmt* SqliteScoreStore::Connection::prepare(const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) throw dbError(db);
+    statements.push_back(s);
+    return s;
+}
+
+void SqliteScoreStore::Connection::close() {
+    for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
+    statements.clear();
+    if (db) sqlite3_close(db);  // the last connection out checkpoints the WAL and removes it
+    db = nullptr;
+}
+
+SqliteScoreStore::SqliteScoreStore(const std::string& path) {
+    try {
+        writer_.open(path);
+        writer_.exec("PRAGMA journal_mode=WAL");
+        writer_.exec("PRAGMA synchronous=FULL");
+        writer_.exec("CREATE TABLE IF NOT EXISTS scores ("
+                     " guid TEXT PRIMARY KEY NOT NULL,"
+                     " name TEXT NOT NULL,"
+                     " score REAL NOT NULL,"
+                     " score_text TEXT NOT NULL,"
+                     " achieved INTEGER NOT NULL,"
+                     " updated INTEGER NOT NULL)");
+        writer_.exec("CREATE INDEX IF NOT EXISTS scores_rank ON scores (score, achieved, guid)");
+        begin_ = writer_.prepare("BEGIN IMMEDIATE");
+        commit_ = writer_.prepare("COMMIT");
+        rollback_ = writer_.prepare("ROLLBACK");
+        find_ = writer_.prepare("SELECT score FROM scores WHERE guid = ?1");
+        insert_ = writer_.prepare("INSERT INTO scores (guid, name, score, score_text, achieved, updated)"
+                                  " VALUES (?1, ?2, ?3, ?4, ?5, ?5)");
+        improve_ = writer_.prepare("UPDATE scores SET name = ?2, score = ?3, score_text = ?4, achieved = ?5,"
+                                   " updated = ?5 WHERE guid = ?1");
+        rename_ = writer_.prepare("UPDATE scores SET name = ?2, updated = ?3 WHERE guid = ?1");
+
+        reader_.open(path);
+        page_ = reader_.prepare("SELECT name, score_text, score FROM scores ORDER BY score, achieved, guid"
+                                " LIMIT ?1 OFFSET ?2");
+    } catch (...) {
+        reader_.close();
+        writer_.close();
+        throw;
+    }
+    thread_ = std::thread([this] { writerLoop(); });
+}
+
+SqliteScoreStore::~SqliteScoreStore() {
+    {
+        std::lock_guard lock(queueMutex_);
+        closing_ = true;
+    }
+    queued_.notify_all();
+    thread_.join();
+    reader_.close();
+    writer_.close();
+}
+
+void SqliteScoreStore::step(sqlite3_stmt* s) {
+    StatementUse use{s};
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw dbError(writer_.db);
+}
+
+PostOutcome SqliteScoreStore::write(Pending& post) {
+    bool known = false;
+    double best = 0;
+    {
+        StatementUse use{find_};
+        bindText(find_, 1, post.guid);
+        const int rc = sqlite3_step(find_);
+        if (rc == SQLITE_ROW) {
+            known = true;
+            best = sqlite3_column_double(find_, 0);
+        } else if (rc != SQLITE_DONE) {
+            throw dbError(writer_.db);
+        }
+    }
+    const std::int64_t now = nowMicros();
+    sqlite3_stmt* s = !known ? insert_ : post.score < best ? improve_ : rename_;
+    bindText(s, 1, post.guid);
+    bindText(s, 2, post.name);
+    if (s == rename_) {
+        sqlite3_bind_int64(s, 3, now);
+    } else {
+        sqlite3_bind_double(s, 3, post.score);
+        bindText(s, 4, post.scoreText);
+        sqlite3_bind_int64(s, 5, now);
+    }
+    step(s);
+    return !known ? PostOutcome::Added : s == improve_ ? PostOutcome::Improved : PostOutcome::Kept;
+}
+
+void SqliteScoreStore::writerLoop() {
+    for (;;) {
+        std::vector<Pending> batch;
+        {
+            std::unique_lock lock(queueMutex_);
+            queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // closing, and every post answered
+            if (queue_.size() <= kMaxBatch) {
+                batch.swap(queue_);
+            } else {
+                batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.begin() + kMaxBatch));
+                queue_.erase(queue_.begin(), queue_.begin() + kMaxBatch);
+            }
+        }
+        std::vector<PostOutcome> outcomes;
+        outcomes.reserve(batch.size());
+        try {
+            step(begin_);
+            try {
+                for (auto& post : batch) outcomes.push_back(write(post));
+                step(commit_);
+            } catch (...) {
+                if (!sqlite3_get_autocommit(writer_.db)) {
+                    StatementUse use{rollback_};
+                    sqlite3_step(rollback_);
+                }
+                throw;
+            }
+        } catch (...) {
+            for (auto& post : batch) post.done.set_exception(std::current_exception());
+            continue;
+        }
+        // Answered only now: the commit has reached the disk.
+        for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done.set_value(outcomes[i]);
+    }
+}
+
+PostOutcome SqliteScoreStore::submit(const std::string& guid, const std::string& name, double score,
+                                     const std::string& scoreText) {
+    std::future<PostOutcome> result;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (closing_) throw std::runtime_error("score database is closing");
+        queue_.push_back(Pending{guid, name, scoreText, score, {}});
+        result = queue_.back().done.get_future();
+    }
+    queued_.notify_one();
+    return result.get();
+}
+
+std::vector<StoredScore> SqliteScoreStore::ranking(std::int64_t offset, int limit) {
+    std::lock_guard lock(readMutex_);
+    StatementUse use{page_};
+    sqlite3_bind_int(page_, 1, limit);
+    sqlite3_bind_int64(page_, 2, offset);
+    std::vector<StoredScore> rows;
+    int rc;
+    while ((rc = sqlite3_step(page_)) == SQLITE_ROW) {
+        auto text = [this](int column) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(page_, column));
+            return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(page_, column)));
+        };
+        rows.push_back({text(0), text(1), sqlite3_column_double(page_, 2)});
+    }
+    if (rc != SQLITE_DONE) throw dbError(reader_.db);
+    return rows;
+}
+
+}  // namespace t2::server

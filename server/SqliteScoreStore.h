@@ -1,0 +1,71 @@
+#pragma once
+// The score store in one SQLite file: WAL journal, synchronous=FULL (an answered post has
+// reached the disk), every statement prepared once and bound.
+//
+// Posts are written by one writer thread in group commits: every post waiting when a commit
+// starts goes into the same transaction, so one disk flush answers them all. Readers use their
+// own connection and never wait for a flush.
+#include "server/ScoreStore.h"
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace t2::server {
+
+class SqliteScoreStore final : public ScoreStore {
+public:
+    explicit SqliteScoreStore(const std::string& path);  // throws std::runtime_error
+    ~SqliteScoreStore() override;  // answers the posts still waiting, then closes the file
+    SqliteScoreStore(const SqliteScoreStore&) = delete;
+    SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
+
+    PostOutcome submit(const std::string& guid, const std::string& name, double score,
+                       const std::string& scoreText) override;
+    std::vector<StoredScore> ranking(std::int64_t offset, int limit) override;
+
+private:
+    struct Pending {
+        std::string guid, name, scoreText;
+        double score;
+        std::promise<PostOutcome> done;
+    };
+    struct Connection {
+        sqlite3* db = nullptr;
+        std::vector<sqlite3_stmt*> statements;
+        void open(const std::string& path);
+        void exec(const char* sql);
+        sqlite3_stmt* prepare(const char* sql);
+        void close();
+    };
+
+    void writerLoop();
+    PostOutcome write(Pending& post);
+    void step(sqlite3_stmt* s);
+
+    Connection writer_;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    sqlite3_stmt* find_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* improve_ = nullptr;
+    sqlite3_stmt* rename_ = nullptr;
+
+    std::mutex readMutex_;
+    Connection reader_;
+    sqlite3_stmt* page_ = nullptr;
+
+    std::mutex queueMutex_;
+    std::condition_variable queued_;
+    std::vector<Pending> queue_;
+    bool closing_ = false;
+    std::thread thread_;
+};
+
+}  // namespace t2::server
