@@ -1,0 +1,213 @@
+#include "engine/render/Mesh.h"
+
+#include <cmath>
+#include <string>
+
+namespace engine {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Puts every triangle's winding in line with its vertices' normals.
+void orientTriangles(MeshData& m) {
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        uint32_t& a = m.indices[t];
+        uint32_t& b = m.indices[t + 1];
+        uint32_t& c = m.indices[t + 2];
+        const glm::vec3 face = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+        const glm::vec3 n = m.normals[a] + m.normals[b] + m.normals[c];
+        if (glm::dot(face, n) < 0.f) std::swap(b, c);
+    }
+}
+
+void addQuad(MeshData& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+}
+
+// A profile point of a surface of revolution about Y: radius, height, and the normal
+// in the (radius, height) plane.
+struct ProfilePoint {
+    float r, y;
+    glm::vec2 n;
+};
+
+// Revolves each strip (a polyline of the profile) about Y with `segments` steps; strips
+// meet at hard edges.
+void lathe(MeshData& m, const std::vector<std::vector<ProfilePoint>>& strips, int segments) {
+    for (const auto& strip : strips) {
+        const uint32_t base = uint32_t(m.positions.size());
+        for (size_t i = 0; i < strip.size(); ++i) {
+            for (int s = 0; s <= segments; ++s) {
+                const float a = 2.f * kPi * float(s) / float(segments);
+                const float ca = std::cos(a), sa = std::sin(a);
+                const ProfilePoint& p = strip[i];
+                m.positions.push_back({p.r * ca, p.y, p.r * sa});
+                m.normals.push_back(glm::normalize(glm::vec3(p.n.x * ca, p.n.y, p.n.x * sa)));
+                m.uvs.push_back({float(s) / float(segments), float(i) / float(strip.size() - 1)});
+            }
+        }
+        const uint32_t row = uint32_t(segments + 1);
+        for (uint32_t i = 0; i + 1 < strip.size(); ++i)
+            for (uint32_t s = 0; s < uint32_t(segments); ++s)
+                addQuad(m, base + i * row + s, base + i * row + s + 1, base + (i + 1) * row + s + 1,
+                        base + (i + 1) * row + s);
+    }
+}
+
+MeshData box() {
+    MeshData m;
+    const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {1.f, -1.f}) {
+            const glm::vec3 n = axes[axis] * sign;
+            const glm::vec3 u = axes[(axis + 1) % 3] * 0.5f;
+            const glm::vec3 v = axes[(axis + 2) % 3] * 0.5f;
+            const glm::vec3 c = n * 0.5f;
+            const uint32_t base = uint32_t(m.positions.size());
+            const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (auto k : corners) {
+                m.positions.push_back(c + u * k.x + v * k.y);
+                m.normals.push_back(n);
+                m.uvs.push_back((k + 1.f) * 0.5f);
+            }
+            addQuad(m, base, base + 1, base + 2, base + 3);
+        }
+    return m;
+}
+
+MeshData sphere() {
+    std::vector<ProfilePoint> arc;
+    const int rings = 16;
+    for (int i = 0; i <= rings; ++i) {
+        const float a = -kPi / 2 + kPi * float(i) / float(rings);
+        arc.push_back({0.5f * std::cos(a), 0.5f * std::sin(a), {std::cos(a), std::sin(a)}});
+    }
+    MeshData m;
+    lathe(m, {arc}, 32);
+    return m;
+}
+
+MeshData cylinder() {
+    MeshData m;
+    lathe(m,
+          {{{0.f, -1.f, {0, -1}}, {0.5f, -1.f, {0, -1}}},
+           {{0.5f, -1.f, {1, 0}}, {0.5f, 1.f, {1, 0}}},
+           {{0.5f, 1.f, {0, 1}}, {0.f, 1.f, {0, 1}}}},
+          32);
+    return m;
+}
+
+MeshData plane() {
+    MeshData m;
+    const int n = 10;
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x) {
+            m.positions.push_back({-5.f + float(x), 0.f, -5.f + float(z)});
+            m.normals.push_back({0, 1, 0});
+            m.uvs.push_back({float(x) / n, float(z) / n});
+        }
+    for (uint32_t z = 0; z < uint32_t(n); ++z)
+        for (uint32_t x = 0; x < uint32_t(n); ++x) {
+            const uint32_t a = z * (n + 1) + x;
+            addQuad(m, a, a + 1, a + n + 2, a + n + 1);
+        }
+    return m;
+}
+
+// A tyre: flat sidewalls down to a hub, rounded shoulders and a flat tread, turned to
+// roll about X.
+MeshData wheel() {
+    const float radius = 0.5f, halfWidth = 0.15f, shoulder = 0.05f, hub = 0.3f;
+    std::vector<std::vector<ProfilePoint>> strips;
+    strips.push_back({{hub, -halfWidth, {0, -1}}, {radius - shoulder, -halfWidth, {0, -1}}});
+    std::vector<ProfilePoint> tread;
+    for (int i = 0; i <= 4; ++i) { // shoulder towards -Y
+        const float a = -kPi / 2 + (kPi / 2) * float(i) / 4.f;
+        tread.push_back({radius - shoulder + shoulder * std::cos(a),
+                         -halfWidth + shoulder + shoulder * std::sin(a),
+                         {std::cos(a), std::sin(a)}});
+    }
+    for (int i = 0; i <= 4; ++i) { // shoulder towards +Y
+        const float a = (kPi / 2) * float(i) / 4.f;
+        tread.push_back({radius - shoulder + shoulder * std::cos(a),
+                         halfWidth - shoulder + shoulder * std::sin(a),
+                         {std::cos(a), std::sin(a)}});
+    }
+    strips.push_back(tread);
+    strips.push_back({{radius - shoulder, halfWidth, {0, 1}}, {hub, halfWidth, {0, 1}}});
+    // The rim: a recessed disc on each side, facing out.
+    strips.push_back({{hub, -halfWidth * 0.6f, {0, -1}}, {0.f, -halfWidth * 0.6f, {0, -1}}});
+    strips.push_back({{hub, halfWidth * 0.6f, {0, 1}}, {0.f, halfWidth * 0.6f, {0, 1}}});
+    strips.push_back({{hub, -halfWidth, {-1, 0}}, {hub, -halfWidth * 0.6f, {-1, 0}}});
+    strips.push_back({{hub, halfWidth * 0.6f, {-1, 0}}, {hub, halfWidth, {-1, 0}}});
+    MeshData m;
+    lathe(m, strips, 32);
+    for (auto& p : m.positions) p = {p.y, p.x, p.z}; // axis Y -> X
+    for (auto& n : m.normals) n = {n.y, n.x, n.z};
+    return m;
+}
+
+} // namespace
+
+const std::vector<std::string_view>& primitiveNames() {
+    static const std::vector<std::string_view> names = {"box", "sphere", "cylinder", "plane", "wheel"};
+    return names;
+}
+
+std::optional<MeshData> primitiveMesh(std::string_view name) {
+    MeshData m;
+    if (name == "box")
+        m = box();
+    else if (name == "sphere")
+        m = sphere();
+    else if (name == "cylinder")
+        m = cylinder();
+    else if (name == "plane")
+        m = plane();
+    else if (name == "wheel")
+        m = wheel();
+    else
+        return std::nullopt;
+    orientTriangles(m);
+    return m;
+}
+
+std::optional<MeshData> meshFromLists(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles,
+                                      const std::vector<glm::vec3>& normals, const std::vector<glm::vec2>& uvs,
+                                      std::string* why) {
+    auto fail = [why](std::string text) -> std::optional<MeshData> {
+        if (why) *why = std::move(text);
+        return std::nullopt;
+    };
+    if (triangles.size() % 3 != 0)
+        return fail("the triangle list has " + std::to_string(triangles.size()) + " indices, not a multiple of 3");
+    if (!normals.empty() && normals.size() != vertices.size())
+        return fail(std::to_string(normals.size()) + " normals for " + std::to_string(vertices.size()) + " vertices");
+    if (!uvs.empty() && uvs.size() != vertices.size())
+        return fail(std::to_string(uvs.size()) + " uvs for " + std::to_string(vertices.size()) + " vertices");
+    MeshData m;
+    m.positions = vertices;
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        const int t = triangles[i];
+        if (t < 0 || size_t(t) >= vertices.size())
+            return fail("triangle index " + std::to_string(t) + " at " + std::to_string(i) + " is outside the " +
+                        std::to_string(vertices.size()) + " vertices");
+        m.indices.push_back(uint32_t(t));
+    }
+    if (normals.empty()) {
+        m.normals.assign(vertices.size(), glm::vec3(0.f));
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const glm::vec3& a = m.positions[m.indices[t]];
+            const glm::vec3 face =
+                glm::cross(m.positions[m.indices[t + 1]] - a, m.positions[m.indices[t + 2]] - a); // area-weighted
+            for (int k = 0; k < 3; ++k) m.normals[m.indices[t + k]] += face;
+        }
+        for (auto& n : m.normals) n = glm::length(n) > 0.f ? glm::normalize(n) : glm::vec3(0, 1, 0);
+    } else {
+        m.normals = normals;
+    }
+    m.uvs = uvs.empty() ? std::vector<glm::vec2>(vertices.size(), glm::vec2(0.f)) : uvs;
+    return m;
+}
+
+} // namespace engine
