@@ -2,15 +2,20 @@
 
 #include <charconv>
 
+#include "engine/render/Screenshot.h"
+
 const char* const kUsage =
     "usage: t2 [--headless] [--scene NAME] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S] [--verbose]\n"
+    "          [--screenshot FILE.png] [--size WxH]\n"
     "       t2 accel --car NAME [--parts KEY,KEY...] [--data-dir DIR] [--json]\n"
     "       t2 dyno --car NAME [--parts KEY,KEY...] [--data-dir DIR] [--json] [--plot FILE.png]\n"
     "  --headless      run with no window, fixed frame time\n"
     "  --scene NAME    scene to open (assets/scenes/NAME.json)\n"
     "  --frames N      run N frames, then exit\n"
     "  --data-dir DIR  folder of saved progress and settings\n"
-    "  --seed S        seed of the random numbers\n";
+    "  --seed S        seed of the random numbers\n"
+    "  --screenshot F  draw off screen (no window), write F as PNG after the frames (default 1), exit\n"
+    "  --size WxH      size of the window or of the screenshot (default 1280x720)\n";
 
 namespace {
 template <class T>
@@ -60,6 +65,20 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 error = "--seed needs a whole number from 0 to 4294967295, not '" + *v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--screenshot") {
+            const std::string* v = value("a file name");
+            if (!v) return std::nullopt;
+            cl.screenshot = *v;
+        } else if (a == "--size") {
+            const std::string* v = value("a size such as 1280x720");
+            if (!v) return std::nullopt;
+            auto size = engine::Screenshot::parseSize(*v);
+            if (!size) {
+                error = "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '" + *v + "'";
+                return std::nullopt;
+            }
+            cl.width = size->x;
+            cl.height = size->y;
         } else {
             error = "unknown argument '" + a + "'";
             return std::nullopt;

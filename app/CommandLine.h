@@ -14,6 +14,9 @@ struct CommandLine {
     uint32_t seed = 1;
     bool verbose = false;     // echo every log line, not only warnings and errors
     bool help = false;
+    std::string screenshot;   // non-empty: draw off screen, write this PNG after the frames, exit
+    int width = 1280;         // --size WxH: the window's or the screenshot's size
+    int height = 720;
 };
 
 // Parses argv; on a bad argument returns nullopt and sets error to one line.

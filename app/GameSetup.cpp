@@ -3,6 +3,7 @@
 #include "catalogue/T2.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/widgets/Register.h"
 #include "tuning/Register.h"
 #include "ui/Register.h"
@@ -11,6 +12,7 @@
 void installGame(engine::Engine& engine) {
     engine::registerPhysicsComponents(engine.registry());
     engine::installPhysics(engine);
+    engine::registerRenderComponents(engine.registry());
     vehicle::registerComponents(engine.registry());
     tuning::registerComponents(engine.registry());
     engine::registerWidgetComponents(engine.registry());

@@ -16,6 +16,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/DataDir.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
 
 namespace {
 
@@ -78,6 +80,25 @@ int main(int argc, char** argv) {
     }
     installGame(*game);
 
+    // The renderer: nothing drawn headless, off screen for a screenshot, else a window.
+    const bool screenshot = !cl->screenshot.empty();
+    engine::RenderMode mode = engine::RenderMode::null();
+    if (screenshot) {
+        mode = engine::RenderMode::offscreen(cl->width, cl->height);
+    } else if (!cl->headless) {
+        engine::WindowOptions window;
+        window.width = cl->width;
+        window.height = cl->height;
+        window.vsync = game->settings().getBool("render.vsync", true);
+        mode = engine::RenderMode::windowed(window);
+    }
+    try {
+        engine::installRenderer(*game, mode);
+    } catch (const std::exception& e) {
+        return fail(e.what(), 2);
+    }
+    if (screenshot && cl->frames < 0) cl->frames = 1;
+
     const std::string scene = cl->scene.empty() ? game->settings().getString("game.start_scene", "menu") : cl->scene;
     try {
         game->loadSceneNow(scene);
@@ -88,21 +109,21 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    if (!cl->headless)
-        std::printf("t2: scene '%s' is running without a window (the renderer is not built yet); "
-                    "Ctrl+C quits and saves. Log: %s\n",
-                    scene.c_str(), (config.dataDir / "t2.log").c_str());
     const double frameTime = game->settings().getFloat("headless.frame_time", 1.f / 60.f);
+    const bool paced = !cl->headless && !screenshot; // a window keeps to the wall clock
     auto next = std::chrono::steady_clock::now();
     for (long frame = 0; (cl->frames < 0 || frame < cl->frames) && !g_stop && !game->quitRequested(); ++frame) {
         game->runFrame(frameTime);
-        if (!cl->headless) {
+        if (paced) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frameTime));
             std::this_thread::sleep_until(next);
         }
     }
+    int code = 0;
+    if (screenshot && !engine::Screenshot::save(*game, cl->screenshot, {cl->width, cl->height}))
+        code = fail("no screenshot written to " + cl->screenshot + " (see the log)", 1);
     game->shutdown(); // saves both stores
     game.reset();
     engine::setLogSink({});
-    return 0;
+    return code;
 }

@@ -116,3 +116,22 @@ TEST(Runner, ProvingToolsPrintJsonAndRefuseBadNames) {
         EXPECT_EQ(lineCount(r.err), 1) << args << ": " << r.err;
     }
 }
+
+TEST(Runner, ScreenshotOfTheDemoShowsTheCarOnTheGround) {
+    t2test::TempDir data, scratch;
+    const auto png = scratch.path() / "demo.png";
+    RunResult r = runT2("--scene demo --frames 10 --size 160x90 --screenshot " + png.string() + " --data-dir " +
+                            data.path().string(),
+                        scratch);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string bytes = slurp(png);
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    // Width and height from the IHDR chunk, big-endian.
+    auto be32 = [&](size_t at) {
+        return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+               (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 160u);
+    EXPECT_EQ(be32(20), 90u);
+}

@@ -69,7 +69,11 @@ def wheel_model_doc(name):
     w = WHEEL_MODELS[name]
     t = parse_tyre(w["tyre"])
     r = t["radius"]
-    return {"object": {"name": name, "components": [{
+    # The tyre the player sees: the renderer's wheel mesh is 1 m across and 0.3 m wide.
+    tyre = {"name": "tyre", "scale": nums([t["width"] / 0.3, 2 * r, 2 * r], 3), "components": [
+        {"type": "MeshFilter", "mesh": "wheel"},
+        {"type": "MeshRenderer", "material": {"shader": "lit", "_Color": [0.08, 0.08, 0.08, 1]}}]}
+    return {"object": {"name": name, "children": [tyre], "components": [{
         "type": "UpgradeWheels",
         "forwardGripFactor": num(w.get("forward", 1.0), 3),
         "sidewaysGripFactor": num(w.get("sideways", 1.0), 3),
@@ -268,6 +272,18 @@ def car_children(car):
         wheel_object("WheelRR", hw[1], wy[1], -z, t, m),
     ]
     body_h = g["H"] - g["clearance"]
+    # The looks, for now: the lower body over the whole length and the glasshouse on
+    # top of it, in the car's colour.
+    colour = BODY_COLOURS[car["name"]]
+    mid_z = (g["fo"] - g["ro"]) / 2
+    kids.append({"name": "Body", "position": nums([0, g["clearance"] + body_h * 0.3, mid_z], 3),
+                 "scale": nums([g["W"], body_h * 0.6, g["L"]], 3), "components": [
+                     {"type": "MeshFilter", "mesh": "box"},
+                     {"type": "MeshRenderer", "material": {"shader": "lit", "_Color": colour + [1]}}]})
+    kids.append({"name": "Cabin", "position": nums([0, g["clearance"] + body_h * 0.8, mid_z - 0.1 * g["L"]], 3),
+                 "scale": nums([g["W"] * 0.9, body_h * 0.4, g["L"] * 0.5], 3), "components": [
+                     {"type": "MeshFilter", "mesh": "box"},
+                     {"type": "MeshRenderer", "material": {"shader": "lit", "_Color": [0.12, 0.16, 0.2, 1]}}]})
     # The driver sits on the left; the dash is 0.75 m behind the front axle line.
     kids.append({"name": "DashBoard", "position": nums([-0.35, g["clearance"] + 0.6 * body_h, z - 0.75], 3)})
     # The air filter sits on top of the engine, just behind the front axle line on
@@ -288,6 +304,14 @@ def car_children(car):
         "max_rpm": num(car["curve"][-1][0]),
     }], "children": [part_object(car, key) for key in PARTS[car["name"]]]})
     return kids
+
+
+# Each car's paint, as the factories offered them.
+BODY_COLOURS = {
+    "Niva": [0.85, 0.85, 0.8], "Oka": [0.9, 0.75, 0.1], "Patriot": [0.2, 0.35, 0.2], "Priora": [0.55, 0.55, 0.6],
+    "Samara2": [0.1, 0.25, 0.55], "Vaz2101": [0.9, 0.9, 0.85], "Gelik": [0.08, 0.08, 0.08],
+    "Vaz2106": [0.6, 0.1, 0.1], "Vaz2107": [0.75, 0.1, 0.1], "Volga": [0.1, 0.1, 0.12],
+}
 
 
 def template(car):
