@@ -2,6 +2,7 @@
 
 #include "catalogue/T2.h"
 #include "engine/core/Engine.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/widgets/Register.h"
@@ -13,6 +14,7 @@ void installGame(engine::Engine& engine) {
     engine::registerPhysicsComponents(engine.registry());
     engine::installPhysics(engine);
     engine::registerRenderComponents(engine.registry());
+    engine::registerAudioComponents(engine.registry());
     vehicle::registerComponents(engine.registry());
     tuning::registerComponents(engine.registry());
     engine::registerWidgetComponents(engine.registry());

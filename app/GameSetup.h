@@ -1,5 +1,7 @@
-// Makes an engine ready to run the game: registers every component type that scene
-// and template files may name, and binds the stores the catalogue's helpers read.
+// Makes an engine ready to run the game's scenes: registers every component type that
+// scene and template files may name, installs physics, and binds the stores the
+// catalogue's helpers read. The executable adds the player-facing systems (window,
+// input, sound, network) that tests install only where they need them.
 #pragma once
 
 namespace engine {

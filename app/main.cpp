@@ -1,5 +1,6 @@
 // t2: the game. With --headless it runs without a window at a fixed frame time, which
 // is how tests, benchmarks and scripted runs drive it.
+#include <SDL.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +16,9 @@
 #include "app/Proving.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/input/Input.h"
+#include "engine/net/HttpClient.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -78,10 +82,12 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return fail(e.what(), 2);
     }
+    const bool screenshot = !cl->screenshot.empty();
     installGame(*game);
+    engine::installAudio(*game, cl->headless || screenshot); // before the scene: its sources play on awake
 
     // The renderer: nothing drawn headless, off screen for a screenshot, else a window.
-    const bool screenshot = !cl->screenshot.empty();
+    const bool windowed = !cl->headless && !screenshot;
     engine::RenderMode mode = engine::RenderMode::null();
     if (screenshot) {
         mode = engine::RenderMode::offscreen(cl->width, cl->height);
@@ -90,6 +96,7 @@ int main(int argc, char** argv) {
         window.width = cl->width;
         window.height = cl->height;
         window.vsync = game->settings().getBool("render.vsync", true);
+        window.pumpEvents = false; // the loop below hands the window's events to the input system
         mode = engine::RenderMode::windowed(window);
     }
     try {
@@ -106,13 +113,29 @@ int main(int argc, char** argv) {
         return fail(e.what(), 2);
     }
 
+    // Input and the network client once the scene stands, so a bad scene file is the
+    // one line a failed start prints.
+    engine::Input* input = &engine::installInput(*game);
+    engine::installNet(*game);
+    if (windowed) {
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+        input->openDevices();
+    }
+
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
     const double frameTime = game->settings().getFloat("headless.frame_time", 1.f / 60.f);
-    const bool paced = !cl->headless && !screenshot; // a window keeps to the wall clock
+    const bool paced = windowed; // a window keeps to the wall clock
     auto next = std::chrono::steady_clock::now();
     for (long frame = 0; (cl->frames < 0 || frame < cl->frames) && !g_stop && !game->quitRequested(); ++frame) {
+        if (windowed) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_QUIT) g_stop = true;
+                input->handleEvent(e);
+            }
+        }
         game->runFrame(frameTime);
         if (paced) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frameTime));

@@ -1,8 +1,11 @@
-// t2-server --port P [--host 127.0.0.1] [--db FILE] [--config FILE]
+// t2-server --port P [--host 127.0.0.1] [--db FILE | --pg CONNINFO] [--config FILE]
+// --db keeps the scores in a SQLite file (t2-scores.sqlite unless named); --pg in PostgreSQL,
+// CONNINFO being a libpq connection string or URI.
 // The score and settings service. --port 0 takes a free port; the port in use is printed on
 // stdout as "listening on HOST:PORT". SIGTERM or SIGINT: stop accepting, finish the requests
 // in flight, close the database, exit 0.
 #include "server/ScoreService.h"
+#include "server/PgScoreStore.h"
 #include "server/SqliteScoreStore.h"
 
 #include <httplib.h>
@@ -10,6 +13,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -22,7 +26,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: t2-server --port P [--host 127.0.0.1] [--db FILE] [--config FILE]\n");
+    std::fprintf(stderr, "usage: t2-server --port P [--host 127.0.0.1] [--db FILE | --pg CONNINFO] [--config FILE]\n");
     return 2;
 }
 
@@ -31,6 +35,8 @@ int usage() {
 int main(int argc, char** argv) {
     std::string host = "127.0.0.1";
     std::string dbPath = "t2-scores.sqlite";
+    std::string pgConninfo;
+    bool dbGiven = false, pgGiven = false;
     std::string configPath = t2::server::defaultConfigPath();
     int port = -1;
     for (int i = 1; i < argc; ++i) {
@@ -44,13 +50,17 @@ int main(int argc, char** argv) {
             host = value;
         } else if (arg == "--db") {
             dbPath = value;
+            dbGiven = true;
+        } else if (arg == "--pg") {
+            pgConninfo = value;
+            pgGiven = true;
         } else if (arg == "--config") {
             configPath = value;
         } else {
             return usage();
         }
     }
-    if (port < 0) return usage();
+    if (port < 0 || (dbGiven && pgGiven)) return usage();
 
     // Block the stop signals in every thread; one thread waits for them.
     sigset_t stopSignals;
@@ -62,8 +72,15 @@ int main(int argc, char** argv) {
 
     try {
         const auto config = t2::server::loadConfig(configPath);
-        t2::server::SqliteScoreStore store(dbPath);
-        t2::server::ScoreService service(config, store);
+        std::unique_ptr<t2::server::ScoreStore> store;
+        if (pgGiven) {
+            // A small pool: workers beyond it wait for a free connection.
+            const auto connections = static_cast<std::size_t>(std::min(config.threads, 16));
+            store = std::make_unique<t2::server::PgScoreStore>(pgConninfo, connections);
+        } else {
+            store = std::make_unique<t2::server::SqliteScoreStore>(dbPath);
+        }
+        t2::server::ScoreService service(config, *store);
 
         httplib::Server server;
         const auto threads = static_cast<std::size_t>(config.threads);

@@ -1,0 +1,221 @@
+#include "server/PgScoreStore.h"
+
+#include <libpq-fe.h>
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+namespace t2::server {
+
+namespace {
+
+constexpr Oid kText = 25, kInt8 = 20, kFloat8 = 701;
+
+constexpr const char* kSubmit = "t2_submit";
+constexpr const char* kPage = "t2_page";
+
+// One statement for a post: a new device is inserted; a known one always takes the latest
+// name, and the time (with its text and moment) only when faster. Every right-hand side of the
+// update reads the row as it was. xmax is 0 only on a row this statement inserted.
+constexpr const char* kSubmitSql =
+    "INSERT INTO scores (guid, name, score, score_text, achieved, updated) VALUES ($1, $2, $3, $4, $5, $5)"
+    " ON CONFLICT (guid) DO UPDATE SET name = EXCLUDED.name, updated = EXCLUDED.updated,"
+    " score = CASE WHEN EXCLUDED.score < scores.score THEN EXCLUDED.score ELSE scores.score END,"
+    " score_text = CASE WHEN EXCLUDED.score < scores.score THEN EXCLUDED.score_text ELSE scores.score_text END,"
+    " achieved = CASE WHEN EXCLUDED.score < scores.score THEN EXCLUDED.achieved ELSE scores.achieved END"
+    " RETURNING (xmax = 0), (achieved = $5)";
+
+// Ties go to who got there first; the device id settles the rest in byte order.
+constexpr const char* kPageSql =
+    "SELECT name, score_text, score FROM scores ORDER BY score, achieved, guid COLLATE \"C\" LIMIT $1 OFFSET $2";
+
+constexpr const char* kSchemaSql =
+    "BEGIN;"
+    " SELECT pg_advisory_xact_lock(7302261);"  // two servers starting at once create it once
+    " CREATE TABLE IF NOT EXISTS scores ("
+    "  guid TEXT PRIMARY KEY NOT NULL,"
+    "  name TEXT NOT NULL,"
+    "  score DOUBLE PRECISION NOT NULL,"
+    "  score_text TEXT NOT NULL,"
+    "  achieved BIGINT NOT NULL,"
+    "  updated BIGINT NOT NULL);"
+    " CREATE INDEX IF NOT EXISTS scores_rank ON scores (score, achieved, guid COLLATE \"C\");"
+    " COMMIT";
+
+std::int64_t nowMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+template <typename T>
+std::string number(T value) {
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);  // shortest text that reads back exactly
+    return std::string(buffer, r.ptr);
+}
+
+std::string why(PGconn* c) {
+    std::string text = c ? PQerrorMessage(c) : "out of memory";
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return "score database: " + (text.empty() ? std::string("unknown error") : text);
+}
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+Result expect(PGconn* c, PGresult* raw, ExecStatusType wanted) {
+    Result r(raw);
+    if (!r || PQresultStatus(r.get()) != wanted) throw std::runtime_error(why(c));
+    return r;
+}
+
+std::string field(const PGresult* r, int row, int column) {
+    return std::string(PQgetvalue(r, row, column), static_cast<std::size_t>(PQgetlength(r, row, column)));
+}
+
+}  // namespace
+
+// A connection borrowed from the pool for one call; a broken one is closed on return.
+class PgScoreStore::Lease {
+public:
+    explicit Lease(PgScoreStore& store) : store_(store), conn_(store.acquire()) {}
+    ~Lease() { store_.release(conn_, PQstatus(conn_) == CONNECTION_OK); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    PGconn* get() const { return conn_; }
+
+private:
+    PgScoreStore& store_;
+    PGconn* conn_;
+};
+
+PgScoreStore::PgScoreStore(std::string conninfo, std::size_t maxConnections)
+    : conninfo_(std::move(conninfo)), maxConnections_(maxConnections < 1 ? 1 : maxConnections) {
+    PGconn* c = PQconnectdb(conninfo_.c_str());
+    if (!c || PQstatus(c) != CONNECTION_OK) {
+        const std::string message = why(c);
+        PQfinish(c);
+        throw std::runtime_error("cannot open " + message);
+    }
+    try {
+        PQclear(PQexec(c, "SET client_min_messages = warning"));  // no notice for a table already there
+        Result r(PQexec(c, kSchemaSql));
+        if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
+            const std::string message = why(c);
+            PQclear(PQexec(c, "ROLLBACK"));
+            throw std::runtime_error(message);
+        }
+    } catch (...) {
+        PQfinish(c);
+        throw;
+    }
+    PQfinish(c);
+    release(acquire(), true);  // one prepared connection ready, and the statements checked
+}
+
+PgScoreStore::~PgScoreStore() {
+    for (PGconn* c : idle_) PQfinish(c);
+}
+
+PGconn* PgScoreStore::connect() {
+    PGconn* c = PQconnectdb(conninfo_.c_str());
+    try {
+        if (!c || PQstatus(c) != CONNECTION_OK) throw std::runtime_error(why(c));
+        expect(c, PQprepare(c, kSubmit, kSubmitSql, 5, std::array<Oid, 5>{kText, kText, kFloat8, kText, kInt8}.data()),
+               PGRES_COMMAND_OK);
+        expect(c, PQprepare(c, kPage, kPageSql, 2, std::array<Oid, 2>{kInt8, kInt8}.data()), PGRES_COMMAND_OK);
+    } catch (...) {
+        PQfinish(c);
+        throw;
+    }
+    return c;
+}
+
+PGconn* PgScoreStore::acquire() {
+    std::unique_lock lock(mutex_);
+    freed_.wait(lock, [this] { return !idle_.empty() || open_ < maxConnections_; });
+    if (!idle_.empty()) {
+        PGconn* c = idle_.back();
+        idle_.pop_back();
+        return c;
+    }
+    ++open_;
+    lock.unlock();
+    try {
+        return connect();
+    } catch (...) {
+        lock.lock();
+        --open_;
+        lock.unlock();
+        freed_.notify_one();
+        throw;
+    }
+}
+
+void PgScoreStore::release(PGconn* c, bool healthy) {
+    {
+        std::lock_guard lock(mutex_);
+        if (healthy) {
+            idle_.push_back(c);
+        } else {
+            PQfinish(c);
+            --open_;
+        }
+    }
+    freed_.notify_one();
+}
+
+PostOutcome PgScoreStore::submit(const std::string& guid, const std::string& name, double score,
+                                 const std::string& scoreText) {
+    const std::string scoreValue = number(score);
+    const std::string now = number(nowMicros());
+    const char* values[5] = {guid.c_str(), name.c_str(), scoreValue.c_str(), scoreText.c_str(), now.c_str()};
+    // A connection left idle may have been closed by the server since: one more try on a new one.
+    // Repeating the upsert cannot make the stored row wrong.
+    for (int attempt = 0;; ++attempt) {
+        Lease lease(*this);
+        PGconn* c = lease.get();
+        try {
+            const auto r = expect(c, PQexecPrepared(c, kSubmit, 5, values, nullptr, nullptr, 0), PGRES_TUPLES_OK);
+            if (PQntuples(r.get()) != 1) throw std::runtime_error("score database: the post returned no row");
+            if (field(r.get(), 0, 0) == "t") return PostOutcome::Added;
+            return field(r.get(), 0, 1) == "t" ? PostOutcome::Improved : PostOutcome::Kept;
+        } catch (const std::runtime_error&) {
+            if (attempt > 0 || PQstatus(c) == CONNECTION_OK) throw;
+        }
+    }
+}
+
+std::vector<StoredScore> PgScoreStore::ranking(std::int64_t offset, int limit) {
+    if (limit <= 0) return {};
+    const std::string limitValue = number(limit);
+    const std::string offsetValue = number(offset < 0 ? 0 : offset);
+    const char* values[2] = {limitValue.c_str(), offsetValue.c_str()};
+    for (int attempt = 0;; ++attempt) {
+        Lease lease(*this);
+        PGconn* c = lease.get();
+        try {
+            const auto r = expect(c, PQexecPrepared(c, kPage, 2, values, nullptr, nullptr, 0), PGRES_TUPLES_OK);
+            std::vector<StoredScore> rows;
+            rows.reserve(static_cast<std::size_t>(PQntuples(r.get())));
+            for (int i = 0; i < PQntuples(r.get()); ++i) {
+                StoredScore row{field(r.get(), i, 0), field(r.get(), i, 1), 0};
+                const std::string seconds = field(r.get(), i, 2);
+                const auto parsed = std::from_chars(seconds.data(), seconds.data() + seconds.size(), row.score);
+                if (parsed.ec != std::errc{}) throw std::runtime_error("score database: unreadable time " + seconds);
+                rows.push_back(std::move(row));
+            }
+            return rows;
+        } catch (const std::runtime_error&) {
+            if (attempt > 0 || PQstatus(c) == CONNECTION_OK) throw;
+        }
+    }
+}
+
+}  // namespace t2::server
