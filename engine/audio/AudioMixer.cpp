@@ -152,15 +152,7 @@ void AudioMixer::render(Engine& engine) {
 
 AudioMixer& installAudio(Engine& engine, bool headless) {
     if (AudioMixer* existing = engine.service<AudioMixer>()) return *existing;
-    auto* mixer = new AudioMixer(engine, headless);
-    engine.addSystem(mixer);
-    engine.setService<AudioMixer>(mixer);
-    engine.atShutdown([&engine, mixer] {
-        engine.removeSystem(mixer);
-        engine.setService<AudioMixer>(nullptr);
-        delete mixer;
-    });
-    return *mixer;
+    return engine.adoptSystem(std::make_unique<AudioMixer>(engine, headless));
 }
 
 void registerAudioComponents(ComponentRegistry& registry) {

@@ -67,6 +67,20 @@ public:
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
     void addSystem(EngineSystem* system) { systems_.push_back(system); }
     void removeSystem(EngineSystem* system) { std::erase(systems_, system); }
+    // Makes a system the engine's service of its type and a part of every frame until
+    // shutdown, when it is removed and deleted (after the scenes are gone).
+    template <class T>
+    T& adoptSystem(std::unique_ptr<T> system) {
+        T* s = system.release();
+        addSystem(s);
+        setService<T>(s);
+        atShutdown([this, s] {
+            removeSystem(s);
+            setService<T>(nullptr);
+            delete s;
+        });
+        return *s;
+    }
 
     // One service object per type that components reach through the engine (the
     // physics world, the widget context). The engine does not own them.

@@ -465,22 +465,19 @@ bool Input::getKeyUp(std::string_view keyName) const {
 
 Input& installInput(Engine& engine) {
     if (auto* existing = engine.service<Input>()) return *existing;
-    auto* input = new Input();
-    input->setScreenSize(engine.settings().getInt("window.width", 1280), engine.settings().getInt("window.height", 720));
-    input->loadFiles(engine.resources().assetsDir() / "config" / "input.json", engine.dataDir() / "input.json");
-    input->openDevices();
-    auto* haptics = new Haptics(input);
-    engine.addSystem(input);
-    engine.setService<Input>(input);
+    auto owned = std::make_unique<Input>();
+    owned->setScreenSize(engine.settings().getInt("window.width", 1280), engine.settings().getInt("window.height", 720));
+    owned->loadFiles(engine.resources().assetsDir() / "config" / "input.json", engine.dataDir() / "input.json");
+    owned->openDevices();
+    Input& input = engine.adoptSystem(std::move(owned));
+    // Added after the input, so it goes first at shutdown.
+    auto* haptics = new Haptics(&input);
     engine.setService<Haptics>(haptics);
-    engine.atShutdown([&engine, input, haptics] {
-        engine.removeSystem(input);
-        engine.setService<Input>(nullptr);
+    engine.atShutdown([&engine, haptics] {
         engine.setService<Haptics>(nullptr);
         delete haptics;
-        delete input;
     });
-    return *input;
+    return input;
 }
 
 } // namespace engine

@@ -210,17 +210,9 @@ void HttpClient::cancel(HttpRequest& r) {
 
 HttpClient& installNet(Engine& engine) {
     if (HttpClient* existing = engine.service<HttpClient>()) return *existing;
-    auto* client = new HttpClient(&engine.settings());
-    engine.addSystem(client);
-    engine.setService<HttpClient>(client);
-    // Shutdown hooks run after the scenes are gone, so the components' requests have
-    // already cancelled themselves; any held elsewhere end as "cancelled".
-    engine.atShutdown([&engine, client] {
-        engine.removeSystem(client);
-        engine.setService<HttpClient>(nullptr);
-        delete client;
-    });
-    return *client;
+    // The client goes after the scenes, so the components' requests have already
+    // cancelled themselves; any held elsewhere end as "cancelled".
+    return engine.adoptSystem(std::make_unique<HttpClient>(&engine.settings()));
 }
 
 WaitUntil untilDone(const HttpRequest& request) {

@@ -517,15 +517,7 @@ std::optional<Image> Renderer::renderImage(Engine& engine, glm::ivec2 size) {
 
 Renderer& installRenderer(Engine& engine, const RenderMode& mode) {
     if (engine.service<Renderer>()) throw std::logic_error("installRenderer: this engine has a renderer already");
-    auto* r = new Renderer(mode);
-    engine.addSystem(r);
-    engine.setService<Renderer>(r);
-    engine.atShutdown([&engine, r] {
-        engine.removeSystem(r);
-        engine.setService<Renderer>(nullptr);
-        delete r;
-    });
-    return *r;
+    return engine.adoptSystem(std::make_unique<Renderer>(mode));
 }
 
 } // namespace engine
