@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
   libssl-dev nlohmann-json3-dev libglm-dev libbullet-dev libstb-dev fonts-dejavu-core
-  libcpp-httplib-dev libcurl4-openssl-dev libsqlite3-dev
+  libcpp-httplib-dev libcurl4-openssl-dev libsqlite3-dev libpq-dev postgresql
   libsdl2-dev libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglew-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -20,7 +20,8 @@ constexpr const char* kPage = "t2_page";
 
 // One statement for a post: a new device is inserted; a known one always takes the latest
 // name, and the time (with its text and moment) only when faster. Every right-hand side of the
-// update reads the row as it was. xmax is 0 only on a row this statement inserted.
+// update reads the row as it was. xmax is 0 only on a row this statement inserted; the moment
+// of the best time is this post's own ($5, in microseconds) only when this post improved it.
 constexpr const char* kSubmitSql =
     "INSERT INTO scores (guid, name, score, score_text, achieved, updated) VALUES ($1, $2, $3, $4, $5, $5)"
     " ON CONFLICT (guid) DO UPDATE SET name = EXCLUDED.name, updated = EXCLUDED.updated,"

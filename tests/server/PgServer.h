@@ -23,6 +23,7 @@ public:
 
 private:
     PgServer();
+    void start();  // leaves whyNot_ set when it fails
     std::string conninfo(const std::string& db) const;
 
     std::string dir_;

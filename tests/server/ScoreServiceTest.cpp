@@ -1,4 +1,5 @@
 // t2-server as the game meets it: a real process on 127.0.0.1, a temporary SQLite file.
+#include "tests/server/PgServer.h"
 #include "tests/server/ServerProcess.h"
 
 #include "online/protocol/ScoreWire.h"
@@ -9,6 +10,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -301,4 +303,38 @@ TEST(ScoreService, SigtermFinishesInFlightPostsAndExitsZero) {
     server.start(withRows(1000));
     expectAllListed(server, answered);
     EXPECT_EQ(server.stop(SIGTERM), 0);
+}
+
+// The same service on PostgreSQL: posts and listings, a kill, and a restart on the same database.
+TEST(ScoreService, RunsOnPostgres) {
+    auto& pg = t2::test::PgServer::shared();
+    if (!pg.available()) GTEST_SKIP() << "PostgreSQL could not be started here: " << pg.whyNot();
+    ServerProcess server;
+    ServerOptions options = withRows(1000);
+    options.pg = pg.freshDatabase();
+    server.start(options);
+    EXPECT_EQ(server.post("First Name", "9.5", "deviceA"), std::make_pair(200, std::string("stored\n")));
+    EXPECT_EQ(server.post("Second Name", "10", "deviceA"), std::make_pair(200, std::string("kept\n")));
+    EXPECT_EQ(server.post("Иван Петров", "9.5", "deviceB").first, 200);
+    EXPECT_EQ(server.post("'); DROP TABLE scores;--", "12", "deviceC").first, 200);
+    {
+        PostStream stream(server.port(), "pg");
+        stream.waitFor(50);
+        EXPECT_EQ(server.stop(SIGKILL), 128 + SIGKILL);
+        const auto answered = stream.finish();
+        server.start(options);
+        expectAllListed(server, answered);
+    }
+    const auto rows = page(server, "0");
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0].name, "Second Name");
+    EXPECT_EQ(rows[0].time, "9.5");
+    EXPECT_EQ(rows[1].name, "Иван Петров");
+    EXPECT_EQ(rows[2].name, "'); DROP TABLE scores;--");
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+
+    // --db and --pg together are refused.
+    const std::string both = std::string(T2_SERVER_BINARY) + " --port 0 --db x.sqlite --pg 'dbname=x' 2>/dev/null";
+    const int status = std::system(both.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
 }

@@ -58,8 +58,12 @@ void ServerProcess::start(const ServerOptions& options) {
     for (auto& s : envText) envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> argText = {T2_SERVER_BINARY, "--port", "0", "--host", "127.0.0.1",
-                                        "--db", dir_ + "/scores.sqlite", "--config", configPath};
+    std::vector<std::string> argText = {T2_SERVER_BINARY, "--port", "0", "--host", "127.0.0.1", "--config", configPath};
+    if (options.pg.empty()) {
+        argText.insert(argText.end(), {"--db", dir_ + "/scores.sqlite"});
+    } else {
+        argText.insert(argText.end(), {"--pg", options.pg});
+    }
     std::vector<char*> argv;
     for (auto& s : argText) argv.push_back(s.data());
     argv.push_back(nullptr);

@@ -1,5 +1,6 @@
 #pragma once
-// A t2-server child process for tests: its own temporary folder, config and database.
+// A t2-server child process for tests: its own temporary folder, config and database (a
+// SQLite file in the folder, or the PostgreSQL database the options name).
 #include <httplib.h>
 #include <sys/types.h>
 
@@ -16,6 +17,7 @@ struct ServerOptions {
     double postBurst = 0;  // no rate limit unless a test asks
     double postPerSecond = 1;
     std::map<std::string, std::string> env;  // added to the child's environment
+    std::string pg;  // a PostgreSQL conninfo: the server runs with --pg instead of its SQLite file
 };
 
 class ServerProcess {

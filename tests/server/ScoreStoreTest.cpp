@@ -1,0 +1,224 @@
+// The score stores themselves, every case run on SQLite (a temporary file) and on PostgreSQL
+// (a throwaway server of the test's own, see PgServer.h).
+#include "server/PgScoreStore.h"
+#include "server/SqliteScoreStore.h"
+#include "tests/server/PgServer.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using t2::server::PostOutcome;
+using t2::server::ScoreStore;
+using t2::server::StoredScore;
+
+namespace {
+
+enum class Kind { Sqlite, Postgres };
+
+void PrintTo(Kind kind, std::ostream* os) { *os << (kind == Kind::Sqlite ? "Sqlite" : "Postgres"); }
+
+std::string kindName(const testing::TestParamInfo<Kind>& info) { return testing::PrintToString(info.param); }
+
+class ScoreStoreTest : public testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Kind::Postgres) {
+            auto& pg = t2::test::PgServer::shared();
+            if (!pg.available()) GTEST_SKIP() << "PostgreSQL could not be started here: " << pg.whyNot();
+            where_ = pg.freshDatabase();
+        } else {
+            std::string pattern = (std::filesystem::temp_directory_path() / "t2-store-test-XXXXXX").string();
+            ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+            dir_ = pattern;
+            where_ = dir_ + "/scores.sqlite";
+        }
+    }
+    void TearDown() override {
+        if (!dir_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir_, ignored);
+        }
+    }
+    // A store on this test's database; a second call opens the same data again.
+    std::unique_ptr<ScoreStore> open() const {
+        if (GetParam() == Kind::Postgres) return std::make_unique<t2::server::PgScoreStore>(where_, 4);
+        return std::make_unique<t2::server::SqliteScoreStore>(where_);
+    }
+
+private:
+    std::string dir_;
+    std::string where_;
+};
+
+std::vector<std::string> names(const std::vector<StoredScore>& rows) {
+    std::vector<std::string> out;
+    for (const auto& r : rows) out.push_back(r.name);
+    return out;
+}
+
+}  // namespace
+
+TEST_P(ScoreStoreTest, OneBestTimePerDeviceLatestNameTiesToTheFirst) {
+    auto store = open();
+    struct Post {
+        const char* guid;
+        const char* name;
+        double score;
+        const char* text;
+        PostOutcome outcome;
+    };
+    const Post posts[] = {
+        {"devA", "First Name", 9.5, "9.5", PostOutcome::Added},
+        {"devA", "Second Name", 10, "10", PostOutcome::Kept},       // slower: the name changes, the time stays
+        {"devB", "Other", 9.5, "9.50", PostOutcome::Added},         // equal time, later: ranks after devA
+        {"devA", "Third Name", 9.5, "9.500", PostOutcome::Kept},    // equal is not faster
+        {"devC", "Quick", 3.25, "3.25", PostOutcome::Added},
+        {"devB", "Other Again", 8.75, "8.75", PostOutcome::Improved},
+        {"devC", "Quick", 3.25, "3.25", PostOutcome::Kept},
+        {"devD", "Slow", 999.999, "999.999", PostOutcome::Added},
+        {"devD", "Slow", 999.998, "999.998", PostOutcome::Improved},  // faster by a thousandth
+    };
+    for (const auto& p : posts)
+        EXPECT_EQ(store->submit(p.guid, p.name, p.score, p.text), p.outcome) << p.guid << " " << p.name;
+
+    struct Row {
+        std::string name, text;
+        double score;
+    };
+    const std::vector<Row> expected = {
+        {"Quick", "3.25", 3.25},
+        {"Other Again", "8.75", 8.75},
+        {"Third Name", "9.5", 9.5},  // the latest name beside the text of the time that stands
+        {"Slow", "999.998", 999.998},
+    };
+    for (int reopen = 0; reopen < 2; ++reopen) {
+        if (reopen) {
+            store.reset();
+            store = open();  // the data is kept, and the table is not made again
+        }
+        const auto rows = store->ranking(0, 10);
+        ASSERT_EQ(rows.size(), expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].name, expected[i].name) << i;
+            EXPECT_EQ(rows[i].scoreText, expected[i].text) << i;
+            EXPECT_EQ(rows[i].score, expected[i].score) << i;  // exactly the double posted
+        }
+    }
+}
+
+TEST_P(ScoreStoreTest, PagesByOffsetAndLimit) {
+    auto store = open();
+    for (int i = 0; i < 7; ++i)
+        ASSERT_EQ(store->submit("d" + std::to_string(i), "p" + std::to_string(i), 20 - i, std::to_string(20 - i)),
+                  PostOutcome::Added);
+    struct Case {
+        std::int64_t offset;
+        int limit;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {0, 3, {"p6", "p5", "p4"}},
+        {3, 3, {"p3", "p2", "p1"}},
+        {6, 3, {"p0"}},
+        {7, 3, {}},
+        {2, 1, {"p4"}},
+        {0, 100, {"p6", "p5", "p4", "p3", "p2", "p1", "p0"}},
+        {std::int64_t{1} << 40, 1000, {}},
+        {(std::int64_t{1} << 40) * 1000, 1000, {}},  // the furthest page the service asks for
+    };
+    for (const auto& c : cases) EXPECT_EQ(names(store->ranking(c.offset, c.limit)), c.names) << c.offset << "+" << c.limit;
+}
+
+TEST_P(ScoreStoreTest, TextIsStoredVerbatim) {
+    auto store = open();
+    const std::vector<std::string> hostile = {
+        "'); DROP TABLE scores;--",
+        "x\"; DELETE FROM scores",
+        "$1 $2 ?1 :name %s %n",
+        "back\\slash \\' \\\\",
+        "x|y|z %7c|%25",
+        "Иван Петров 李小龍 🏎",
+        std::string(120, 'n'),
+        "",
+    };
+    for (std::size_t i = 0; i < hostile.size(); ++i) {
+        const std::string& text = hostile[i];
+        // The same text as name, device id and time text.
+        ASSERT_EQ(store->submit("dev" + text, text, 10.0 + static_cast<double>(i), text), PostOutcome::Added) << text;
+    }
+    const auto rows = store->ranking(0, 100);
+    ASSERT_EQ(rows.size(), hostile.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].name, hostile[i]);
+        EXPECT_EQ(rows[i].scoreText, hostile[i]);
+    }
+    EXPECT_EQ(store->submit("dev" + hostile[0], "later", 1.5, "1.5"), PostOutcome::Improved);
+    EXPECT_EQ(store->ranking(0, 1)[0].name, "later");
+}
+
+// Many threads at once, some on one shared device: every post is answered, each device ends
+// with its best time and exactly one Added.
+TEST_P(ScoreStoreTest, ConcurrentPostsKeepOneBestPerDevice) {
+    auto store = open();
+    constexpr int kThreads = 8, kPosts = 60;
+    std::vector<std::map<PostOutcome, int>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPosts; ++i) {
+                // Every thread posts on the shared device and on one of its own, each time slower
+                // or faster in a pattern, and reads the ranking in between.
+                const double score = 100 + ((i * 37 + t * 11) % 97);
+                seen[t][store->submit("shared", "t" + std::to_string(t), score, std::to_string(score))]++;
+                seen[t][store->submit("own" + std::to_string(t), "t" + std::to_string(t), score, "x")]++;
+                if (i % 10 == 0) store->ranking(0, 5);
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    int added = 0, total = 0;
+    for (const auto& s : seen)
+        for (const auto& [outcome, n] : s) {
+            total += n;
+            if (outcome == PostOutcome::Added) added += n;
+        }
+    EXPECT_EQ(total, kThreads * kPosts * 2);
+    EXPECT_EQ(added, kThreads + 1);
+    std::map<std::string, double> best;  // name -> best time; the shared device's name is some thread's
+    double sharedBest = 1e9;
+    for (int t = 0; t < kThreads; ++t) {
+        double own = 1e9;
+        for (int i = 0; i < kPosts; ++i) own = std::min(own, 100.0 + ((i * 37 + t * 11) % 97));
+        best["t" + std::to_string(t)] = own;
+        sharedBest = std::min(sharedBest, own);
+    }
+    const auto rows = store->ranking(0, 100);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kThreads + 1));
+    int sharedRows = 0;
+    std::set<std::string> ownRows;
+    for (const auto& r : rows) {
+        if (r.scoreText == "x") {
+            EXPECT_EQ(r.score, best[r.name]) << r.name;
+            ownRows.insert(r.name);
+        } else {
+            EXPECT_EQ(r.score, sharedBest) << r.name;
+            ++sharedRows;
+        }
+    }
+    EXPECT_EQ(sharedRows, 1);
+    EXPECT_EQ(ownRows.size(), static_cast<std::size_t>(kThreads));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ScoreStoreTest, testing::Values(Kind::Sqlite, Kind::Postgres), kindName);
