@@ -84,4 +84,8 @@ using GlProcLookup = void* (*)(const char* name);
 // Fills `gl` through lookup; returns the name of the first missing function, or nullptr.
 const char* loadGl(GlProcLookup lookup);
 
+// Gives the framebuffer a colour (RGBA8) and a depth renderbuffer of that size, leaving
+// it bound; true when it is complete.
+bool attachColourAndDepth(GLuint framebuffer, const GLuint renderbuffers[2], int width, int height);
+
 } // namespace engine

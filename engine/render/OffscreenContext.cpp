@@ -96,14 +96,7 @@ public:
         size = glm::max(size, glm::ivec2(1));
         if (size == size_) return;
         size_ = size;
-        gl.BindRenderbuffer(GL_RENDERBUFFER, rbo_[0]);
-        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-        gl.BindRenderbuffer(GL_RENDERBUFFER, rbo_[1]);
-        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbo_[0]);
-        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rbo_[1]);
-        if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        if (!attachColourAndDepth(fbo_, rbo_, size.x, size.y))
             throw std::runtime_error("off-screen context: the framebuffer of " + std::to_string(size.x) + "x" +
                                      std::to_string(size.y) + " is incomplete");
     }

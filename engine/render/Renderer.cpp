@@ -495,15 +495,8 @@ std::optional<Image> Renderer::renderImage(Engine& engine, glm::ivec2 size) {
     GLuint fbo = 0, rbo[2] = {0, 0};
     gl.GenFramebuffers(1, &fbo);
     gl.GenRenderbuffers(2, rbo);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, rbo[0]);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, rbo[1]);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbo[0]);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rbo[1]);
     std::optional<Image> img;
-    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    if (attachColourAndDepth(fbo, rbo, size.x, size.y)) {
         drawScene(engine, fbo, size);
         img = readPixels(fbo, size);
     } else {
