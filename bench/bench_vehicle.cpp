@@ -279,6 +279,32 @@ private:
     double us_ = 0.0;
 };
 
+// Steps a fleet for as long as the benchmark runs, rebuilding it outside the timing
+// every kStepsPerRun steps so the cars stay on the strip; returns the mean speed a
+// fleet had reached after a full run (or at the end, when no run completed).
+template <class Fleet, class Make, class Step>
+double driveTimed(benchmark::State& state, TimedPart& timed, std::unique_ptr<Fleet>& fleet, Make make, Step step) {
+    int steps = 0;
+    double kmh = 0.0;
+    timed.start();
+    for (auto _ : state) {
+        if (steps == kStepsPerRun) {
+            timed.stop();
+            state.PauseTiming();
+            kmh = fleet->meanKmh();
+            fleet.reset();
+            fleet = make();
+            steps = 0;
+            state.ResumeTiming();
+            timed.start();
+        }
+        step();
+        ++steps;
+    }
+    timed.stop();
+    return kmh == 0.0 ? fleet->meanKmh() : kmh;
+}
+
 void reportPerCarStep(benchmark::State& state, const TimedPart& timed, int cars) {
     const double carSteps = double(state.iterations()) * double(cars);
     state.counters["us_per_car_step"] = benchmark::Counter(carSteps > 0.0 ? timed.microseconds() / carSteps : 0.0);
@@ -304,38 +330,28 @@ void runOurFleet(benchmark::State& state, bool wholeFrame) {
         state.SkipWithError(fleet->error.c_str());
         return;
     }
-    int steps = 0;
     const int64_t physicsSteps0 = e.time().fixedStepCount;
     int64_t rebuildSteps = 0; // physics steps spent settling new fleets
-    double kmh = 0.0;
     TimedPart timed;
-    timed.start();
-    for (auto _ : state) {
-        if (steps == kStepsPerRun) {
-            timed.stop();
-            state.PauseTiming();
-            kmh = fleet->meanKmh();
-            fleet.reset();
+    const double kmh = driveTimed(
+        state, timed, fleet,
+        [&] {
             const int64_t before = e.time().fixedStepCount;
-            fleet = std::make_unique<OurFleet>(e, cars);
+            auto fresh = std::make_unique<OurFleet>(e, cars);
             rebuildSteps += e.time().fixedStepCount - before;
-            steps = 0;
-            state.ResumeTiming();
-            timed.start();
-        }
-        if (wholeFrame) {
-            e.runFrame(dt);
-        } else {
+            return fresh;
+        },
+        [&] {
+            if (wholeFrame) {
+                e.runFrame(dt);
+                return;
+            }
             for (FullThrottleDriver* d : fleet->drivers) {
                 d->update();
                 d->fixedUpdate();
             }
             world.physicsStep(e, float(dt));
-        }
-        ++steps;
-    }
-    timed.stop();
-    if (kmh == 0.0) kmh = fleet->meanKmh();
+        });
     reportPerCarStep(state, timed, cars);
     // Checks that the drive is real: one physics step per frame, wheels on the
     // ground, and the speed the cars had reached after a full run.
@@ -481,26 +497,9 @@ void BM_BulletRaycastVehicleStep(benchmark::State& state) {
     if (!fig.missing.empty()) state.SetLabel("template lacks" + fig.missing + "; stock figures used");
     const float dt = fig.fixedStep;
     auto fleet = std::make_unique<PeerFleet>(fig, cars);
-    int steps = 0;
-    double kmh = 0.0;
     TimedPart timed;
-    timed.start();
-    for (auto _ : state) {
-        if (steps == kStepsPerRun) {
-            timed.stop();
-            state.PauseTiming();
-            kmh = fleet->meanKmh();
-            fleet.reset();
-            fleet = std::make_unique<PeerFleet>(fig, cars);
-            steps = 0;
-            state.ResumeTiming();
-            timed.start();
-        }
-        fleet->step(dt);
-        ++steps;
-    }
-    timed.stop();
-    if (kmh == 0.0) kmh = fleet->meanKmh();
+    const double kmh = driveTimed(
+        state, timed, fleet, [&] { return std::make_unique<PeerFleet>(fig, cars); }, [&] { fleet->step(dt); });
     reportPerCarStep(state, timed, cars);
     state.counters["kmh_after_run"] = kmh;
     state.counters["wheels_down"] = fleet->meanGroundedWheels();
