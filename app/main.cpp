@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
         return fail(e.what(), 2);
     }
     const bool screenshot = !cl->screenshot.empty();
+    game->screen().width = cl->width;
+    game->screen().height = cl->height;
     installGame(*game);
     engine::installAudio(*game, cl->headless || screenshot); // before the scene: its sources play on awake
 

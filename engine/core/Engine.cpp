@@ -17,6 +17,8 @@ Engine::Engine(const EngineConfig& config) : config_(config), resources_(config.
     time_.fixedDeltaTime = config_.fixedStep > 0.f ? config_.fixedStep : settings_.getFloat("physics.step", 0.01f);
     maxSteps_ = config_.maxStepsPerFrame > 0 ? config_.maxStepsPerFrame
                                              : settings_.getInt("physics.max_steps_per_frame", 10);
+    screen_.width = std::max(1, settings_.getInt("window.width", screen_.width));
+    screen_.height = std::max(1, settings_.getInt("window.height", screen_.height));
     const std::string key = settings_.getString("prefs.encryption_key");
     if (key.empty())
         throw std::runtime_error("setting prefs.encryption_key is missing (assets/config/settings.json or " +

@@ -49,6 +49,15 @@ public:
     virtual void sceneLoaded(Engine&) {}
 };
 
+// The picture the player sees: its size in pixels (the window's drawable, the off-screen
+// target, or the window.width/height settings when headless) and its pixel density.
+// The windowing and rendering layers keep it current; the widgets lay out against it.
+struct Screen {
+    int width = 1280;
+    int height = 720;
+    float dpi = 96.f;
+};
+
 class Engine {
 public:
     explicit Engine(const EngineConfig& config);
@@ -64,6 +73,7 @@ public:
     EncryptedStore& securePrefs() { return *secure_; }
     Random& random() { return random_; }
     const Time& time() const { return time_; }
+    Screen& screen() { return screen_; }
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
     void addSystem(EngineSystem* system) { systems_.push_back(system); }
     void removeSystem(EngineSystem* system) { std::erase(systems_, system); }
@@ -170,6 +180,7 @@ private:
     ComponentRegistry registry_;
     Random random_;
     Time time_;
+    Screen screen_;
     double accumulator_ = 0.0;
     int maxSteps_ = 10;
     std::unique_ptr<PlainStore> plain_;
