@@ -9,6 +9,7 @@ times from the data tables in cars.py and tuning.py.
 Every number a template holds comes from here, so edit the tables and run this
 rather than editing the JSON: the files must stay exactly what this writes.
 """
+import importlib
 import json
 import math
 import os
@@ -314,9 +315,25 @@ BODY_COLOURS = {
 }
 
 
+# Pieces of a car kept in modules of their own beside this file, applied in this order
+# when the module exists: looks (body, lamps, interior, visible parts, anchors), driving
+# (the player's controller and cameras), instruments (dashboard, lights, shadow). Each
+# has extend(car, obj, g): car is the row of cars.py, obj the template's object, g its
+# geometry(); it edits obj in place.
+EXTENSION_MODULES = ["looks", "driving", "instruments"]
+
+
+def extensions():
+    found = []
+    for name in EXTENSION_MODULES:
+        if os.path.exists(os.path.join(HERE, name + ".py")):
+            found.append(importlib.import_module(name))
+    return found
+
+
 def template(car):
     check_curve(car)
-    return {"object": {
+    obj = {
         "name": car["name"],
         "tag": "Player",
         "layer": 8,
@@ -324,7 +341,10 @@ def template(car):
         "rotation": [0, 0, 0],
         "components": car_components(car),
         "children": car_children(car),
-    }}
+    }
+    for module in extensions():
+        module.extend(car, obj, geometry(car))
+    return {"object": obj}
 
 
 # --- tuning parts -------------------------------------------------------------------
