@@ -1,11 +1,14 @@
 #include "app/GameSetup.h"
 
 #include "catalogue/T2.h"
+#include "controls/Register.h"
 #include "engine/core/Engine.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/widgets/Register.h"
+#include "modes/Register.h"
+#include "presentation/Register.h"
 #include "tuning/Register.h"
 #include "ui/Register.h"
 #include "vehicle/Register.h"
@@ -19,6 +22,9 @@ void installGame(engine::Engine& engine) {
     tuning::registerComponents(engine.registry());
     engine::registerWidgetComponents(engine.registry());
     ui::registerComponents(engine.registry());
+    presentation::registerComponents(engine.registry());
+    controls::registerComponents(engine.registry());
+    modes::registerComponents(engine.registry());
     T2::UsePrefs(&engine.prefs(), &engine.securePrefs());
     engine.atShutdown([plain = &engine.prefs(), secure = &engine.securePrefs()] { T2::ReleasePrefs(plain, secure); });
 }
