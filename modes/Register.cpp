@@ -1,11 +1,14 @@
 #include "modes/Register.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "modes/GameControl.h"
+#include "modes/Measure.h"
 
 namespace modes {
 
 void registerComponents(engine::ComponentRegistry& registry) {
-    (void)registry;
+    registry.add<GameControl>("GameControl");
+    registry.add<Measure>("Measure");
 }
 
 } // namespace modes
