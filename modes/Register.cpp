@@ -3,12 +3,14 @@
 #include "engine/data/ComponentRegistry.h"
 #include "modes/GameControl.h"
 #include "modes/Measure.h"
+#include "modes/lbResult100kmh.h"
 
 namespace modes {
 
 void registerComponents(engine::ComponentRegistry& registry) {
     registry.add<GameControl>("GameControl");
     registry.add<Measure>("Measure");
+    registry.add<lbResult100kmh>("lbResult100kmh");
 }
 
 } // namespace modes
