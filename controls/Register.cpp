@@ -1,11 +1,12 @@
 #include "controls/Register.h"
 
+#include "controls/AxisCarController.h"
 #include "engine/data/ComponentRegistry.h"
 
 namespace controls {
 
 void registerComponents(engine::ComponentRegistry& registry) {
-    (void)registry;
+    registry.add<AxisCarController>("AxisCarController");
 }
 
 } // namespace controls
