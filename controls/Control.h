@@ -12,8 +12,10 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 
-class AxisCarController;
 class GameControl;
+namespace controls {
+class AxisCarController;
+}
 namespace vehicle {
 class Drivetrain;
 }
@@ -36,7 +38,7 @@ public:
     // --- state ---
     int ActiveSchemeIndex = 3;
     engine::Ref<GameControl> gc;
-    engine::Ref<AxisCarController> ax;
+    engine::Ref<controls::AxisCarController> ax;
     engine::Ref<vehicle::Drivetrain> dt;
     float steering = 0.33f;       // wheel sensitivity
     float max_rule_angle = 0.f;   // degrees: the car's steering-wheel model at full lock
