@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/SavedKeys.h"
+#include "controls/Control.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/EncryptedStore.h"
 #include "engine/render/RenderComponents.h"
@@ -27,6 +28,7 @@ nlohmann::json scene(bool withSkyCam) {
         {{"name", "Garage"}, {"position", {5, 0, 40}}, {"rotation", {0, 90, 0}}},
         {{"name", "Cam"}, {"components", {{{"type", "Camera"}, {"farClip", 800}}}}},
         {{"name", "measure"}, {"components", {{{"type", "Measure"}}}}},
+        {{"name", "Control"}, {"components", {{{"type", "Control"}}}}},
     };
     if (withSkyCam) objects.push_back({{"name", "SkyCam"}, {"components", {{{"type", "Camera"}, {"farClip", 3000}}}}});
     return {{"objects", objects}};
@@ -105,6 +107,14 @@ TEST_F(GameControlTest, SwitchingCarsTwiceLeavesExactlyOneCar) {
     game->frames(1);
     EXPECT_EQ(carsNamed("Niva") + carsNamed("Oka") + carsNamed("Patriot"), 1);
     EXPECT_EQ(carsNamed("Patriot"), 1);
+}
+
+TEST_F(GameControlTest, ControlPanelIsUsedOutsideTheMenuOnly) {
+    open("polygon");
+    EXPECT_TRUE(eng().find("Control")->getComponent<Control>()->awake);
+    open("menu");
+    EXPECT_FALSE(eng().find("Control")->getComponent<Control>()->awake);
+    EXPECT_EQ(eng().find("Control")->getComponent<Control>()->active, 0);
 }
 
 TEST_F(GameControlTest, MirrorOnlyWhenSwitchedOnWithTheFarClipOfSkyCamOrCam) {
