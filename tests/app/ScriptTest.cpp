@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Script.h"
+#include "controls/ElementRect.h"
 #include "engine/input/Input.h"
 #include "tests/support/TestEngine.h"
 
@@ -127,6 +128,31 @@ frame 9 axis Horizontal -1
         ++frame;
     }
     EXPECT_FALSE(player.beforeFrame(*game, input, frame)) << "quit at frame 7";
+}
+
+} // namespace
+
+namespace {
+
+TEST(Script, ElementPointsAreTheCentresOfTheirRectangles) {
+    t2test::TestAssets assets;
+    assets.writeScene("ui", nlohmann::json::parse(R"({"objects": [{"name": "Canvas", "children": [
+      {"name": "Pedal", "position": [1100, 80, 0], "components": [{"type": "RectTransform", "size": [120, 200]}]},
+      {"name": "Hidden", "active": false, "components": [{"type": "RectTransform"}]},
+      {"name": "Bare"}]}]})"));
+    t2test::TestEngine game(assets.path());
+    game->loadSceneNow("ui");
+    game.frames(1);
+    auto centre = elementCentre(*game, "Pedal");
+    ASSERT_TRUE(centre);
+    glm::vec2 local;
+    ASSERT_TRUE(controls::screenToLocal(*game->find("Pedal"), *centre, local));
+    const controls::LocalRect r = controls::localRect(*game->find("Pedal"));
+    EXPECT_NEAR(local.x, r.x + r.width / 2.f, 1e-3);
+    EXPECT_NEAR(local.y, r.y + r.height / 2.f, 1e-3);
+    EXPECT_FALSE(elementCentre(*game, "Hidden")) << "not on screen";
+    EXPECT_FALSE(elementCentre(*game, "Bare")) << "no rectangle";
+    EXPECT_FALSE(elementCentre(*game, "Nowhere"));
 }
 
 } // namespace
