@@ -63,7 +63,7 @@ TEST(Camera, DrawsIntoANamedTextureThatAMaterialShows) {
     const Image img = frame(e);
     EXPECT_EQ(r.lastFrame().cameras, 2);
     EXPECT_TRUE(closeTo(img.pixel(32, 24), kRed, 8));          // the box in the middle of the mirror
-    EXPECT_GT(img.pixel(32, 14).g, 200);                       // the mirror's own clear colour round it
+    EXPECT_GT(img.pixel(32, 17).g, 200);                       // the mirror's own clear colour round it
     EXPECT_TRUE(closeTo(img.pixel(2, 2), kBlue, 0));           // the screen camera's clear colour outside
     EXPECT_FALSE(e->service<engine::Renderer>()->texture("__MirrorReflection1")); // not a procedural picture
 }

@@ -79,3 +79,35 @@ TEST(ScreenEffect, CodeRegistersItsOwnAndBadOnesPassThePictureOn) {
 }
 
 } // namespace
+
+namespace {
+
+// The phone's API runs the same passes: a camera texture, the sky, an effect.
+TEST(GlesPasses, TargetSkyAndEffectDrawAsOnTheDesktop) {
+    for (auto api : {engine::GpuApi::DesktopGL, engine::GpuApi::GLES}) {
+        TestEngine e;
+        installOffscreen(*e, 64, 48, api);
+        engine::Camera& side = addCamera(*e, {100, 0, 0}, {0, 1, 0, 1});
+        side.targetTexture = "side";
+        addMesh(*e, "box", {100, 0, 3});
+        engine::Camera& cam = addCamera(*e);
+        engine::MeshRenderer& dome = addMesh(*e, "sphere", {0, 0, 0}, {1, 1, 1, 1}, "sky", "Sky");
+        dome.material.setColor("_Sky1", {0, 0, 1, 1});
+        dome.gameObject().layer = 5;
+        side.cullingMask = ~(1 << 5); // the side camera sees no sky: its own clear colour
+        engine::MeshRenderer& board = addMesh(*e, "plane", {0, 0, 2}, {1, 1, 1, 1}, "unlit");
+        board.gameObject().transform.localRotation = glm::angleAxis(glm::radians(-90.f), glm::vec3(1, 0, 0));
+        board.gameObject().transform.localScale = glm::vec3(0.1f);
+        board.material.mainTex = "side";
+        auto& fx = cam.gameObject().addComponent<engine::ScreenEffect>();
+        fx.effect = "colorGrade";
+        fx.setFloat("tintG", 0.f); // takes the green out
+        const Image img = frame(e);
+        const char* name = api == engine::GpuApi::GLES ? "GLES" : "DesktopGL";
+        EXPECT_TRUE(closeTo(img.pixel(32, 24), {255, 0, 0, 255}, 8)) << name;  // the box through the texture
+        EXPECT_TRUE(closeTo(img.pixel(32, 17), {0, 0, 0, 255}, 8)) << name;    // the texture's green, tinted out
+        EXPECT_TRUE(closeTo(img.pixel(1, 1), {0, 0, 255, 255}, 1)) << name;    // the sky
+    }
+}
+
+} // namespace
