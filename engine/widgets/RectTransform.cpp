@@ -100,8 +100,8 @@ std::array<glm::vec3, 4> RectTransform::worldCorners() {
     sync();
     const UiRect r = rect();
     const GameObject& o = gameObject();
-    return {o.transformPoint({r.x, r.y, 0.f}), o.transformPoint({r.x + r.width, r.y, 0.f}),
-            o.transformPoint({r.x + r.width, r.y + r.height, 0.f}), o.transformPoint({r.x, r.y + r.height, 0.f})};
+    return {o.transformPoint({r.x, r.y, 0.f}), o.transformPoint({r.x, r.y + r.height, 0.f}),
+            o.transformPoint({r.x + r.width, r.y + r.height, 0.f}), o.transformPoint({r.x + r.width, r.y, 0.f})};
 }
 
 UiRect RectTransform::screenRect() {

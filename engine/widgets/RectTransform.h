@@ -62,7 +62,7 @@ public:
     glm::vec2 canvasSize() const;
 
     // Corners in world units (screen pixels under a screen canvas): lower left,
-    // lower right, upper right, upper left.
+    // upper left, upper right, lower right.
     std::array<glm::vec3, 4> worldCorners();
     // Bounds of the world corners on the screen plane.
     UiRect screenRect();

@@ -48,11 +48,11 @@ TEST(RectTransformTest, AnchorsPivotsAndSizesPlaceTheRect) {
         rt.sizeDelta = c.sizeDelta;
         expectRect(rt.rect(), c.local);
         expectRect(rt.screenRect(), c.screen);
-        const auto corners = rt.worldCorners(); // lower left, lower right, upper right, upper left
-        EXPECT_NEAR(corners[0].x, c.screen.x, 1e-3f);
-        EXPECT_NEAR(corners[2].y, c.screen.y + c.screen.height, 1e-3f);
-        EXPECT_NEAR(corners[1].x, c.screen.x + c.screen.width, 1e-3f);
-        EXPECT_NEAR(corners[3].y, c.screen.y + c.screen.height, 1e-3f);
+        const auto corners = rt.worldCorners(); // lower left, upper left, upper right, lower right
+        EXPECT_EQ(glm::vec2(corners[0]), c.screen.min());
+        EXPECT_EQ(glm::vec2(corners[1]), glm::vec2(c.screen.x, c.screen.y + c.screen.height));
+        EXPECT_EQ(glm::vec2(corners[2]), c.screen.max());
+        EXPECT_EQ(glm::vec2(corners[3]), glm::vec2(c.screen.x + c.screen.width, c.screen.y));
     }
 }
 
