@@ -1,11 +1,18 @@
 #include "modes/Register.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "modes/FogSettings.h"
+#include "modes/GameControl.h"
+#include "modes/Measure.h"
+#include "modes/lbResult100kmh.h"
 
 namespace modes {
 
 void registerComponents(engine::ComponentRegistry& registry) {
-    (void)registry;
+    registry.add<FogSettings>("FogSettings");
+    registry.add<GameControl>("GameControl");
+    registry.add<Measure>("Measure");
+    registry.add<lbResult100kmh>("lbResult100kmh");
 }
 
 } // namespace modes

@@ -3,10 +3,12 @@
 #include "engine/data/ComponentRegistry.h"
 #include "ui/BtnFromLang.h"
 #include "ui/DropDownLang.h"
+#include "ui/FaderUI.h"
 #include "ui/LangButton.h"
 #include "ui/LangLabel.h"
 #include "ui/LangPopup.h"
 #include "ui/Menu.h"
+#include "ui/MessageSystem.h"
 
 namespace ui {
 
@@ -17,6 +19,8 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<LangButton>("LangButton");
     r.add<BtnFromLang>("BtnFromLang");
     r.add<Menu>("Menu");
+    r.add<FaderUI>("FaderUI");
+    r.add<MessageSystem>("MessageSystem");
 }
 
 } // namespace ui
