@@ -239,8 +239,10 @@ class Frame:
         self.gw_top = self.gw_bottom * s["tumble"]
         # The driver: left seat, eyes under the roof, the screen's top ahead of them.
         self.floor = self.cl + 0.14
-        self.seat = self.floor + (0.36 if self.H > 1.6 else 0.28)
-        self.eye = (-0.36, min(self.H - 0.2, self.seat + 0.64), self.z_roof1 - 0.5)
+        # Eyes a third of a metre over the waist, under the roof; the seat below them.
+        eye_y = min(self.H - 0.2, max(self.floor + 0.28 + 0.64, self.belt + 0.32))
+        self.seat = eye_y - 0.64
+        self.eye = (-0.36, eye_y, self.z_roof1 - 0.5)
 
     def top(self, z):
         s = self.s
