@@ -1,11 +1,13 @@
 #include "presentation/Register.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "presentation/CarShadow.h"
 #include "presentation/DashBoard.h"
 
 namespace presentation {
 
 void registerComponents(engine::ComponentRegistry& registry) {
+    registry.add<CarShadow>("CarShadow");
     registry.add<DashBoard>("DashBoard");
 }
 
