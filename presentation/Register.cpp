@@ -1,11 +1,12 @@
 #include "presentation/Register.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "presentation/DashBoard.h"
 
 namespace presentation {
 
 void registerComponents(engine::ComponentRegistry& registry) {
-    (void)registry;
+    registry.add<DashBoard>("DashBoard");
 }
 
 } // namespace presentation

@@ -18,6 +18,8 @@ public:
     virtual void makeCurrent() = 0;
     // Size in pixels of what a frame is drawn into (a window's drawable, high-DPI included).
     virtual glm::ivec2 drawableSize() const = 0;
+    // Pixels per inch of what a frame is drawn into (96 where nothing better is known).
+    virtual float dpi() const { return 96.f; }
     // The framebuffer a frame is drawn into: 0 for a window, an object of ours off screen.
     virtual unsigned framebuffer() const = 0;
     // Ends a frame: swaps a window's buffers; waits for the drawing off screen.

@@ -1,7 +1,5 @@
 #include "engine/render/Renderer.h"
 
-#include <stb/stb_image.h>
-
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -13,9 +11,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlApi.h"
+#include "engine/render/GlUtil.h"
+#include "engine/render/OverlayPass.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/render/ShaderPrelude.h"
 #include "engine/render/Shaders.h"
 
 namespace engine {
@@ -35,46 +34,9 @@ struct Program {
         lightDir, lightColor, cameraPos, fog, fogColor;
 };
 
-GLuint compile(GpuApi api, GLenum stage, const char* body) {
-    const std::string source =
-        withPrelude(api, stage == GL_VERTEX_SHADER ? ShaderStage::Vertex : ShaderStage::Fragment, body);
-    GLuint s = gl.CreateShader(stage);
-    const char* text = source.c_str();
-    gl.ShaderSource(s, 1, &text, nullptr);
-    gl.CompileShader(s);
-    GLint ok = 0;
-    gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[2048] = {};
-        gl.GetShaderInfoLog(s, sizeof info, nullptr, info);
-        gl.DeleteShader(s);
-        throw std::runtime_error(std::string("renderer: the ") + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                                 " shader does not compile: " + info);
-    }
-    return s;
-}
-
-Program makeProgram(GpuApi api) {
+Program makeMeshProgram(GpuApi api) {
     Program p;
-    GLuint vs = compile(api, GL_VERTEX_SHADER, shaders::kMeshVertex);
-    GLuint fs = compile(api, GL_FRAGMENT_SHADER, shaders::kMeshFragment);
-    p.id = gl.CreateProgram();
-    gl.AttachShader(p.id, vs);
-    gl.AttachShader(p.id, fs);
-    gl.BindAttribLocation(p.id, 0, "a_position");
-    gl.BindAttribLocation(p.id, 1, "a_normal");
-    gl.BindAttribLocation(p.id, 2, "a_uv");
-    gl.LinkProgram(p.id);
-    gl.DeleteShader(vs);
-    gl.DeleteShader(fs);
-    GLint ok = 0;
-    gl.GetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char info[2048] = {};
-        gl.GetProgramInfoLog(p.id, sizeof info, nullptr, info);
-        gl.DeleteProgram(p.id);
-        throw std::runtime_error(std::string("renderer: the mesh shader does not link: ") + info);
-    }
+    p.id = makeProgram(api, shaders::kMeshVertex, shaders::kMeshFragment, {"a_position", "a_normal", "a_uv"}, "mesh");
     auto u = [&](const char* name) { return gl.GetUniformLocation(p.id, name); };
     p.model = u("u_model");
     p.viewProj = u("u_viewProj");
@@ -129,24 +91,6 @@ void release(GpuMesh& g) {
     gl.DeleteVertexArrays(1, &g.vao);
     gl.DeleteBuffers(1, &g.vbo);
     gl.DeleteBuffers(1, &g.ibo);
-}
-
-GLuint makeTexture(int w, int h, const uint8_t* rgba, bool mipmaps) {
-    GLuint t = 0;
-    gl.GenTextures(1, &t);
-    gl.BindTexture(GL_TEXTURE_2D, t);
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (mipmaps) {
-        gl.GenerateMipmap(GL_TEXTURE_2D);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    } else {
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
-    return t;
 }
 
 uint64_t hashBytes(uint64_t h, const void* data, size_t n) {
@@ -208,6 +152,8 @@ struct Renderer::Gpu {
     std::unordered_map<std::string, GLuint> textures; // 0: failed to load, the fallback is used
     GLuint white = 0, fallback = 0;
     std::set<std::string> reported; // problems logged once each
+    std::unique_ptr<OverlayPass> overlay;
+    Engine* engine = nullptr; // the engine of the frame being drawn
 
     void reportOnce(const std::string& line) {
         if (reported.insert(line).second) logError(line);
@@ -227,6 +173,7 @@ struct Renderer::Gpu {
     }
 
     ~Gpu() {
+        overlay.reset();
         for (auto& [_, m] : primitives) release(m);
         for (auto& [_, m] : inlineMeshes) release(m.mesh);
         for (auto& [_, t] : textures)
@@ -269,36 +216,17 @@ struct Renderer::Gpu {
         return &(primitives[f->mesh] = upload(*data));
     }
 
-    GLuint textureFor(Engine& engine, const MeshRenderer& r) {
-        const std::string& name = r.material.mainTex;
+    // A texture by resource name, loaded once; the fallback when it does not load.
+    GLuint namedTexture(const std::string& name, const std::string& who) {
         if (name.empty()) return white;
         if (auto it = textures.find(name); it != textures.end()) return it->second ? it->second : fallback;
-        const bool hasExt = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
-        auto path = engine.resources().resourcePath(name, hasExt ? "" : ".png");
-        GLuint t = 0;
-        if (!path) {
-            logError("MeshRenderer on '" + r.gameObject().name + "': texture name '" + name +
-                     "' is not a plain relative path; drawn with the fallback colour (magenta)");
-        } else {
-            int w = 0, h = 0, n = 0;
-            stbi_uc* px = stbi_load(path->string().c_str(), &w, &h, &n, 4);
-            if (!px) {
-                logError("MeshRenderer on '" + r.gameObject().name + "': texture '" + name + "' could not be loaded (" +
-                         engine.resources().displayName(*path) + ": " +
-                         (stbi_failure_reason() ? stbi_failure_reason() : "unknown") +
-                         "); drawn with the fallback colour (magenta)");
-            } else {
-                // Rows bottom first, as texture coordinates count them.
-                std::vector<uint8_t> flipped(size_t(w) * size_t(h) * 4);
-                for (int y = 0; y < h; ++y)
-                    std::memcpy(&flipped[size_t(h - 1 - y) * size_t(w) * 4], px + size_t(y) * size_t(w) * 4,
-                                size_t(w) * 4);
-                stbi_image_free(px);
-                t = makeTexture(w, h, flipped.data(), true);
-            }
-        }
+        const GLuint t = engine ? loadPngTexture(*engine, name, who) : 0;
         textures[name] = t;
         return t ? t : fallback;
+    }
+
+    GLuint textureFor(const MeshRenderer& r) {
+        return namedTexture(r.material.mainTex, "MeshRenderer on '" + r.gameObject().name + "'");
     }
 };
 
@@ -308,10 +236,13 @@ Renderer::Renderer(const RenderMode& mode) : mode_(mode) {
                                                : createOffscreenContext(mode.size, mode.api);
     gpu_ = std::make_unique<Gpu>();
     gpu_->api = context_->api();
-    gpu_->program = makeProgram(gpu_->api);
+    gpu_->program = makeMeshProgram(gpu_->api);
     const uint8_t white[4] = {255, 255, 255, 255}, magenta[4] = {255, 0, 255, 255};
     gpu_->white = makeTexture(1, 1, white, false);
     gpu_->fallback = makeTexture(1, 1, magenta, false);
+    gpu_->overlay = std::make_unique<OverlayPass>(
+        gpu_->api, [gpu = gpu_.get()](const std::string& name) { return gpu->namedTexture(name, "Overlay"); },
+        gpu_->white);
     log("Renderer: " + context_->description());
 }
 
@@ -326,14 +257,40 @@ void Renderer::render(Engine& engine) {
     if (!context_) return;
     if (mode_.kind == RenderMode::Window && mode_.window.pumpEvents && !context_->pumpEvents()) engine.quit();
     context_->makeCurrent();
-    drawScene(engine, context_->framebuffer(), context_->drawableSize());
+    const glm::ivec2 size = context_->drawableSize();
+    keepScreenCurrent(engine);
+    drawScene(engine, context_->framebuffer(), size);
+    drawOverlay(engine, context_->framebuffer(), size);
     context_->present();
     gpu_->endFrame();
+    gpu_->overlay->endFrame();
     ++frames_;
+}
+
+void Renderer::addOverlaySource(OverlaySource* source) {
+    if (source && std::find(overlaySources_.begin(), overlaySources_.end(), source) == overlaySources_.end())
+        overlaySources_.push_back(source);
+}
+
+void Renderer::removeOverlaySource(OverlaySource* source) { std::erase(overlaySources_, source); }
+
+void Renderer::drawOverlay(Engine& engine, unsigned framebuffer, glm::ivec2 size) {
+    if (overlaySources_.empty()) return;
+    OverlayList list;
+    list.screenSize = {engine.screen().width, engine.screen().height};
+    // A source may add or remove sources while it builds; walk a copy.
+    const std::vector<OverlaySource*> sources = overlaySources_;
+    for (OverlaySource* s : sources)
+        if (std::find(overlaySources_.begin(), overlaySources_.end(), s) != overlaySources_.end())
+            s->buildOverlay(engine, list);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    stats_.overlayQuads = int(list.quads.size());
+    stats_.overlayDraws = gpu_->overlay->draw(list, size);
 }
 
 void Renderer::drawScene(Engine& engine, unsigned framebuffer, glm::ivec2 size) {
     stats_ = {};
+    gpu_->engine = &engine;
     std::vector<Camera*> cameras;
     std::vector<MeshRenderer*> meshes;
     std::vector<Light*> lights;
@@ -446,7 +403,7 @@ void Renderer::drawScene(Engine& engine, unsigned framebuffer, glm::ivec2 size) 
             gl.Uniform4fv(p.color, 1, glm::value_ptr(m.color));
             gl.Uniform1f(p.emission, m.emission);
             gl.Uniform1i(p.lit, lit ? 1 : 0);
-            gl.BindTexture(GL_TEXTURE_2D, gpu_->textureFor(engine, r));
+            gl.BindTexture(GL_TEXTURE_2D, gpu_->textureFor(r));
             gl.BindVertexArray(mesh->vao);
             gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawn;
@@ -498,6 +455,7 @@ std::optional<Image> Renderer::renderImage(Engine& engine, glm::ivec2 size) {
     std::optional<Image> img;
     if (attachColourAndDepth(fbo, rbo, size.x, size.y)) {
         drawScene(engine, fbo, size);
+        drawOverlay(engine, fbo, size);
         img = readPixels(fbo, size);
     } else {
         logError("Renderer: no " + std::to_string(size.x) + "x" + std::to_string(size.y) + " picture target");
@@ -508,9 +466,19 @@ std::optional<Image> Renderer::renderImage(Engine& engine, glm::ivec2 size) {
     return img;
 }
 
+void Renderer::keepScreenCurrent(Engine& engine) const {
+    if (!context_) return;
+    const glm::ivec2 size = context_->drawableSize();
+    engine.screen().width = size.x;
+    engine.screen().height = size.y;
+    engine.screen().dpi = context_->dpi();
+}
+
 Renderer& installRenderer(Engine& engine, const RenderMode& mode) {
     if (engine.service<Renderer>()) throw std::logic_error("installRenderer: this engine has a renderer already");
-    return engine.adoptSystem(std::make_unique<Renderer>(mode));
+    Renderer& r = engine.adoptSystem(std::make_unique<Renderer>(mode));
+    r.keepScreenCurrent(engine);
+    return r;
 }
 
 } // namespace engine

@@ -8,12 +8,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/render/GpuContext.h"
 #include "engine/render/Image.h"
+#include "engine/render/Overlay.h"
 
 namespace engine {
 
@@ -46,6 +48,8 @@ struct RenderStats {
     int cameras = 0;
     int drawn = 0;  // mesh draws over all cameras
     int culled = 0; // renderers a camera's culling mask left out
+    int overlayQuads = 0;
+    int overlayDraws = 0; // draw calls of the overlay pass
 };
 
 class Renderer : public EngineSystem {
@@ -68,10 +72,20 @@ public:
     // Whatever the current target holds now, read back; nullopt for the Null renderer.
     std::optional<Image> readTarget();
 
+    // Screen-plane drawing: every source is asked, in the order added, for its quads once
+    // per drawn frame, and the quads go over all cameras and screen effects. The source
+    // stays the caller's; remove it before it goes. Adding one twice keeps one entry.
+    void addOverlaySource(OverlaySource* source);
+    void removeOverlaySource(OverlaySource* source);
+
+    // engine.screen() takes the drawable's size and density (every drawn frame does this).
+    void keepScreenCurrent(Engine& engine) const;
+
     struct Gpu; // GL objects, inside the library only
 
 private:
     void drawScene(Engine& engine, unsigned framebuffer, glm::ivec2 size);
+    void drawOverlay(Engine& engine, unsigned framebuffer, glm::ivec2 size);
 
     RenderMode mode_;
     RenderSettings settings_;
@@ -79,6 +93,7 @@ private:
     long frames_ = 0;
     std::unique_ptr<GpuContext> context_;
     std::unique_ptr<Gpu> gpu_;
+    std::vector<OverlaySource*> overlaySources_;
 };
 
 // Makes the renderer for the mode, adds it as a system and the Renderer service, and

@@ -74,4 +74,29 @@ void main() {
 }
 )";
 
+// Screen-plane quads in pixels, origin at the lower left.
+inline constexpr const char* kOverlayVertex = R"(
+in vec2 a_position;
+in vec2 a_uv;
+in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kOverlayFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+out vec4 fragColor;
+void main() {
+    fragColor = v_color * texture(u_tex, v_uv);
+}
+)";
+
 } // namespace engine::shaders

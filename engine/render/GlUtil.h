@@ -1,0 +1,30 @@
+// Small GL helpers the renderer's passes share: programs from the built-in shader
+// bodies, textures from pixels or PNG resources. Inside the render library only.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "engine/render/GlApi.h"
+#include "engine/render/GpuContext.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+class Engine;
+
+// Compiles and links; attributes are bound to locations in list order. Throws
+// std::runtime_error naming `what` and the compiler's message.
+GLuint makeProgram(GpuApi api, const char* vertex, const char* fragment, std::initializer_list<const char*> attributes,
+                   const std::string& what);
+
+// An RGBA texture, rows bottom first (as texture coordinates count them), repeating.
+GLuint makeTexture(int width, int height, const uint8_t* rgba, bool mipmaps);
+// The same from a top-row-first Image; `texture` 0 makes a new one, else it is refilled.
+GLuint uploadImage(const Image& image, GLuint texture = 0, bool mipmaps = false);
+
+// A PNG under the resources by name (".png" optional); 0, with a log line naming
+// `who`, when the name is not a plain path or the file does not load.
+GLuint loadPngTexture(Engine& engine, const std::string& name, const std::string& who);
+
+} // namespace engine
