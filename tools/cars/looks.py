@@ -27,7 +27,7 @@ INTERIOR = "Interior"
 EXTERIOR_OBJECTS = [EXTERIOR]
 INTERIOR_OBJECTS = [INTERIOR]
 GLASS = "Exterior/Glass"
-SIDE_MIRRORS = "Exterior/Mirrors"
+SIDE_MIRRORS = "Body/Mirrors"
 
 # Lamps. The lamp lenses carry the lamp materials: "_EmissionLM" is 0 while the lamps
 # are off. HEAD_LAMPS and TAIL_LAMPS are one mesh each (all the car's head lamps, all
@@ -101,7 +101,7 @@ CAR_LAYER = 8  # the car template's layer
 # Each car's paint, as the factories offered them.
 BODY_COLOURS = {
     "Niva": [0.85, 0.85, 0.8], "Oka": [0.9, 0.75, 0.1], "Patriot": [0.2, 0.35, 0.2], "Priora": [0.55, 0.55, 0.6],
-    "Samara2": [0.1, 0.25, 0.55], "Vaz2101": [0.9, 0.9, 0.85], "Gelik": [0.08, 0.08, 0.08],
+    "Samara2": [0.1, 0.25, 0.55], "Vaz2101": [0.9, 0.9, 0.85], "Gelik": [0.13, 0.13, 0.14],
     "Vaz2106": [0.6, 0.1, 0.1], "Vaz2107": [0.75, 0.1, 0.1], "Volga": [0.1, 0.1, 0.12],
 }
 
@@ -153,7 +153,7 @@ SHAPES = {
 }
 
 GLASS_COLOUR = [0.07, 0.09, 0.12, 1]
-TRIM_COLOUR = [0.06, 0.06, 0.06, 1]
+TRIM_COLOUR = [0.04, 0.04, 0.04, 1]
 CHROME_COLOUR = [0.78, 0.8, 0.82, 1]
 SEAT_COLOURS = {"Vaz2101": [0.35, 0.22, 0.14], "Vaz2106": [0.3, 0.12, 0.1], "Volga": [0.4, 0.36, 0.3]}
 
@@ -413,17 +413,22 @@ def lamps_back(f):
     return m
 
 
-def glow_mesh(f):
-    m = Mesh()
+def halo(m, x, y, z, rx, ry, facing):
+    """A flat octagon facing along +Z or -Z: the haze around a lit lamp."""
+    pts = [(x + rx * math.cos(math.pi * k / 4 + math.pi / 8), y + ry * math.sin(math.pi * k / 4 + math.pi / 8), z)
+           for k in range(8)]
+    m.face(pts, (0, 0, facing))
+
+
+def glow_meshes(f):
+    head, tail = Mesh(), Mesh()
     w, h = f.s["lamp"]
     for x, y, r in head_lamp_places(f):
-        m.face([(x - w, y - h, f.zf + 0.04), (x + w, y - h, f.zf + 0.04), (x + w, y + h, f.zf + 0.04),
-                (x - w, y + h, f.zf + 0.04)], (0, 0, 1))
+        halo(head, x, y, f.zf + 0.04, w * 0.9, h * 0.9 + 0.03, 1)
     tw, th = f.s["tail"]
     for x, y in tail_lamp_places(f):
-        m.face([(x - tw, y - th, f.zr - 0.04), (x + tw, y - th, f.zr - 0.04), (x + tw, y + th, f.zr - 0.04),
-                (x - tw, y + th, f.zr - 0.04)], (0, 0, -1))
-    return m
+        halo(tail, x, y, f.zr - 0.04, tw * 0.8, th * 0.8 + 0.03, -1)
+    return head, tail
 
 
 def trim_mesh(f):
@@ -596,7 +601,8 @@ def interior(car, f):
     for side in (-1, 1):  # door cards
         trim.box((side * (f.gw_bottom - 0.045), (f.floor + f.belt) / 2 - 0.01, (z_face + f.z_bl) / 2),
                  (0.03, f.belt - f.floor - 0.02, z_face - f.z_bl))
-    trim.box((0, f.H - 0.055, (f.z_roof1 + f.z_roof2) / 2), (2 * f.gw_top, 0.01, f.z_roof1 - f.z_roof2))
+    liner = Mesh()
+    liner.box((0, f.H - 0.055, (f.z_roof1 + f.z_roof2) / 2), (2 * f.gw_top, 0.01, f.z_roof1 - f.z_roof2))
     # Seats: two in front, a bench behind when the cabin has room.
     seats = Mesh()
     hip_z = ez - 0.12
@@ -610,7 +616,7 @@ def interior(car, f):
         seats.box((0, f.seat + 0.24, bench_z - 0.15), (2 * f.gw_bottom - 0.12, 0.56, 0.11), (-14, 0, 0))
     # Gauges: speedometer on the left, tachometer on the right as the driver sees them.
     # The panel faces the driver (its +Z towards the seat), so its +X is the driver's left.
-    gy = f.belt - 0.08
+    gy = f.belt + 0.015  # the cluster stands on the dash top, under its visor
     speedo, speedo_needle = dial("Speedo", 0.075, 0, 0.06, 0.05, "SpeedoNeedle")
     tacho, tacho_needle = dial("Tacho", -0.075, 0, 0.06, 0.05, "TachoNeedle")
     speedo_needle["position"] = r3((0.075, 0, 0.012))
@@ -620,20 +626,21 @@ def interior(car, f):
     pod2["children"].append(n2)
     boost["children"].append(nb)
     hood = Mesh()
-    hood.box((0, 0.045, 0.03), (0.32, 0.03, 0.1))  # the cluster's visor
+    hood.box((0, 0.07, -0.03), (0.34, 0.02, 0.14))  # the cluster's visor
+    hood.box((0, 0.0, -0.05), (0.34, 0.14, 0.08))  # and its housing
     dash = node("Dash", position=(ex, gy, z_face - 0.004), rotation=(0, 180, 0), children=[
         mesh_node("Visor", hood, lit(TRIM_COLOUR)), speedo, tacho, speedo_needle, tacho_needle, pod2, boost])
     # Steering wheel: rim, spokes and hub, the column behind it.
     wheel = Mesh()
     wheel.ring((0, 0, 0), "z", 0.185, 0.016, 24, 6)
-    for a in (90, 210, 330):
+    for a in (0, 180, 270):
         ra = math.radians(a)
         wheel.beam((0, 0, 0), (0.175 * math.cos(ra), 0.175 * math.sin(ra), 0), (0, 0, 1), 0.035, 0.02)
     wheel.disc((0, 0, 0.0), "z", 0.05, 0.05, 12)
     wheel.disc((0, 0, 0.2), "z", 0.03, 0.35, 8)
-    steer_z = ez + 0.36
-    steering = mesh_node("SteeringWheel", wheel, lit([0.05, 0.05, 0.05, 1]), position=(ex, f.belt - 0.02, steer_z),
-                         rotation=(22, 0, 0))
+    steer_z = ez + 0.4
+    steering = mesh_node("SteeringWheel", wheel, lit([0.05, 0.05, 0.05, 1]), position=(ex, f.belt - 0.1, steer_z),
+                         rotation=(25, 0, 0))
     # Rear-view mirror at the windscreen's top.
     mirror_pos = (0, f.H - 0.14, f.z_roof1 - 0.12)
     shell = Mesh()
@@ -645,7 +652,8 @@ def interior(car, f):
     mirror = mesh_node("Mirror", shell, lit(TRIM_COLOUR), position=mirror_pos, children=[
         mesh_node("Glass", glass, lit([0.5, 0.55, 0.6, 1]))])
     return node("Interior", children=[
-        mesh_node("Trim", trim, lit([0.1, 0.1, 0.11, 1])), mesh_node("Seats", seats, lit(seat_colour)), dash,
+        mesh_node("Trim", trim, lit([0.1, 0.1, 0.11, 1])), mesh_node("Headliner", liner, lit([0.55, 0.54, 0.5, 1])),
+        mesh_node("Seats", seats, lit(seat_colour)), dash,
         steering, mirror])
 
 
@@ -666,7 +674,7 @@ def anchors(f):
     p1 = (ex - 0.1, f.H + 0.35, ez - 1.6)
     p2 = (0, f.H + 0.85, f.zr - 3.6)
     cams = node("Cameras", children=[
-        node("CarCam", position=f.eye, rotation=(6, 0, 0)),
+        node("CarCam", position=f.eye, rotation=(9, 0, 0)),
         node("CamP1", position=p1, rotation=look_angles(p1, (0, f.H * 0.8, f.zf + 2))),
         node("CamP2", position=p2, rotation=look_angles(p2, (0, f.H * 0.6, f.zf + 1.5))),
     ])
@@ -695,7 +703,10 @@ def lights(f):
         mesh_node("Lamps", lamps_front(f), lit([0.9, 0.9, 0.85, 1], _EmissionLM=lamp_on))])
     back = node("Back", children=[
         mesh_node("Lamps", lamps_back(f), lit([0.55, 0.04, 0.03, 1], _EmissionLM=lamp_on))])
-    glow = mesh_node("Glow", glow_mesh(f), unlit([1, 0.9, 0.6, 0.3], transparent=True), active=False)
+    head_glow, tail_glow = glow_meshes(f)
+    glow = node("Glow", active=False, children=[
+        mesh_node("Head", head_glow, unlit([1, 0.92, 0.7, 0.35], transparent=True)),
+        mesh_node("Tail", tail_glow, unlit([1, 0.1, 0.05, 0.3], transparent=True))])
     y = front_face_y(f)
     z = f.zf + 0.05
     spot = lambda name, pitch, rng, angle, intensity: node(  # noqa: E731
@@ -737,10 +748,10 @@ def extend(car, obj, g):
     paint = BODY_COLOURS[car["name"]]
     body = mesh_node("Body", body_mesh(f), lit(paint), children=[
         mesh_node("Trim", trim_mesh(f), lit(TRIM_COLOUR)),
-        mesh_node("Chrome", chrome_mesh(f), lit(CHROME_COLOUR))])
+        mesh_node("Chrome", chrome_mesh(f), lit(CHROME_COLOUR)),
+        mesh_node("Mirrors", side_mirrors(f), lit(paint))])
     exterior = node("Exterior", children=[
         mesh_node("Glass", glass_mesh(f), lit(GLASS_COLOUR)),
-        mesh_node("Mirrors", side_mirrors(f), lit(paint)),
         node("Parts", children=part_objects(car, f))])
     kids = [body, exterior, interior(car, f), lights(f)] + anchors(f) + [shadow(f)]
     obj["children"] = [c for c in obj["children"] if c["name"] not in ("Body", "Cabin")] + kids
