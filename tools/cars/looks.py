@@ -102,7 +102,7 @@ CAR_LAYER = 8  # the car template's layer
 BODY_COLOURS = {
     "Niva": [0.85, 0.85, 0.8], "Oka": [0.9, 0.75, 0.1], "Patriot": [0.2, 0.35, 0.2], "Priora": [0.55, 0.55, 0.6],
     "Samara2": [0.1, 0.25, 0.55], "Vaz2101": [0.9, 0.9, 0.85], "Gelik": [0.13, 0.13, 0.14],
-    "Vaz2106": [0.6, 0.1, 0.1], "Vaz2107": [0.75, 0.1, 0.1], "Volga": [0.1, 0.1, 0.12],
+    "Vaz2106": [0.8, 0.68, 0.45], "Vaz2107": [0.75, 0.1, 0.1], "Volga": [0.1, 0.1, 0.12],
 }
 
 # One row per car, lengths in metres (length, width, height, clearance and the wheels
@@ -118,17 +118,17 @@ BODY_COLOURS = {
 #   lamps   head lamp shape: round, round2 (paired), rect; lamp: its size (w, h)
 #   tail    tail lamp size (w, h); grille: bars, slats, mesh, slot
 #   bumper  chrome, plastic, steel or body; doors: 2 or 4 side doors
-#   spare   spare wheel on the tailgate
+#   spare   spare wheel on the tailgate; flares: black wheel-arch flares
 SHAPES = {
     "Niva": dict(nose=0.86, belt=0.98, deck=0.98, hood=1.2, screen=0.36, back=0.12, trunk=0.0, tumble=0.86,
                  round=0.09, plan=0.06, lamps="round", lamp=(0.17, 0.17), tail=(0.12, 0.24), grille="slats",
-                 bumper="steel", doors=2, spare=False),
+                 bumper="steel", doors=2, spare=False, flares=True),
     "Oka": dict(nose=0.66, belt=0.84, deck=0.84, hood=0.78, screen=0.55, back=0.22, trunk=0.0, tumble=0.8,
                 round=0.13, plan=0.08, lamps="rect", lamp=(0.24, 0.12), tail=(0.14, 0.13), grille="slot",
                 bumper="plastic", doors=2, spare=False),
     "Patriot": dict(nose=1.06, belt=1.16, deck=1.16, hood=1.38, screen=0.42, back=0.1, trunk=0.0, tumble=0.9,
                     round=0.1, plan=0.07, lamps="rect", lamp=(0.33, 0.18), tail=(0.1, 0.36), grille="slats",
-                    bumper="plastic", doors=4, spare=True),
+                    bumper="plastic", doors=4, spare=True, flares=True),
     "Priora": dict(nose=0.7, belt=0.92, deck=0.98, hood=1.05, screen=0.78, back=0.55, trunk=0.72, tumble=0.8,
                    round=0.14, plan=0.1, lamps="rect", lamp=(0.36, 0.13), tail=(0.36, 0.14), grille="slot",
                    bumper="body", doors=4, spare=False),
@@ -140,7 +140,7 @@ SHAPES = {
                     bumper="chrome", doors=4, spare=False),
     "Gelik": dict(nose=1.06, belt=1.2, deck=1.2, hood=1.34, screen=0.26, back=0.04, trunk=0.0, tumble=0.95,
                   round=0.03, plan=0.02, lamps="round", lamp=(0.19, 0.19), tail=(0.11, 0.26), grille="slats",
-                  bumper="plastic", doors=4, spare=True),
+                  bumper="plastic", doors=4, spare=True, flares=True),
     "Vaz2106": dict(nose=0.8, belt=0.88, deck=0.88, hood=1.16, screen=0.5, back=0.42, trunk=0.93, tumble=0.84,
                     round=0.07, plan=0.05, lamps="round2", lamp=(0.14, 0.14), tail=(0.32, 0.15), grille="mesh",
                     bumper="chrome", doors=4, spare=False),
@@ -455,6 +455,15 @@ def trim_mesh(f):
     for side in (-1, 1):
         x = side * (f.hw + 0.005)
         m.box((x, f.cl + 0.1, (f.axles[0] + f.axles[1]) / 2), (0.012, 0.06, f.axles[0] - f.axles[1] - 2.3 * f.r))
+    if s.get("flares"):  # black wheel-arch flares of the off-roaders
+        ra = f.r * 1.1 + 0.03
+        for az in f.axles:
+            for side in (-1, 1):
+                x = side * (f.half_width(az) + 0.015)
+                pts = [(x, f.r * 0.98 + ra * math.sin(math.pi * k / 8), az + ra * math.cos(math.pi * k / 8))
+                       for k in range(9)]
+                for p0, p1 in zip(pts, pts[1:]):
+                    m.beam(p0, p1, (1, 0, 0), 0.05, 0.07)
     if s["spare"]:
         r = f.r * 0.95
         m.disc((0.0 if s["doors"] == 4 and f.W < 1.8 else -0.25, f.belt - 0.05, f.zr - 0.13), "z", r, 0.2, 18)
@@ -755,3 +764,26 @@ def extend(car, obj, g):
         node("Parts", children=part_objects(car, f))])
     kids = [body, exterior, interior(car, f), lights(f)] + anchors(f) + [shadow(f)]
     obj["children"] = [c for c in obj["children"] if c["name"] not in ("Body", "Cabin")] + kids
+    check_published(car, obj)
+
+
+def published_paths(car):
+    from tuning import PARTS
+
+    paths = [BODY, BODY_TRIM, BODY_CHROME, SIDE_MIRRORS, GLASS, LIGHTS, HEAD_LAMPS, TAIL_LAMPS, HEAD_NEAR, HEAD_FAR,
+             CAR_CAM, CAM_PIVOT, CAM_ROTATOR, CAM_P1, CAM_P2, MIRROR_CAM_POS, MIRROR, MIRROR_SURFACE,
+             STEERING_WHEEL, DASH, SHADOW, PARTS_DIR]
+    paths += EXTERIOR_OBJECTS + INTERIOR_OBJECTS + FRONT_LIGHTS + BACK_LIGHTS + LAMP_GLOW
+    paths += [d["needle"] for d in DIALS.values()] + [p for pods in GAUGE_PODS.values() for p in pods]
+    paths += [p for key, ps in VISIBLE_PARTS.items() if key in PARTS[car["name"]] or key == "m5hood" for p in ps]
+    return paths
+
+
+def check_published(car, obj):
+    """Every published path names an object of the template."""
+    for path in published_paths(car):
+        o = obj
+        for name in path.split("/"):
+            o = next((c for c in o.get("children", []) if c["name"] == name), None)
+            if o is None:
+                raise ValueError("%s: no object at the published path %s" % (car["name"], path))
