@@ -764,7 +764,17 @@ def extend(car, obj, g):
         node("Parts", children=part_objects(car, f))])
     kids = [body, exterior, interior(car, f), lights(f)] + anchors(f) + [shadow(f)]
     obj["children"] = [c for c in obj["children"] if c["name"] not in ("Body", "Cabin")] + kids
+    show_body_parts(obj)
     check_published(car, obj)
+
+
+def show_body_parts(obj):
+    """Each body part the car carries shows its objects while it is fitted."""
+    upgradable = next(c for c in obj["children"] if c["name"] == "Upgradable")
+    for part in upgradable.get("children", []):
+        if part["name"] in VISIBLE_PARTS:
+            part["components"].append({"type": "UpgradeVisibleParts", "visibleParts": VISIBLE_PARTS[part["name"]],
+                                       "hiddenParts": []})
 
 
 def published_paths(car):
