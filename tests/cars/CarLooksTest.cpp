@@ -50,7 +50,8 @@ TEST_P(CarLooks, PublishedObjectsAreThereInTheirStartingState) {
         {"Cameras/CamP2", true}, {"MirrorCamPos", true}, {"Shadow", true}, {"DashBoard", true},
         {"Interior/Dash/SpeedoNeedle", true}, {"Interior/Dash/TachoNeedle", true}, {"Interior/Dash/Tacho2", false},
         {"Interior/Dash/Tacho2/Needle", true}, {"Interior/Dash/BoostGauge", false},
-        {"Interior/Dash/BoostGauge/Needle", true}, {"Exterior/Parts/HoodScoop", false},
+        {"Interior/Dash/BoostGauge/Needle", true}, {"Interior/Dash/SpeedoText", true},
+        {"Interior/Dash/GearText", true}, {"Exterior/Parts/HoodScoop", false},
     };
     for (const Want& w : table) EXPECT_EQ(at(w.path).activeSelf(), w.active) << GetParam() << " " << w.path;
 

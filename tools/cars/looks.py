@@ -65,6 +65,10 @@ TACHO2_POD = "Interior/Dash/Tacho2"
 TACHO2_NEEDLE = "Interior/Dash/Tacho2/Needle"
 BOOST_POD = "Interior/Dash/BoostGauge"
 BOOST_NEEDLE = "Interior/Dash/BoostGauge/Needle"
+# Empty anchors in the dials' lower halves for the digital speed and gear read-outs,
+# facing the driver.
+SPEEDO_TEXT = "Interior/Dash/SpeedoText"
+GEAR_TEXT = "Interior/Dash/GearText"
 # Where the dial faces put their scales: the needle angle at the scale's start, the
 # sweep to its end, and the value printed at the end.
 DIALS = {
@@ -638,7 +642,8 @@ def interior(car, f):
     hood.box((0, 0.07, -0.03), (0.34, 0.02, 0.14))  # the cluster's visor
     hood.box((0, 0.0, -0.05), (0.34, 0.14, 0.08))  # and its housing
     dash = node("Dash", position=(ex, gy, z_face - 0.004), rotation=(0, 180, 0), children=[
-        mesh_node("Visor", hood, lit(TRIM_COLOUR)), speedo, tacho, speedo_needle, tacho_needle, pod2, boost])
+        mesh_node("Visor", hood, lit(TRIM_COLOUR)), speedo, tacho, speedo_needle, tacho_needle, pod2, boost,
+        node("SpeedoText", position=(0.075, -0.03, 0.013)), node("GearText", position=(-0.075, -0.03, 0.013))])
     # Steering wheel: rim, spokes and hub, the column behind it.
     wheel = Mesh()
     wheel.ring((0, 0, 0), "z", 0.185, 0.016, 24, 6)
@@ -769,12 +774,12 @@ def extend(car, obj, g):
 
 
 def show_body_parts(obj):
-    """Each body part the car carries shows its objects while it is fitted."""
+    """Each body part or extra gauge the car carries shows its objects while fitted."""
     upgradable = next(c for c in obj["children"] if c["name"] == "Upgradable")
     for part in upgradable.get("children", []):
-        if part["name"] in VISIBLE_PARTS:
-            part["components"].append({"type": "UpgradeVisibleParts", "visibleParts": VISIBLE_PARTS[part["name"]],
-                                       "hiddenParts": []})
+        shows = VISIBLE_PARTS.get(part["name"]) or GAUGE_PODS.get(part["name"])
+        if shows:
+            part["components"].append({"type": "UpgradeVisibleParts", "visibleParts": shows, "hiddenParts": []})
 
 
 def published_paths(car):
@@ -782,7 +787,7 @@ def published_paths(car):
 
     paths = [BODY, BODY_TRIM, BODY_CHROME, SIDE_MIRRORS, GLASS, LIGHTS, HEAD_LAMPS, TAIL_LAMPS, HEAD_NEAR, HEAD_FAR,
              CAR_CAM, CAM_PIVOT, CAM_ROTATOR, CAM_P1, CAM_P2, MIRROR_CAM_POS, MIRROR, MIRROR_SURFACE,
-             STEERING_WHEEL, DASH, SHADOW, PARTS_DIR]
+             STEERING_WHEEL, DASH, SPEEDO_TEXT, GEAR_TEXT, SHADOW, PARTS_DIR]
     paths += EXTERIOR_OBJECTS + INTERIOR_OBJECTS + FRONT_LIGHTS + BACK_LIGHTS + LAMP_GLOW
     paths += [d["needle"] for d in DIALS.values()] + [p for pods in GAUGE_PODS.values() for p in pods]
     paths += [p for key, ps in VISIBLE_PARTS.items() if key in PARTS[car["name"]] or key == "m5hood" for p in ps]
