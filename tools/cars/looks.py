@@ -119,7 +119,7 @@ BODY_COLOURS = {
 #   back    the rear window's run; trunk: rear window's foot to the tail
 #   tumble  roof width over waist width
 #   round   radius of the body's upper edges; plan: how much the corners draw in
-#   lamps   head lamp shape: round, round2 (paired), rect; lamp: its size (w, h)
+#   lamps   head lamp shape: round, round2 (paired), rect, swept; lamp: its size (w, h)
 #   tail    tail lamp size (w, h); grille: bars, slats, mesh, slot
 #   bumper  chrome, plastic, steel or body; doors: 2 or 4 side doors
 #   spare   spare wheel on the tailgate; flares: black wheel-arch flares
@@ -134,7 +134,7 @@ SHAPES = {
                     round=0.1, plan=0.07, lamps="rect", lamp=(0.33, 0.18), tail=(0.1, 0.36), grille="slats",
                     bumper="plastic", doors=4, spare=True, flares=True),
     "Priora": dict(nose=0.7, belt=0.92, deck=0.98, hood=1.05, screen=0.78, back=0.55, trunk=0.72, tumble=0.8,
-                   round=0.14, plan=0.1, lamps="rect", lamp=(0.36, 0.13), tail=(0.36, 0.14), grille="slot",
+                   round=0.14, plan=0.1, lamps="swept", lamp=(0.36, 0.14), tail=(0.36, 0.14), grille="slot",
                    bumper="body", doors=4, spare=False),
     "Samara2": dict(nose=0.68, belt=0.9, deck=0.92, hood=1.05, screen=0.74, back=0.6, trunk=0.28, tumble=0.8,
                     round=0.12, plan=0.08, lamps="rect", lamp=(0.34, 0.12), tail=(0.4, 0.14), grille="slot",
@@ -395,6 +395,15 @@ def lamps_front(f):
     for x, y, r in head_lamp_places(f):
         if f.s["lamps"].startswith("round"):
             m.disc((x, y, f.zf + 0.01), "z", r * 0.92, 0.04, 18)
+        elif f.s["lamps"] == "swept":  # narrowing towards the middle, wrapped round the wing
+            side = 1 if x > 0 else -1
+            xi, xo = x - side * w / 2, x + side * w / 2
+            front = [(xi, y - h * 0.3, f.zf + 0.03), (xo, y - h / 2, f.zf + 0.03), (xo, y + h / 2, f.zf + 0.03),
+                     (xi, y + h * 0.2, f.zf + 0.03)]
+            back = [(px - side * 0.0, py, pz - 0.06) for px, py, pz in front]
+            back[1] = (xo + side * 0.01, y - h / 2, f.zf - 0.12)
+            back[2] = (xo + side * 0.01, y + h / 2, f.zf - 0.12)
+            m.hexahedron(front + back)
         else:
             m.box((x, y, f.zf + 0.01), (w, h, 0.04))
     return m
