@@ -62,7 +62,7 @@ protected:
             std::lock_guard lock(m);
             return targets.size() >= n;
         }));
-        eng.frames(3); // the answer reaches the screen
+        ASSERT_TRUE(onlinetest::framesUntilAnswered(eng));
     }
     std::vector<std::string> asked() {
         std::lock_guard lock(m);
@@ -75,8 +75,8 @@ protected:
     std::vector<std::string> rows() {
         std::vector<std::string> out;
         for (int k = 0; k < 10; ++k) {
-            const std::string row = "Canvas/Rows/Row" + std::to_string(k);
-            out.push_back(text(row + "/Name") + "=" + text(row + "/Time"));
+            const std::string row = "Canvas/Rows/Row" + std::to_string(k) + "/";
+            out.push_back(text(row + "Name" + std::to_string(k)) + "=" + text(row + "Time" + std::to_string(k)));
         }
         return out;
     }

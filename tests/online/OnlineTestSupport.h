@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
 #include "tests/support/TestEngine.h"
 
 namespace onlinetest {
@@ -53,6 +54,15 @@ inline bool framesUntil(t2test::TestEngine& eng, const std::function<bool()>& co
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Runs frames until no request is in flight any more, and the frame that hands the
+// answers to the sequences waiting for them.
+inline bool framesUntilAnswered(t2test::TestEngine& eng) {
+    auto* http = eng->service<engine::HttpClient>();
+    const bool ok = framesUntil(eng, [&] { return !http || http->inFlight() == 0; });
+    eng.frames(1);
+    return ok;
 }
 
 inline std::string localBase(int port) { return "http://127.0.0.1:" + std::to_string(port); }
