@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -14,12 +15,14 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/Proving.h"
+#include "app/Script.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/Input.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/DataDir.h"
+#include "engine/prefs/EncryptedStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 
@@ -27,6 +30,12 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 void onSignal(int) { g_stop = true; }
+
+bool isFullscreenKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+    const SDL_Keycode k = e.key.keysym.sym;
+    return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT));
+}
 
 int fail(const std::string& line, int code) {
     std::fprintf(stderr, "t2: %s\n", line.c_str());
@@ -83,30 +92,49 @@ int main(int argc, char** argv) {
         return fail(e.what(), 2);
     }
     const bool screenshot = !cl->screenshot.empty();
-    game->screen().width = cl->width;
-    game->screen().height = cl->height;
+    // Window size: --size, else the settings; the renderer keeps the screen current after.
+    const engine::Settings& settings = game->settings();
+    const int width = cl->sizeGiven ? cl->width : std::clamp(settings.getInt("render.width", cl->width), 1, 16384);
+    const int height = cl->sizeGiven ? cl->height : std::clamp(settings.getInt("render.height", cl->height), 1, 16384);
+    game->screen().width = width;
+    game->screen().height = height;
     installGame(*game);
-    engine::installAudio(*game, cl->headless || screenshot); // before the scene: its sources play on awake
 
     // The renderer: nothing drawn headless, off screen for a screenshot, else a window.
+    // Before the audio, so that a machine without a display says so in one line.
     const bool windowed = !cl->headless && !screenshot;
     engine::RenderMode mode = engine::RenderMode::null();
     if (screenshot) {
         mode = engine::RenderMode::offscreen(cl->width, cl->height);
     } else if (!cl->headless) {
         engine::WindowOptions window;
-        window.width = cl->width;
-        window.height = cl->height;
-        window.vsync = game->settings().getBool("render.vsync", true);
+        window.width = width;
+        window.height = height;
+        window.vsync = settings.getBool("render.vsync", true);
+        window.fullscreen = settings.getBool("render.fullscreen", false);
         window.pumpEvents = false; // the loop below hands the window's events to the input system
         mode = engine::RenderMode::windowed(window);
     }
+    engine::Renderer* renderer = nullptr;
     try {
-        engine::installRenderer(*game, mode);
+        renderer = &engine::installRenderer(*game, mode);
     } catch (const std::exception& e) {
         return fail(e.what(), 2);
     }
+    engine::installAudio(*game, cl->headless || screenshot); // before the scene: its sources play on awake
     if (screenshot && cl->frames < 0) cl->frames = 1;
+
+    // --car: saved as the player's choice, as the menu would.
+    if (!cl->car.empty()) game->securePrefs().setInt("car", *carIndexByName(cl->car));
+    std::optional<ScriptPlayer> script;
+    if (!cl->script.empty()) {
+        try {
+            script.emplace(loadScript(cl->script), game->settings().getFloat("headless.frame_time", 1.f / 60.f));
+        } catch (const std::exception& e) {
+            return fail(e.what(), 2);
+        }
+        if (cl->headless && cl->frames < 0) cl->frames = script->lastFrame() + 1;
+    }
 
     const std::string scene = cl->scene.empty() ? game->settings().getString("game.start_scene", "menu") : cl->scene;
     try {
@@ -135,9 +163,16 @@ int main(int argc, char** argv) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) g_stop = true;
+                if (isFullscreenKey(e)) { // F11 or Alt+Enter: the game never sees them
+                    if (engine::GpuContext* ctx = renderer->context()) ctx->setFullscreen(!ctx->fullscreen());
+                    continue;
+                }
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    renderer->keepScreenCurrent(*game); // this frame lays out at the new size
                 input->handleEvent(e);
             }
         }
+        if (script && !script->beforeFrame(*game, *input, frame)) break;
         game->runFrame(frameTime);
         if (paced) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frameTime));
@@ -147,6 +182,7 @@ int main(int argc, char** argv) {
     int code = 0;
     if (screenshot && !engine::Screenshot::save(*game, cl->screenshot, {cl->width, cl->height}))
         code = fail("no screenshot written to " + cl->screenshot + " (see the log)", 1);
+    if (cl->dumpUi) std::fputs(dumpLabels(*game).c_str(), stdout);
     game->shutdown(); // saves both stores
     game.reset();
     engine::setLogSink({});

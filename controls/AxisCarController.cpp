@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/EncryptedStore.h"
@@ -46,32 +47,166 @@ void AxisCarController::start() {
     NewGear = -2;
 }
 
-void AxisCarController::update() {}
+void AxisCarController::update() {
+    if (isPlayable) {
+        CarController::update();
+        if (!camOff) CameraControl();
+    } else {
+        // No game control in the scene: nobody asks for inputs, the car stands braked.
+        if (NeedSwitchView && !isShadow) SwitchView();
+        acceleratorKey = false;
+        brake_pedal = true;
+    }
+
+    // The steer buttons ramp in over 2.5 s and let go within 1 s.
+    const float frame = time().deltaTime;
+    si_left = left_pressed ? std::min(si_left + 0.4f * frame, 1.f) : std::max(si_left - frame, 0.f);
+    si_right = right_pressed ? std::min(si_right + 0.4f * frame, 1.f) : std::max(si_right - frame, 0.f);
+
+    if (mode == Rotator && !isShadow) UpdateRotator();
+}
 
 void AxisCarController::fixedUpdate() { CarController::fixedUpdate(); }
 
-void AxisCarController::Init() {}
+void AxisCarController::Init() {
+    mode = InsideCar;
+    if (engine().sceneName() == "menu") NeedSwitchView = true;
+    dt = drivetrain();
+    sens = engine().securePrefs().getFloat("SENS", 1.f);
+    SetMeshes(true, true);
+    SetMeshes(false, false);
+    SetCarLight(false, false, false);
+    cam = engine().find("Cam");
+    if (engine().find("GameControl")) {
+        engine::GameObject& car = gameObject();
+        carcam = car.find("Cameras/CarCam");
+        camRotator = car.find("CamPivot/CamRotator");
+        camPivot = car.find("CamPivot");
+        if (!carcam || !camRotator || !camPivot)
+            engine::logWarning("AxisCarController.Init: " + car.name + " lacks a camera anchor");
+    }
+}
 
 void AxisCarController::GetInput(float& throttle, float& brake, float& steer, float& handbrake, float& clutch,
                                  bool& startEngine, int& targetGear) {
     GetPlayerInput(throttle, brake, steer, handbrake, clutch, startEngine, targetGear);
 }
 
+// One input query for every platform. The on-screen controls' requests come first, as on
+// the phone; the named axes and buttons of input.json (keyboard, gamepad) add to them:
+//  - throttle and brake: a held pedal gives 1; otherwise the smoothed "Throttle" and
+//    "Brake" axes (triggers, W/S, arrows), the throttle only below the rev limit, and
+//    both cut by veloLimit like the pedal;
+//  - steering: by steerMode from the wheel, the tilt or the steer buttons; while the
+//    "Horizontal" axis (stick, A/D, arrows) reads anything but 0 it steers instead,
+//    full axis being full lock times steerK;
+//  - gears by "ShiftUp"/"ShiftDown", the lever's choice, the panel's gear step and the
+//    H-shifter buttons; "SwitchView" and "SwitchLight" raise the panel's requests.
+// A phone without keyboard or gamepad reads 0 on every axis and so gets exactly the
+// touch behaviour.
 void AxisCarController::GetPlayerInput(float& throttle, float& brake, float& steer, float& handbrake, float& clutch,
                                        bool& startEngine, int& targetGear) {
-    throttle = brake = steer = handbrake = clutch = 0.f;
-    startEngine = false;
+    if (!dt) dt = drivetrain();
+    const engine::Input* in = engine().service<engine::Input>();
+    auto axis = [in](const std::string& name) { return in ? in->getAxis(name) : 0.f; };
+    auto axisRaw = [in](const std::string& name) { return in ? in->getAxisRaw(name) : 0.f; };
+    auto held = [in](const std::string& name) { return in && in->getButton(name); };
+    auto pressed = [in](const std::string& name) { return in && in->getButtonDown(name); };
+
+    const bool limited = veloLimit > 0.f && speedKmh() >= veloLimit;
+    if (dt) targetGear = dt->gear;
+
+    brake = brake_pedal ? 1.f : std::clamp(axis(brakeAxis), 0.f, 1.f);
+    throttle = throttle_pedal && !limited ? 1.f : 0.f;
+    if (!throttle_pedal && !limited && (!dt || dt->rpm < dt->revLimit))
+        throttle = std::clamp(axis(throttleAxis), 0.f, 1.f);
+
+    const float gain = steerK * 2.f * AccelForce;
+    switch (steerMode) {
+    case smHyro:
+        si = in ? in->acceleration().x : 0.f;
+        steer = si * gain;
+        break;
+    case smRule: steer = si * gain; break;
+    case smButtons: steer = std::clamp((si_right - si_left) * gain, -1.f, 1.f); break;
+    }
+    if (const float keys = axis(steerAxis); keys != 0.f) steer = keys * steerK;
+
+    if (pressed(shiftUpButton)) ++targetGear;
+    if (pressed(shiftDownButton)) --targetGear;
+    if (NewGear != -2) targetGear = NewGear;
+
+    handbrake = axisRaw(handbrakeAxis);
+    clutch = axisRaw(clutchAxis);
+    startEngine = held(startEngineButton);
+
+    if (gearDelta != 0) {
+        targetGear = (dt ? dt->gear : targetGear) + gearDelta;
+        gearDelta = 0;
+    }
+
+    if (pressed(switchViewButton)) NeedSwitchView = true;
+    if (pressed(switchLightButton)) NeedSwitchLight = true;
+    if (NeedSwitchView && !isShadow) SwitchView();
+    if (NeedSwitchLight) {
+        NeedSwitchLight = false;
+        if (!isShadow) SwitchLight();
+    }
+
+    if (dt && dt->hShifter && !isShadow) {
+        static const char* const kLever[] = {"neutral", "first", "second", "third", "fourth", "fifth", "sixth"};
+        if (held("reverse")) {
+            targetGear = 0;
+            return;
+        }
+        targetGear = 1;
+        for (int i = 0; i < 7; ++i)
+            if (held(kLever[i])) {
+                targetGear = i + 1;
+                break;
+            }
+    }
 }
 
-void AxisCarController::SetCarLight(bool, bool, bool) {}
-void AxisCarController::UpdateLightFromMode() {}
-void AxisCarController::SwitchLight() {}
-void AxisCarController::SetMeshes(bool, bool) {}
-void AxisCarController::CheckMufflerVolume() {}
-void AxisCarController::CameraControl() {}
-void AxisCarController::SwitchView() {}
-void AxisCarController::UpdateRotator() {}
-void AxisCarController::finishFlights(float) {}
-void AxisCarController::setMirrorCamera(bool) {}
+void AxisCarController::SetCarLight(bool dash, bool near, bool far) {
+    for (auto& r : lightMaterials)
+        if (r) r->material.emission = dash ? LightMaterialsEmissionK : 0.f;
+    for (auto& r : lightMaterials2)
+        if (r) r->material.emission = dash ? LightMaterialsEmissionK2 : 0.f;
+    for (auto& o : lightRenderers)
+        if (o) o->setActive(dash);
+    if (Spotlight) Spotlight->setActive(near);
+    if (SpotlightFar) SpotlightFar->setActive(far);
+    const bool outside = mode != InsideCar;
+    for (auto* list : {&front_lights, &back_lights})
+        for (auto& o : *list)
+            if (o) o->setActive(outside);
+}
+
+void AxisCarController::UpdateLightFromMode() {
+    switch (lightMode) {
+    case 1: SetCarLight(true, false, false); break;
+    case 2: SetCarLight(true, true, false); break;
+    case 3: SetCarLight(true, false, true); break;
+    default: SetCarLight(false, false, false); break;
+    }
+}
+
+void AxisCarController::SwitchLight() {
+    lightMode = (lightMode + 1) % 4;
+    UpdateLightFromMode();
+}
+
+void AxisCarController::SetMeshes(bool Inside, bool enabled) {
+    for (auto& r : Inside ? Inside_meshes : Outside_meshes)
+        if (r) r->setEnabled(enabled);
+    for (auto& o : Inside ? Inside_Object : OutSide_Object)
+        if (o) o->setActive(enabled);
+}
+
+void AxisCarController::CheckMufflerVolume() {
+    if (!sc) sc = sound();
+    if (sc) sc->exhaustVolume = mode != InsideCar ? muffler_vol_out_car : muffler_vol_in_car;
+}
 
 } // namespace controls
