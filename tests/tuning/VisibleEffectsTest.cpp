@@ -297,7 +297,10 @@ struct Looks {
 void collect(const engine::GameObject& o, const std::string& path, Looks& out) {
     out.active[path] = o.activeSelf();
     if (auto* r = o.getComponent<engine::MeshRenderer>()) out.colours[path] = r->material.color;
-    if (auto* l = o.getComponent<engine::Light>()) out.values[path + " light"] = l->intensity;
+    if (auto* l = o.getComponent<engine::Light>()) {
+        out.values[path + " light"] = l->intensity;
+        out.colours[path + " light"] = glm::vec4(l->color, 1.f);
+    }
     for (auto& c : o.children()) collect(*c, path + "/" + c->name, out);
 }
 
