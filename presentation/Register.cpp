@@ -1,11 +1,18 @@
 #include "presentation/Register.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "presentation/CameraShake.h"
+#include "presentation/CarCameras.h"
+#include "presentation/GCam.h"
+#include "presentation/InCarEffect.h"
 
 namespace presentation {
 
 void registerComponents(engine::ComponentRegistry& registry) {
-    (void)registry;
+    registry.add<CarCameras>("CarCameras");
+    registry.add<GCam>("GCam");
+    registry.add<CameraShake>("CameraShake");
+    registry.add<InCarEffect>("InCarEffect");
 }
 
 } // namespace presentation
