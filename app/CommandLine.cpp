@@ -1,12 +1,16 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+
+#include "catalogue/T2.h"
 
 #include "engine/render/Screenshot.h"
 
 const char* const kUsage =
     "usage: t2 [--headless] [--scene NAME] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S] [--verbose]\n"
-    "          [--screenshot FILE.png] [--size WxH]\n"
+    "          [--screenshot FILE.png] [--size WxH] [--car NAME] [--script FILE.t2play] [--dump-ui]\n"
     "       t2 accel --car NAME [--parts KEY,KEY...] [--data-dir DIR] [--json]\n"
     "       t2 dyno --car NAME [--parts KEY,KEY...] [--data-dir DIR] [--json] [--plot FILE.png]\n"
     "  --headless      run with no window, fixed frame time\n"
@@ -15,7 +19,10 @@ const char* const kUsage =
     "  --data-dir DIR  folder of saved progress and settings\n"
     "  --seed S        seed of the random numbers\n"
     "  --screenshot F  draw off screen (no window), write F as PNG after the frames (default 1), exit\n"
-    "  --size WxH      size of the window or of the screenshot (default 1280x720)\n";
+    "  --size WxH      size of the window or of the screenshot (default 1280x720)\n"
+    "  --car NAME      drive this car in this run (Niva, Oka, ... Volga), as if chosen in the menu\n"
+    "  --script FILE   feed the timed input events of FILE (see README.md); headless runs end after its last\n"
+    "  --dump-ui       when the run ends, print every shown text label as a JSON line on stdout\n";
 
 namespace {
 template <class T>
@@ -79,10 +86,41 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             }
             cl.width = size->x;
             cl.height = size->y;
+        } else if (a == "--car") {
+            const std::string* v = value("a car name");
+            if (!v) return std::nullopt;
+            if (!carIndexByName(*v)) {
+                error = "--car needs one of " + carRosterText() + ", not '" + *v + "'";
+                return std::nullopt;
+            }
+            cl.car = *v;
+        } else if (a == "--script") {
+            const std::string* v = value("a script file");
+            if (!v) return std::nullopt;
+            cl.script = *v;
+        } else if (a == "--dump-ui") {
+            cl.dumpUi = true;
         } else {
             error = "unknown argument '" + a + "'";
             return std::nullopt;
         }
     }
     return cl;
+}
+
+std::optional<int> carIndexByName(const std::string& name) {
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return s;
+    };
+    const auto& names = T2::CarNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (lower(names[i]) == lower(name)) return int(i);
+    return std::nullopt;
+}
+
+std::string carRosterText() {
+    std::string out;
+    for (const auto& n : T2::CarNames()) out += (out.empty() ? "" : ", ") + n;
+    return out;
 }

@@ -17,7 +17,15 @@ struct CommandLine {
     std::string screenshot;   // non-empty: draw off screen, write this PNG after the frames, exit
     int width = 1280;         // --size WxH: the window's or the screenshot's size
     int height = 720;
+    std::string car;          // non-empty: the saved car choice for this run, by car name
+    std::string script;       // non-empty: a .t2play file of timed input events
+    bool dumpUi = false;      // print the active text labels as JSON lines when the run ends
 };
+
+// Index of a car in the roster by its name (case-insensitive), or nullopt.
+std::optional<int> carIndexByName(const std::string& name);
+// The roster's names, comma-separated, for messages.
+std::string carRosterText();
 
 // Parses argv; on a bad argument returns nullopt and sets error to one line.
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);

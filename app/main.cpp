@@ -14,12 +14,14 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/Proving.h"
+#include "app/Script.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/input/Input.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/DataDir.h"
+#include "engine/prefs/EncryptedStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 
@@ -108,6 +110,18 @@ int main(int argc, char** argv) {
     }
     if (screenshot && cl->frames < 0) cl->frames = 1;
 
+    // --car: saved as the player's choice, as the menu would.
+    if (!cl->car.empty()) game->securePrefs().setInt("car", *carIndexByName(cl->car));
+    std::optional<ScriptPlayer> script;
+    if (!cl->script.empty()) {
+        try {
+            script.emplace(loadScript(cl->script), game->settings().getFloat("headless.frame_time", 1.f / 60.f));
+        } catch (const std::exception& e) {
+            return fail(e.what(), 2);
+        }
+        if (cl->headless && cl->frames < 0) cl->frames = script->lastFrame() + 1;
+    }
+
     const std::string scene = cl->scene.empty() ? game->settings().getString("game.start_scene", "menu") : cl->scene;
     try {
         game->loadSceneNow(scene);
@@ -138,6 +152,7 @@ int main(int argc, char** argv) {
                 input->handleEvent(e);
             }
         }
+        if (script && !script->beforeFrame(*game, *input, frame)) break;
         game->runFrame(frameTime);
         if (paced) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frameTime));
@@ -147,6 +162,7 @@ int main(int argc, char** argv) {
     int code = 0;
     if (screenshot && !engine::Screenshot::save(*game, cl->screenshot, {cl->width, cl->height}))
         code = fail("no screenshot written to " + cl->screenshot + " (see the log)", 1);
+    if (cl->dumpUi) std::fputs(dumpLabels(*game).c_str(), stdout);
     game->shutdown(); // saves both stores
     game.reset();
     engine::setLogSink({});

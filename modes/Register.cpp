@@ -1,6 +1,7 @@
 #include "modes/Register.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "modes/FogSettings.h"
 #include "modes/GameControl.h"
 #include "modes/Measure.h"
 #include "modes/lbResult100kmh.h"
@@ -8,6 +9,7 @@
 namespace modes {
 
 void registerComponents(engine::ComponentRegistry& registry) {
+    registry.add<FogSettings>("FogSettings");
     registry.add<GameControl>("GameControl");
     registry.add<Measure>("Measure");
     registry.add<lbResult100kmh>("lbResult100kmh");

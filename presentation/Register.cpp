@@ -3,6 +3,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "presentation/CameraShake.h"
 #include "presentation/CarCameras.h"
+#include "presentation/DashBoard.h"
 #include "presentation/GCam.h"
 #include "presentation/InCarEffect.h"
 
@@ -13,6 +14,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
     registry.add<GCam>("GCam");
     registry.add<CameraShake>("CameraShake");
     registry.add<InCarEffect>("InCarEffect");
+    registry.add<DashBoard>("DashBoard");
 }
 
 } // namespace presentation

@@ -1,0 +1,82 @@
+// The screen fader's timeline: the fade in at every scene start, the fade out before a
+// scene change, repeated calls and quitting.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/widgets/Text.h"
+#include "tests/support/TestEngine.h"
+#include "ui/FaderUI.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 64.0; // exact in binary, so the frame that ends a fade is known
+
+// The overlay stands in as a text: any canvas graphic carries the colour.
+constexpr const char* kScene = R"({"objects": [
+  {"name": "Canvas", "children": [
+    {"name": "Black", "components": [{"type": "Text"}, {"type": "FaderUI", "mode": "fmFadeIn"}]}]}]})";
+
+class FaderTest : public ::testing::Test {
+protected:
+    t2test::TestAssets assets;
+    std::unique_ptr<t2test::TestEngine> game;
+
+    void SetUp() override {
+        for (const char* name : {"start", "next", "other"}) assets.writeScene(name, nlohmann::json::parse(kScene));
+        game = std::make_unique<t2test::TestEngine>(assets.path());
+        game->get().loadSceneNow("start");
+    }
+    void frames(int n) { game->frames(n, kFrame); }
+    FaderUI& fader() { return *game->get().find("Fader")->getComponent<FaderUI>(); }
+    engine::Text& overlay() { return *game->get().find("Fader")->getComponent<engine::Text>(); }
+    float alpha() { return overlay().color.a; }
+};
+
+TEST_F(FaderTest, SceneFadesInFromBlackThenSwitchesTheOverlayOff) {
+    frames(1);
+    ASSERT_NE(game->get().find("Fader"), nullptr) << "the fader names its object";
+    EXPECT_NEAR(alpha(), 1.f - 1.f / 64.f / 0.2f, 1e-5);
+    EXPECT_EQ(overlay().color.r, 0.f);
+    frames(6); // 7/64 s
+    EXPECT_NEAR(alpha(), 1.f - 7.f / 64.f / 0.2f, 1e-5);
+    EXPECT_EQ(fader().mode, FaderUI::UIFaderMode::fmFadeIn);
+    frames(6); // 13/64 s > 0.2 s
+    EXPECT_EQ(fader().mode, FaderUI::UIFaderMode::fmOff);
+    EXPECT_FALSE(overlay().enabled());
+}
+
+TEST_F(FaderTest, FadeOutDuringTheFadeInStartsFromNowAndLoadsTheScene) {
+    frames(6);
+    fader().FadeOut("next");
+    EXPECT_TRUE(overlay().enabled());
+    EXPECT_FLOAT_EQ(fader().fade_start_time, 6.f / 64.f);
+    frames(1);
+    EXPECT_NEAR(alpha(), 1.f / 64.f / 0.2f, 1e-5) << "darkens from the call on";
+    frames(11); // 12/64 s after the call: not yet
+    EXPECT_EQ(game->get().sceneName(), "start");
+    EXPECT_NEAR(alpha(), 12.f / 64.f / 0.2f, 1e-5);
+    frames(1);
+    EXPECT_EQ(game->get().sceneName(), "next");
+}
+
+TEST_F(FaderTest, SecondFadeOutKeepsTheClockAndChangesTheTarget) {
+    frames(20);
+    fader().FadeOut("next");
+    frames(6); // ~0.1 s later
+    fader().FadeOut("other");
+    EXPECT_FLOAT_EQ(fader().fade_start_time, 20.f / 64.f);
+    frames(6); // 12/64 s after the first call
+    EXPECT_EQ(game->get().sceneName(), "start");
+    frames(1);
+    EXPECT_EQ(game->get().sceneName(), "other");
+}
+
+TEST_F(FaderTest, QuitQuitsInsteadOfLoading) {
+    frames(1);
+    fader().FadeOut("Quit");
+    frames(14);
+    EXPECT_TRUE(game->get().quitRequested());
+    EXPECT_EQ(game->get().sceneName(), "start");
+}
+
+} // namespace
