@@ -100,6 +100,8 @@ void AxisCarController::GetInput(float& throttle, float& brake, float& steer, fl
 //  - steering: by steerMode from the wheel, the tilt or the steer buttons; while the
 //    "Horizontal" axis (stick, A/D, arrows) reads anything but 0 it steers instead,
 //    full axis being full lock times steerK;
+//  - handbrake and starter: the "Handbrake" axis or the panel's handbrakeInput, the
+//    "StartEngine" button or the panel's start_engine;
 //  - gears by "ShiftUp"/"ShiftDown", the lever's choice, the panel's gear step and the
 //    H-shifter buttons; "SwitchView" and "SwitchLight" raise the panel's requests.
 // A phone without keyboard or gamepad reads 0 on every axis and so gets exactly the
@@ -136,9 +138,11 @@ void AxisCarController::GetPlayerInput(float& throttle, float& brake, float& ste
     if (pressed(shiftDownButton)) --targetGear;
     if (NewGear != -2) targetGear = NewGear;
 
-    handbrake = axisRaw(handbrakeAxis);
+    // The panel's handbrake and key hold their request between frames, so the pull
+    // does not depend on whether the panel's physics step runs before the car's.
+    handbrake = std::max(axisRaw(handbrakeAxis), handbrakeInput);
     clutch = axisRaw(clutchAxis);
-    startEngine = held(startEngineButton);
+    startEngine = held(startEngineButton) || start_engine;
 
     if (gearDelta != 0) {
         targetGear = (dt ? dt->gear : targetGear) + gearDelta;

@@ -46,6 +46,10 @@ public:
     int NewGear = -2;     // gear chosen on the lever, -2 none; requested every frame
     bool NeedSwitchView = false;
     bool NeedSwitchLight = false;
+    // Held handbrake (0 or 1) and ignition key of the panel. They hold until the element
+    // lets go; the input query adds them to the "Handbrake" axis and "StartEngine" button.
+    float handbrakeInput = 0.f;
+    bool start_engine = false;
 
     SteerMode steerMode = smHyro;
     float steerK = 1.f;     // steering gain of this car
