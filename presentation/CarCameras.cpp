@@ -29,6 +29,14 @@ glm::quat lookRotation(const glm::vec3& dir) {
     return glm::quatLookAtLH(f, up);
 }
 
+// The body that carries an object: its own or the nearest ancestor's (a seat anchor
+// moves with the car's body).
+const engine::Rigidbody* carryingBody(const engine::GameObject* o) {
+    for (; o; o = o->parent())
+        if (const auto* b = o->getComponent<engine::Rigidbody>()) return b;
+    return nullptr;
+}
+
 } // namespace
 
 void CarCameras::reflect(engine::Fields<CarCameras>& f) {
@@ -42,7 +50,8 @@ void CarCameras::reflect(engine::Fields<CarCameras>& f) {
 }
 
 void CarCameras::start() {
-    if (target) cardynamics = target->getComponent<vehicle::CarController>();
+    for (engine::GameObject* o = target.get(); o && !cardynamics; o = o->parent())
+        cardynamics = o->getComponent<vehicle::CarController>();
     rotation = gameObject().rotation();
     startTime_ = time().gameTime;
 }
@@ -132,7 +141,7 @@ void CarCameras::fixedUpdate() {
     if (!dampFixedCamera || !target) return;
     const float dt = time().fixedDeltaTime;
     if (dt <= 0.f) return;
-    const engine::Rigidbody* body = target->getComponent<engine::Rigidbody>();
+    const engine::Rigidbody* body = carryingBody(target.get());
     oldVelocity = velocity;
     velocity = body ? glm::inverse(target->rotation()) * body->velocity() : glm::vec3(0.f);
     deltaVelocity = velocity - oldVelocity;

@@ -20,8 +20,8 @@ public:
     enum Cameras { SmoothLookAt = 0, MouseOrbit = 1, FixedTo = 2, Map = 3 };
 
     Cameras mycamera = SmoothLookAt;
-    engine::Ref<engine::GameObject> target;           // the followed car
-    vehicle::CarController* cardynamics = nullptr;    // the target's vehicle, taken at start
+    engine::Ref<engine::GameObject> target;        // the followed car, or an anchor on it
+    vehicle::CarController* cardynamics = nullptr; // the target's vehicle (its own or its car's), taken at start
 
     float distance = 10.f, height = 2.5f; // metres
     float yawAngle = 0.f, pitchAngle = -2.5f; // degrees
