@@ -8,6 +8,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/widgets/Register.h"
 #include "modes/Register.h"
+#include "online/Register.h"
 #include "presentation/Register.h"
 #include "tuning/Register.h"
 #include "ui/Register.h"
@@ -25,6 +26,7 @@ void installGame(engine::Engine& engine) {
     presentation::registerComponents(engine.registry());
     controls::registerComponents(engine.registry());
     modes::registerComponents(engine.registry());
+    online::registerComponents(engine.registry());
     T2::UsePrefs(&engine.prefs(), &engine.securePrefs());
     engine.atShutdown([plain = &engine.prefs(), secure = &engine.securePrefs()] { T2::ReleasePrefs(plain, secure); });
 }

@@ -12,9 +12,12 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 
-class AxisCarController;
 class GameControl;
+namespace controls {
+class AxisCarController;
+}
 namespace vehicle {
+class CarController;
 class Drivetrain;
 }
 
@@ -36,10 +39,11 @@ public:
     // --- state ---
     int ActiveSchemeIndex = 3;
     engine::Ref<GameControl> gc;
-    engine::Ref<AxisCarController> ax;
+    engine::Ref<controls::AxisCarController> ax;
     engine::Ref<vehicle::Drivetrain> dt;
     float steering = 0.33f;       // wheel sensitivity
     float max_rule_angle = 0.f;   // degrees: the car's steering-wheel model at full lock
+    engine::Ref<vehicle::CarController> sw; // holds the car's steering-wheel model
     bool awake = false;           // saved settings read
     float opacity = 0.3f;         // resting opacity of the elements
     int active = 0;               // 1 while the controls are live

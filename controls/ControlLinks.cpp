@@ -1,0 +1,25 @@
+// The panel's calls into other rooms: the screen fader, the ad scheduler and the
+// tow truck, kept in one place.
+#include "controls/Control.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "ui/FaderUI.h"
+
+void Control::ExitGame() {
+    engine::GameObject* faderObject = engine().find("Fader");
+    if (FaderUI* fader = faderObject ? faderObject->getComponent<FaderUI>() : nullptr) {
+        fader->FadeOut("menu");
+    } else {
+        // Leaving must work even in a scene without its fader.
+        engine::logWarning("Control.ExitGame: no \"Fader\", loading the menu at once");
+        engine().loadScene("menu");
+    }
+    engine::log("Control.ExitGame: the ad scheduler is not in this build yet");
+}
+
+void Control::Evacuate() {
+    engine::log("Control.Evacuate");
+    if (hide_evacuator_message > 0) StartEvacuateAdwareTask();
+}
+
+void Control::StartEvacuateAdwareTask() { engine::log("Control.StartEvacuateAdwareTask"); }

@@ -1,0 +1,5 @@
+#include "online/KorAds.h"
+
+#include "engine/core/Log.h"
+
+void KorAds::PossibleAdShow() { engine::log("KorAds.PossibleAdShow"); }
