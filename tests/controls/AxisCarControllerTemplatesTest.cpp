@@ -31,6 +31,7 @@ TEST(AxisCarControllerTemplates, EveryCarCarriesTheControllerAndItsAnchors) {
         ctl->Init();
         ASSERT_TRUE(ctl->carcam && ctl->camPivot && ctl->camRotator && ctl->CamP1 && ctl->CamP2);
         EXPECT_EQ(ctl->cam.get(), &cam);
+        EXPECT_EQ(ctl->mirror.get(), car->find("MirrorCamPos"));
         EXPECT_NE(ctl->carcam->getComponent<presentation::CarCameras>(), nullptr);
         const float orbit = ctl->camRotator->position().y - car->position().y;
         EXPECT_GT(orbit, 1.2f);

@@ -96,6 +96,9 @@ def anchors(obj, g):
     ensure(obj, "Cameras/CarCam", eye, [4, 0, 0])
     ensure(obj, "CamP1", [eye[0], eye[1] + 0.15, eye[2] - 0.35], [6, 0, 0])
     ensure(obj, "CamP2", [0, g["H"] + 1.1, -(half_wb + g["ro"] + 4.2)], [12, 0, 0])
+    # Where the game attaches the rear-view mirror's camera: the cabin mirror at the top
+    # of the windscreen, looking back.
+    ensure(obj, "MirrorCamPos", [0, g["H"] - 0.12, half_wb - 0.95], [0, 180, 0])
     pivot = ensure(obj, "CamPivot", [0, g["H"] * 0.6, 0])
     # The arm: 2.6 m above the car at the start, behind it, looking at the pivot.
     up, back = 2.6 - pivot["position"][1], 6.5
@@ -115,6 +118,7 @@ def controller(car, obj, base):
         "muffler_vol_out_car": MUFFLER_OUT_CAR,
         "CamP1": "CamP1",
         "CamP2": "CamP2",
+        "mirror": "MirrorCamPos",
     })
     lists = {
         "lightMaterials": existing(obj, looks_paths("LAMP_GLASS_FRONT"), "MeshRenderer"),
