@@ -26,7 +26,8 @@ void AxisCarController::reflect(engine::Fields<AxisCarController>& f) {
         "switchViewButton", &C::switchViewButton)("switchLightButton", &C::switchLightButton);
     f("steerMode", &C::steerMode)("steerK", &C::steerK)("AccelForce", &C::AccelForce);
     f("lightMode", &C::lightMode)("lightMaterials", &C::lightMaterials)("lightMaterials2", &C::lightMaterials2)(
-        "LightMaterialsEmissionK", &C::LightMaterialsEmissionK)("LightMaterialsEmissionK2", &C::LightMaterialsEmissionK2)(
+        "LightMaterialsEmissionK", &C::LightMaterialsEmissionK)(
+        "LightMaterialsEmissionK2", &C::LightMaterialsEmissionK2)(
         "lightRenderers", &C::lightRenderers)("Spotlight", &C::Spotlight)("SpotlightFar", &C::SpotlightFar)(
         "front_lights", &C::front_lights)("back_lights", &C::back_lights);
     f("Inside_meshes", &C::Inside_meshes)("Outside_meshes", &C::Outside_meshes)("Inside_Object", &C::Inside_Object)(

@@ -23,7 +23,14 @@ namespace controls {
 class AxisCarController : public vehicle::CarController {
 public:
     enum SteerMode { smHyro = 0, smRule = 1, smButtons = 2 };
-    enum CameraMode { InsideCar = 0, FlyOutside = 1, Outside = 2, OutSideMoveToRotator = 3, Rotator = 4, FlyInside = 5 };
+    enum CameraMode {
+        InsideCar = 0,
+        FlyOutside = 1,
+        Outside = 2,
+        OutSideMoveToRotator = 3,
+        Rotator = 4,
+        FlyInside = 5,
+    };
 
     // --- names of the input axes and buttons ---
     std::string throttleAxis = "Throttle";
@@ -123,7 +130,9 @@ private:
     void setMirrorCamera(bool on);
 };
 
-inline std::vector<std::string_view> enumNames(AxisCarController::SteerMode) { return {"smHyro", "smRule", "smButtons"}; }
+inline std::vector<std::string_view> enumNames(AxisCarController::SteerMode) {
+    return {"smHyro", "smRule", "smButtons"};
+}
 inline std::vector<std::string_view> enumNames(AxisCarController::CameraMode) {
     return {"InsideCar", "FlyOutside", "Outside", "OutSideMoveToRotator", "Rotator", "FlyInside"};
 }

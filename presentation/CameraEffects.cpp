@@ -36,7 +36,8 @@ void CameraShake::start() {
 void CameraShake::update() {
     const float dt = time().deltaTime;
     const float bx = bigX.next(dt), by = bigY.next(dt), sx = smallX.next(dt), sy = smallY.next(dt);
-    gameObject().setPosition(initPos + glm::vec3(bx * bigRadius + sx * smallRadius, by * bigRadius + sy * smallRadius, 0.f));
+    const glm::vec3 offset(bx * bigRadius + sx * smallRadius, by * bigRadius + sy * smallRadius, 0.f);
+    gameObject().setPosition(initPos + offset);
 }
 
 float InCarEffect::limitRoll(float z) {

@@ -44,8 +44,8 @@ struct LitCar : PlayerCar {
 };
 
 void expectNear(const glm::vec3& a, const glm::vec3& b, const char* what, float tolerance = 1e-3f) {
-    EXPECT_LT(glm::length(a - b), tolerance) << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") against (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
+    EXPECT_LT(glm::length(a - b), tolerance)
+        << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") against (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 } // namespace
