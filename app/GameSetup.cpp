@@ -22,6 +22,7 @@ void installGame(engine::Engine& engine) {
     vehicle::registerComponents(engine.registry());
     tuning::registerComponents(engine.registry());
     engine::registerWidgetComponents(engine.registry());
+    engine::installWidgets(engine);
     ui::registerComponents(engine.registry());
     presentation::registerComponents(engine.registry());
     controls::registerComponents(engine.registry());

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -29,6 +30,12 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 void onSignal(int) { g_stop = true; }
+
+bool isFullscreenKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+    const SDL_Keycode k = e.key.keysym.sym;
+    return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT));
+}
 
 int fail(const std::string& line, int code) {
     std::fprintf(stderr, "t2: %s\n", line.c_str());
@@ -85,29 +92,36 @@ int main(int argc, char** argv) {
         return fail(e.what(), 2);
     }
     const bool screenshot = !cl->screenshot.empty();
-    game->screen().width = cl->width;
-    game->screen().height = cl->height;
+    // Window size: --size, else the settings; the renderer keeps the screen current after.
+    const engine::Settings& settings = game->settings();
+    const int width = cl->sizeGiven ? cl->width : std::clamp(settings.getInt("render.width", cl->width), 1, 16384);
+    const int height = cl->sizeGiven ? cl->height : std::clamp(settings.getInt("render.height", cl->height), 1, 16384);
+    game->screen().width = width;
+    game->screen().height = height;
     installGame(*game);
-    engine::installAudio(*game, cl->headless || screenshot); // before the scene: its sources play on awake
 
     // The renderer: nothing drawn headless, off screen for a screenshot, else a window.
+    // Before the audio, so that a machine without a display says so in one line.
     const bool windowed = !cl->headless && !screenshot;
     engine::RenderMode mode = engine::RenderMode::null();
     if (screenshot) {
         mode = engine::RenderMode::offscreen(cl->width, cl->height);
     } else if (!cl->headless) {
         engine::WindowOptions window;
-        window.width = cl->width;
-        window.height = cl->height;
-        window.vsync = game->settings().getBool("render.vsync", true);
+        window.width = width;
+        window.height = height;
+        window.vsync = settings.getBool("render.vsync", true);
+        window.fullscreen = settings.getBool("render.fullscreen", false);
         window.pumpEvents = false; // the loop below hands the window's events to the input system
         mode = engine::RenderMode::windowed(window);
     }
+    engine::Renderer* renderer = nullptr;
     try {
-        engine::installRenderer(*game, mode);
+        renderer = &engine::installRenderer(*game, mode);
     } catch (const std::exception& e) {
         return fail(e.what(), 2);
     }
+    engine::installAudio(*game, cl->headless || screenshot); // before the scene: its sources play on awake
     if (screenshot && cl->frames < 0) cl->frames = 1;
 
     // --car: saved as the player's choice, as the menu would.
@@ -149,6 +163,12 @@ int main(int argc, char** argv) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) g_stop = true;
+                if (isFullscreenKey(e)) { // F11 or Alt+Enter: the game never sees them
+                    if (engine::GpuContext* ctx = renderer->context()) ctx->setFullscreen(!ctx->fullscreen());
+                    continue;
+                }
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    renderer->keepScreenCurrent(*game); // this frame lays out at the new size
                 input->handleEvent(e);
             }
         }

@@ -15,23 +15,23 @@ void DashBoard::reflect(engine::Fields<DashBoard>& f) {
     f("depth", &D::depth)("tachoMeterNeedleAngle", &D::tachoMeterNeedleAngle)("RPMFactor", &D::RPMFactor)(
         "actualtachoMeterNeedleAngle", &D::actualtachoMeterNeedleAngle)(
         "tachoMeterNeedleOnBoard", &D::tachoMeterNeedleOnBoard)("use_tacho_arrow_limit", &D::use_tacho_arrow_limit)(
-        "tachometer_arrow_speed_limit", &D::tachometer_arrow_speed_limit)(
-        "tachoMeterNeedleAngle2", &D::tachoMeterNeedleAngle2)("RPMFactor2", &D::RPMFactor2)(
-        "actualtachoMeterNeedleAngle2", &D::actualtachoMeterNeedleAngle2)(
+        "tachometer_arrow_speed_limit", &D::tachometer_arrow_speed_limit)("tachoMeterNeedleAngle2",
+                                                                          &D::tachoMeterNeedleAngle2)(
+        "RPMFactor2", &D::RPMFactor2)("actualtachoMeterNeedleAngle2", &D::actualtachoMeterNeedleAngle2)(
         "tachoMeterNeedleOnBoard2", &D::tachoMeterNeedleOnBoard2)("speedoMeterNeedleAngle", &D::speedoMeterNeedleAngle)(
         "speedoMeterFactor", &D::speedoMeterFactor)("actualspeedoMeterNeedleAngle", &D::actualspeedoMeterNeedleAngle)(
         "speedoMeterNeedleOnBoard", &D::speedoMeterNeedleOnBoard)("speedoMeterType", &D::speedoMeterType)(
-        "use_double_section_speedometer", &D::use_double_section_speedometer)(
-        "second_section_speed_start", &D::second_section_speed_start)(
-        "speedoMeterFactor_first_section", &D::speedoMeterFactor_first_section)(
-        "use_speed_arrow_limit", &D::use_speed_arrow_limit)(
+        "use_double_section_speedometer", &D::use_double_section_speedometer)("second_section_speed_start",
+                                                                              &D::second_section_speed_start)(
+        "speedoMeterFactor_first_section", &D::speedoMeterFactor_first_section)("use_speed_arrow_limit",
+                                                                                &D::use_speed_arrow_limit)(
         "speedometer_arrow_speed_limit", &D::speedometer_arrow_speed_limit)("digitalSpeedoUnit", &D::digitalSpeedoUnit)(
-        "factor", &D::factor)("digitalSpeedoOnBoard", &D::digitalSpeedoOnBoard)(
-        "digitalGearOnBoard", &D::digitalGearOnBoard)("textMeshSpeed", &D::textMeshSpeed)(
-        "textMeshGear", &D::textMeshGear)("GearBoxPrefix", &D::GearBoxPrefix)("boost_gauge_arrow", &D::boost_gauge_arrow)(
-        "boost_gauge_arrow_start", &D::boost_gauge_arrow_start)("boost_gauge_factor", &D::boost_gauge_factor)(
-        "boost_gauge_arrow_actual", &D::boost_gauge_arrow_actual)("absVelo", &D::absVelo)(
-        "speedoMeterVelo", &D::speedoMeterVelo)("digitalSpeedoVelo", &D::digitalSpeedoVelo)(
+        "factor", &D::factor)("digitalSpeedoOnBoard", &D::digitalSpeedoOnBoard)("digitalGearOnBoard",
+                                                                                &D::digitalGearOnBoard)(
+        "textMeshSpeed", &D::textMeshSpeed)("textMeshGear", &D::textMeshGear)("GearBoxPrefix", &D::GearBoxPrefix)(
+        "boost_gauge_arrow", &D::boost_gauge_arrow)("boost_gauge_arrow_start", &D::boost_gauge_arrow_start)(
+        "boost_gauge_factor", &D::boost_gauge_factor)("boost_gauge_arrow_actual", &D::boost_gauge_arrow_actual)(
+        "absVelo", &D::absVelo)("speedoMeterVelo", &D::speedoMeterVelo)("digitalSpeedoVelo", &D::digitalSpeedoVelo)(
         "drivetrain", &D::drivetrain)("showGUIDashboard", &D::showGUIDashboard)("speedoDocking", &D::speedoDocking)(
         "tachoDocking", &D::tachoDocking);
 }
@@ -109,9 +109,9 @@ void DashBoard::UpdateInstruments() {
         actualspeedoMeterNeedleAngle = v * speedoMeterFactor + speedoMeterNeedleAngle;
     } else {
         const float s = float(second_section_speed_start);
-        actualspeedoMeterNeedleAngle = v < s ? v * speedoMeterFactor_first_section + speedoMeterNeedleAngle
-                                             : (v - s) * speedoMeterFactor + speedoMeterNeedleAngle +
-                                                   speedoMeterFactor_first_section * s;
+        actualspeedoMeterNeedleAngle =
+            v < s ? v * speedoMeterFactor_first_section + speedoMeterNeedleAngle
+                  : (v - s) * speedoMeterFactor + speedoMeterNeedleAngle + speedoMeterFactor_first_section * s;
     }
 
     if (textMeshSpeed) textMeshSpeed->text = FormatSpeed(digitalSpeedoVelo);

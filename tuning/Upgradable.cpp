@@ -2,10 +2,13 @@
 
 #include "catalogue/SavedKeys.h"
 #include "catalogue/T2.h"
+#include "controls/AxisCarController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/EncryptedStore.h"
 #include "engine/prefs/PlainStore.h"
+#include "engine/render/RenderComponents.h"
+#include "presentation/DashBoard.h"
 #include "tuning/KorCarDescription.h"
 #include "tuning/Upgrade.h"
 #include "tuning/UpgradeEffects.h"
@@ -69,7 +72,9 @@ void Upgradable::start() {
 
     GameObject& root = carRoot();
     ac = root.getComponent<vehicle::CarController>(); // none on a car shown in a menu
-    if (!root.child("DashBoard")) engine::logWarning("Upgradable.Start: car '" + car_name + "' has no DashBoard");
+    GameObject* dash = root.child("DashBoard");
+    ds = dash ? dash->getComponent<DashBoard>() : nullptr;
+    if (!dash) engine::logWarning("Upgradable.Start: car '" + car_name + "' has no DashBoard");
 
     if (vehicle::Axles* a = axles()) {
         const vehicle::Axle& front = a->frontAxle;
@@ -88,10 +93,24 @@ void Upgradable::start() {
         rear_fast_bump_factor = rear.fastBumpFactor;
         rear_fast_rebound_factor = rear.fastReboundFactor;
     }
+    rememberStockHeadlights();
     if (GameObject* intake = root.child("Intake")) IntakeLocalPos = intake->transform.localPosition;
 
     LoadUpgrades();
     LoadCarSettings();
+}
+
+void Upgradable::rememberStockHeadlights() {
+    auto* player = dynamic_cast<controls::AxisCarController*>(ac.get());
+    if (!player) return; // no driver, no headlights to change
+    auto remember = [](GameObject* lamp, float& intensity, glm::vec4& colour) {
+        const engine::Light* light = lamp ? lamp->getComponent<engine::Light>() : nullptr;
+        if (!light) return;
+        intensity = light->intensity;
+        colour = glm::vec4(light->color, 1.f);
+    };
+    remember(player->Spotlight.get(), light_near_intensity, light_near_color);
+    remember(player->SpotlightFar.get(), light_far_intensity, light_far_color);
 }
 
 void Upgradable::LoadUpgrades() {

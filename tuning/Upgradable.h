@@ -13,6 +13,7 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 
+class DashBoard;
 class Upgrade;
 class KorCarDescription;
 namespace vehicle {
@@ -50,6 +51,7 @@ public:
     glm::vec4 light_near_color{1.f}, light_far_color{1.f};
     glm::vec3 IntakeLocalPos{0.f}; // stock local position of the engine's air intake
     engine::Ref<vehicle::CarController> ac; // the player controller on the car's root, found at start
+    engine::Ref<DashBoard> ds;              // the dashboard on the root's child "DashBoard", found at start
 
     static void reflect(engine::Fields<Upgradable>& f);
 
@@ -74,6 +76,8 @@ public:
 
     // Gives the front and rear axle the suspension remembered at start.
     void restoreStockSuspension();
+    // Keeps the near and far beams' intensity and colour of the player's controller.
+    void rememberStockHeadlights();
 
     // The car around this component.
     engine::GameObject& carRoot() const;

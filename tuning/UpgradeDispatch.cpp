@@ -124,8 +124,14 @@ void Upgradable::InstallSnorkel(GameObject&, bool bSetup) {
 void Upgradable::InstallMuffler(GameObject& o, bool b) {
     UpgradeMuffler::InstallExhaust(*this, o.getComponent<UpgradeMuffler>(), b);
 }
-void Upgradable::InstallXenon(GameObject& o, bool b) { applyComponent<UpgradeXenon>(*this, o, b); }
-void Upgradable::InstallBoostGauge(GameObject& o, bool b) { applyComponent<UpgradeBoostGauge>(*this, o, b); }
+// Chosen by kind as well: removing such a part restores the lamps or clears the gauge
+// with or without its component.
+void Upgradable::InstallXenon(GameObject& o, bool b) {
+    UpgradeXenon::InstallXenon(*this, o.getComponent<UpgradeXenon>(), b);
+}
+void Upgradable::InstallBoostGauge(GameObject& o, bool b) {
+    UpgradeBoostGauge::InstallBoostGauge(*this, o.getComponent<UpgradeBoostGauge>(), b);
+}
 void Upgradable::InstallGearbox(GameObject& o, bool b) { applyComponent<UpgradeGearbox>(*this, o, b); }
 void Upgradable::InstallAero(GameObject& o, bool b) { applyComponent<UpgradeAero>(*this, o, b); }
 void Upgradable::InstallUpgradeEngine(GameObject& o, bool b) { applyComponent<UpgradeEngine>(*this, o, b); }

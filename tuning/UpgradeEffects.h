@@ -7,11 +7,5 @@
 #include "tuning/DrivetrainUpgrades.h"
 #include "tuning/ExhaustUpgrade.h"
 #include "tuning/UpgradeEffect.h"
+#include "tuning/VisibleUpgrades.h"
 
-// Lights, gauges and looks.
-class UpgradeXenon : public UpgradeEffect {};
-class UpgradeBoostGauge : public UpgradeEffect {};
-class SwitchDash : public UpgradeEffect {};
-class UpgradeMaterial : public UpgradeEffect {};
-class UpgradeVisibleParts : public UpgradeEffect {};
-class UpgradeTacho : public UpgradeEffect {};

@@ -29,6 +29,10 @@ public:
     // A window handles its system events (resizes, the close button); false once the
     // user has asked to close it. Off screen there is nothing to handle.
     virtual bool pumpEvents() { return true; }
+    // A window: fills the screen (the desktop's own mode) or goes back to its size.
+    virtual void setFullscreen(bool) {}
+    virtual bool fullscreen() const { return false; }
+    virtual void setVsync(bool) {}
     // One line saying what runs the drawing ("OpenGL 4.5 core, llvmpipe").
     virtual std::string description() const = 0;
 };
@@ -40,12 +44,15 @@ struct WindowOptions {
     bool resizable = true;
     bool vsync = true;
     bool highDpi = true;
+    bool fullscreen = false;
     // The renderer reads the window's events each frame and quits the engine when it is
     // closed; off when another system (input) takes the events instead.
     bool pumpEvents = true;
 };
 
-// Both throw std::runtime_error saying what failed.
+// Both throw std::runtime_error saying what failed. Without a display to show a window
+// on (no X11 or Wayland answers and SDL_VIDEODRIVER asks for nothing else) the window
+// says so rather than drawing where nobody sees.
 std::unique_ptr<GpuContext> createWindowContext(const WindowOptions& options);
 // An EGL context with no display server; api chooses desktop GL 3.3 core or GLES 3.0.
 std::unique_ptr<GpuContext> createOffscreenContext(glm::ivec2 size, GpuApi api = GpuApi::DesktopGL);

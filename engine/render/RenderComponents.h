@@ -1,6 +1,8 @@
 // The components scene files use to be drawn: cameras, lights, meshes and their
-// materials. They hold data only; the Renderer reads them every frame.
+// materials, screen effects. They hold data only; the Renderer reads them every frame.
 #pragma once
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,10 +11,25 @@
 
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 
 class ComponentRegistry;
+
+// A screen effect's float parameters by name, written in scene files as an object of numbers.
+struct EffectParams : std::map<std::string, float> {};
+template <>
+struct FieldCodec<EffectParams> {
+    static void read(EffectParams& v, const nlohmann::json& j, LoadContext&) {
+        if (!j.is_object()) throw FieldError("expected an object of numbers");
+        v.clear();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (!it->is_number()) throw FieldError("'" + it.key() + "': expected a number");
+            v[it.key()] = it->get<float>();
+        }
+    }
+};
 
 class Camera : public Component {
 public:
@@ -22,20 +39,56 @@ public:
     glm::vec4 clearColor{0.19f, 0.30f, 0.47f, 1.f};
     int cullingMask = -1; // bit n set: objects on layer n are drawn
     float depth = 0.f;    // cameras draw in increasing depth; later ones draw over
+    // How far objects of each layer are drawn (from the camera to the object's origin);
+    // 0, or a missing entry, is the far clip plane.
+    std::vector<float> layerCullDistances;
+    // Non-empty: the camera draws into the texture of this name, targetSize pixels, which
+    // materials can name like any other texture; it then draws before the screen's cameras.
+// The size is clamped to 1..4096.
+    std::string targetTexture;
+    int targetWidth = 256, targetHeight = 256;
+    // Flips which faces are culled, for a projection that mirrors the picture.
+    bool invertCulling = false;
 
     Camera() { skipFramePasses(); }
     bool seesLayer(int layer) const { return layer >= 0 && layer < 32 && (unsigned(cullingMask) >> layer) & 1u; }
+    // 0 for a layer drawn to the far plane.
+    float cullDistance(int layer) const {
+        return layer >= 0 && size_t(layer) < layerCullDistances.size() ? layerCullDistances[size_t(layer)] : 0.f;
+    }
+
+    // The projection from fieldOfView and the clip planes, for a picture of that aspect.
+    glm::mat4 perspective(float aspect) const;
+    // What is drawn with: the custom projection when one is set, else perspective().
+    glm::mat4 projection(float aspect) const { return customProjection_ ? projection_ : perspective(aspect); }
+    void setProjection(const glm::mat4& m) {
+        projection_ = m;
+        customProjection_ = true;
+    }
+    void resetProjection() { customProjection_ = false; }
+    bool hasCustomProjection() const { return customProjection_; }
+
     static void reflect(Fields<Camera>& f) {
         f("fieldOfView", &Camera::fieldOfView)("nearClip", &Camera::nearClip)("farClip", &Camera::farClip)(
-            "clearColor", &Camera::clearColor)("cullingMask", &Camera::cullingMask)("depth", &Camera::depth);
+            "clearColor", &Camera::clearColor)("cullingMask", &Camera::cullingMask)("depth", &Camera::depth)(
+            "layerCullDistances", &Camera::layerCullDistances)("targetTexture", &Camera::targetTexture)(
+            "targetWidth", &Camera::targetWidth)("targetHeight", &Camera::targetHeight)(
+            "invertCulling", &Camera::invertCulling);
     }
+
+private:
+    glm::mat4 projection_{1.f};
+    bool customProjection_ = false;
 };
 
 enum class LightType { Directional, Spot, Point };
 inline std::vector<std::string_view> enumNames(LightType) { return {"directional", "spot", "point"}; }
+enum class LightShadows { None, Hard, Soft };
+inline std::vector<std::string_view> enumNames(LightShadows) { return {"none", "hard", "soft"}; }
 
 // Shines along its object's forward (+Z) axis; point lights shine every way. Scene files
-// write the kind as "lightType" ("type" names the component).
+// write the kind as "lightType" ("type" names the component). The sun (the brightest
+// directional light) casts shadows when `shadows` asks and the quality level allows.
 class Light : public Component {
 public:
     LightType type = LightType::Directional;
@@ -43,11 +96,13 @@ public:
     float intensity = 1.f;
     float range = 10.f;     // spot and point: where the light has faded out
     float spotAngle = 30.f; // spot: full cone angle, degrees
+    LightShadows shadows = LightShadows::None;
+    float shadowStrength = 1.f; // 0: no darkening, 1: the sun's light fully kept out
 
     Light() { skipFramePasses(); }
     static void reflect(Fields<Light>& f) {
         f("lightType", &Light::type)("color", &Light::color)("intensity", &Light::intensity)("range", &Light::range)(
-            "spotAngle", &Light::spotAngle);
+            "spotAngle", &Light::spotAngle)("shadows", &Light::shadows)("shadowStrength", &Light::shadowStrength);
     }
 };
 
@@ -68,28 +123,41 @@ public:
     }
 };
 
-// How a mesh's surface looks. "lit" takes the lights, ambient and fog; "unlit" shows
-// its colour (times the texture) as it is, fog still applied.
-struct Material {
-    std::string shader = "lit";
-    glm::vec4 color{1.f};     // _Color
-    std::string mainTex;      // _MainTex: a PNG under assets/resources, ".png" optional
-    float emission = 0.f;     // _EmissionLM: adds colour x emission regardless of light
-    bool transparent = false; // blended by colour alpha, drawn after the opaque ones, far to near
-
-    static void reflect(Fields<Material>& f) {
-        f("shader", &Material::shader)("_Color", &Material::color)("_MainTex", &Material::mainTex)(
-            "_EmissionLM", &Material::emission)("transparent", &Material::transparent);
-    }
-};
-
-// Draws the MeshFilter of its object with a material.
+// Draws the MeshFilter of its object with a material: its own, or one shared with other
+// renderers, so that setting a property once changes them all.
 class MeshRenderer : public Component {
 public:
     Material material;
+    // A material resource ("Materials/Night" for assets/resources/Materials/Night.json)
+    // from the renderer's MaterialLibrary; when set it is drawn instead of `material`.
+    std::string sharedMaterial;
+    // Set by code (or filled from sharedMaterial at the first draw); wins over both.
+    std::shared_ptr<Material> shared;
+    bool castShadows = true;
+    bool receiveShadows = true;
 
     MeshRenderer() { skipFramePasses(); }
-    static void reflect(Fields<MeshRenderer>& f) { f("material", &MeshRenderer::material); }
+    // The material the renderer draws now.
+    Material& activeMaterial() { return shared ? *shared : material; }
+    const Material& activeMaterial() const { return shared ? *shared : material; }
+    static void reflect(Fields<MeshRenderer>& f) {
+        f("material", &MeshRenderer::material)("sharedMaterial", &MeshRenderer::sharedMaterial)(
+            "castShadows", &MeshRenderer::castShadows)("receiveShadows", &MeshRenderer::receiveShadows);
+    }
+};
+
+// A full-screen effect on its camera's picture, run after the camera has drawn and
+// before the screen-plane overlay; several on one camera run in their component order.
+// `effect` names a shader of the renderer ("colorGrade", "vignette", or one registered
+// with Renderer::registerEffect); `params` set its float uniforms by name.
+class ScreenEffect : public Component {
+public:
+    std::string effect;
+    EffectParams params;
+
+    ScreenEffect() { skipFramePasses(); }
+    void setFloat(const std::string& name, float v) { params[name] = v; }
+    static void reflect(Fields<ScreenEffect>& f) { f("effect", &ScreenEffect::effect)("params", &ScreenEffect::params); }
 };
 
 void registerRenderComponents(ComponentRegistry& registry);

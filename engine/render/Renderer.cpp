@@ -1,10 +1,9 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <set>
 #include <stdexcept>
-#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -12,101 +11,23 @@
 #include "engine/core/Log.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/GlUtil.h"
-#include "engine/render/OverlayPass.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/RenderGpu.h"
 #include "engine/render/Shaders.h"
 
 namespace engine {
 
+struct Renderer::Frame {
+    std::vector<Camera*> cameras;
+    std::vector<MeshRenderer*> meshes;
+    std::vector<Light*> lights;
+    bool shadows = false; // the sun's shadow map is drawn this frame
+    bool softShadows = false;
+    float shadowStrength = 1.f;
+    glm::mat4 shadowMatrix{1.f};
+};
+
 namespace {
-
-constexpr int kMaxLights = 4;
-
-struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;
-};
-
-struct Program {
-    GLuint id = 0;
-    GLint model, viewProj, normalMatrix, color, mainTex, emission, lit, ambient, sunDir, sunColor, lightCount, lightPos,
-        lightDir, lightColor, cameraPos, fog, fogColor;
-};
-
-Program makeMeshProgram(GpuApi api) {
-    Program p;
-    p.id = makeProgram(api, shaders::kMeshVertex, shaders::kMeshFragment, {"a_position", "a_normal", "a_uv"}, "mesh");
-    auto u = [&](const char* name) { return gl.GetUniformLocation(p.id, name); };
-    p.model = u("u_model");
-    p.viewProj = u("u_viewProj");
-    p.normalMatrix = u("u_normalMatrix");
-    p.color = u("u_color");
-    p.mainTex = u("u_mainTex");
-    p.emission = u("u_emission");
-    p.lit = u("u_lit");
-    p.ambient = u("u_ambient");
-    p.sunDir = u("u_sunDir");
-    p.sunColor = u("u_sunColor");
-    p.lightCount = u("u_lightCount");
-    p.lightPos = u("u_lightPos[0]");
-    p.lightDir = u("u_lightDir[0]");
-    p.lightColor = u("u_lightColor[0]");
-    p.cameraPos = u("u_cameraPos");
-    p.fog = u("u_fog");
-    p.fogColor = u("u_fogColor");
-    return p;
-}
-
-GpuMesh upload(const MeshData& m) {
-    std::vector<float> interleaved;
-    interleaved.reserve(m.positions.size() * 8);
-    for (size_t i = 0; i < m.positions.size(); ++i) {
-        interleaved.insert(interleaved.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z, m.normals[i].x,
-                                               m.normals[i].y, m.normals[i].z, m.uvs[i].x, m.uvs[i].y});
-    }
-    GpuMesh g;
-    gl.GenVertexArrays(1, &g.vao);
-    gl.BindVertexArray(g.vao);
-    gl.GenBuffers(1, &g.vbo);
-    gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(interleaved.size() * sizeof(float)), interleaved.data(), GL_STATIC_DRAW);
-    gl.GenBuffers(1, &g.ibo);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
-                  GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    gl.BindVertexArray(0);
-    g.count = GLsizei(m.indices.size());
-    return g;
-}
-
-void release(GpuMesh& g) {
-    gl.DeleteVertexArrays(1, &g.vao);
-    gl.DeleteBuffers(1, &g.vbo);
-    gl.DeleteBuffers(1, &g.ibo);
-}
-
-uint64_t hashBytes(uint64_t h, const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return (h ^ n) * 1099511628211ull;
-}
-
-uint64_t meshKey(const MeshFilter& f) {
-    uint64_t h = 14695981039346656037ull;
-    h = hashBytes(h, f.vertices.data(), f.vertices.size() * sizeof(glm::vec3));
-    h = hashBytes(h, f.triangles.data(), f.triangles.size() * sizeof(int));
-    h = hashBytes(h, f.normals.data(), f.normals.size() * sizeof(glm::vec3));
-    h = hashBytes(h, f.uvs.data(), f.uvs.size() * sizeof(glm::vec2));
-    return h;
-}
 
 void collect(GameObject& o, std::vector<Camera*>& cameras, std::vector<MeshRenderer*>& meshes,
              std::vector<Light*>& lights) {
@@ -137,112 +58,26 @@ glm::mat4 viewOf(const GameObject& o) {
     return v;
 }
 
+void bindTexture(int unit, GLuint texture) {
+    gl.ActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+}
+
+glm::ivec2 targetSizeOf(const Camera& c) {
+    return glm::clamp(glm::ivec2(c.targetWidth, c.targetHeight), glm::ivec2(1), glm::ivec2(4096));
+}
+
 } // namespace
 
-struct Renderer::Gpu {
-    GpuApi api;
-    Program program;
-    std::unordered_map<std::string, GpuMesh> primitives;
-    struct InlineMesh {
-        GpuMesh mesh;
-        long lastUsed = 0;
-    };
-    std::unordered_map<uint64_t, InlineMesh> inlineMeshes; // by content, so edited lists upload anew
-    long frame = 0;
-    std::unordered_map<std::string, GLuint> textures; // 0: failed to load, the fallback is used
-    GLuint white = 0, fallback = 0;
-    std::set<std::string> reported; // problems logged once each
-    std::unique_ptr<OverlayPass> overlay;
-    Engine* engine = nullptr; // the engine of the frame being drawn
-
-    void reportOnce(const std::string& line) {
-        if (reported.insert(line).second) logError(line);
-    }
-
-    // Meshes of lists nobody has drawn for a while (edited, or their object gone) are freed.
-    void endFrame() {
-        ++frame;
-        for (auto it = inlineMeshes.begin(); it != inlineMeshes.end();) {
-            if (frame - it->second.lastUsed <= 120) {
-                ++it;
-                continue;
-            }
-            release(it->second.mesh);
-            it = inlineMeshes.erase(it);
-        }
-    }
-
-    ~Gpu() {
-        overlay.reset();
-        for (auto& [_, m] : primitives) release(m);
-        for (auto& [_, m] : inlineMeshes) release(m.mesh);
-        for (auto& [_, t] : textures)
-            if (t) gl.DeleteTextures(1, &t);
-        gl.DeleteTextures(1, &white);
-        gl.DeleteTextures(1, &fallback);
-        gl.DeleteProgram(program.id);
-    }
-
-    const GpuMesh* meshFor(const MeshRenderer& r) {
-        const GameObject& o = r.gameObject();
-        const MeshFilter* f = o.getComponent<MeshFilter>();
-        if (!f) {
-            reportOnce("MeshRenderer on '" + o.name + "' has no MeshFilter; it is not drawn");
-            return nullptr;
-        }
-        if (!f->vertices.empty()) {
-            const uint64_t key = meshKey(*f);
-            if (auto it = inlineMeshes.find(key); it != inlineMeshes.end()) {
-                it->second.lastUsed = frame;
-                return &it->second.mesh;
-            }
-            std::string why;
-            auto data = meshFromLists(f->vertices, f->triangles, f->normals, f->uvs, &why);
-            if (!data) {
-                reportOnce("MeshFilter on '" + o.name + "': " + why + "; it is not drawn");
-                return nullptr;
-            }
-            InlineMesh& entry = inlineMeshes[key];
-            entry = {upload(*data), frame};
-            return &entry.mesh;
-        }
-        if (auto it = primitives.find(f->mesh); it != primitives.end()) return &it->second;
-        auto data = primitiveMesh(f->mesh);
-        if (!data) {
-            reportOnce("MeshFilter on '" + o.name + "': no mesh named '" + f->mesh +
-                       "' (box, sphere, cylinder, plane, wheel) and no vertices; it is not drawn");
-            return nullptr;
-        }
-        return &(primitives[f->mesh] = upload(*data));
-    }
-
-    // A texture by resource name, loaded once; the fallback when it does not load.
-    GLuint namedTexture(const std::string& name, const std::string& who) {
-        if (name.empty()) return white;
-        if (auto it = textures.find(name); it != textures.end()) return it->second ? it->second : fallback;
-        const GLuint t = engine ? loadPngTexture(*engine, name, who) : 0;
-        textures[name] = t;
-        return t ? t : fallback;
-    }
-
-    GLuint textureFor(const MeshRenderer& r) {
-        return namedTexture(r.material.mainTex, "MeshRenderer on '" + r.gameObject().name + "'");
-    }
-};
-
 Renderer::Renderer(const RenderMode& mode) : mode_(mode) {
+    registerEffect("colorGrade", shaders::kColorGrade,
+                   {{"brightness", 1.f}, {"contrast", 1.f}, {"saturation", 1.f}, {"tintR", 1.f}, {"tintG", 1.f},
+                    {"tintB", 1.f}});
+    registerEffect("vignette", shaders::kVignette, {{"strength", 0.5f}, {"radius", 0.6f}, {"softness", 0.4f}});
     if (mode.kind == RenderMode::Null) return;
     context_ = mode.kind == RenderMode::Window ? createWindowContext(mode.window)
                                                : createOffscreenContext(mode.size, mode.api);
-    gpu_ = std::make_unique<Gpu>();
-    gpu_->api = context_->api();
-    gpu_->program = makeMeshProgram(gpu_->api);
-    const uint8_t white[4] = {255, 255, 255, 255}, magenta[4] = {255, 0, 255, 255};
-    gpu_->white = makeTexture(1, 1, white, false);
-    gpu_->fallback = makeTexture(1, 1, magenta, false);
-    gpu_->overlay = std::make_unique<OverlayPass>(
-        gpu_->api, [gpu = gpu_.get()](const std::string& name) { return gpu->namedTexture(name, "Overlay"); },
-        gpu_->white);
+    gpu_ = std::make_unique<Gpu>(context_->api(), *this);
     log("Renderer: " + context_->description());
 }
 
@@ -250,6 +85,35 @@ Renderer::~Renderer() {
     if (context_) context_->makeCurrent();
     gpu_.reset();
     context_.reset();
+}
+
+void Renderer::setTexture(const std::string& name, Image image) {
+    Procedural& p = procedural_[name];
+    p.image = std::move(image);
+    p.version = ++proceduralVersion_;
+}
+
+void Renderer::removeTexture(const std::string& name) { procedural_.erase(name); }
+
+const Image* Renderer::texture(const std::string& name) const {
+    auto it = procedural_.find(name);
+    return it != procedural_.end() ? &it->second.image : nullptr;
+}
+
+void Renderer::registerEffect(const std::string& name, std::string body, std::map<std::string, float> defaults) {
+    effects_[name] = {std::move(body), std::move(defaults)};
+    if (gpu_) { // built again on its next use
+        if (auto it = gpu_->effects.find(name); it != gpu_->effects.end()) {
+            if (it->second.id) gl.DeleteProgram(it->second.id);
+            gpu_->effects.erase(it);
+        }
+    }
+}
+
+void Renderer::setQualityLevel(int level) {
+    quality_ = std::clamp(level, 0, kQualityLevels - 1);
+    static constexpr int kShadowMap[kQualityLevels] = {0, 0, 512, 1024, 2048, 2048};
+    settings_.shadowMapSize = kShadowMap[quality_];
 }
 
 void Renderer::render(Engine& engine) {
@@ -263,7 +127,6 @@ void Renderer::render(Engine& engine) {
     drawOverlay(engine, context_->framebuffer(), size);
     context_->present();
     gpu_->endFrame();
-    gpu_->overlay->endFrame();
     ++frames_;
 }
 
@@ -291,17 +154,17 @@ void Renderer::drawOverlay(Engine& engine, unsigned framebuffer, glm::ivec2 size
 void Renderer::drawScene(Engine& engine, unsigned framebuffer, glm::ivec2 size) {
     stats_ = {};
     gpu_->engine = &engine;
-    std::vector<Camera*> cameras;
-    std::vector<MeshRenderer*> meshes;
-    std::vector<Light*> lights;
+    Frame f;
     for (const Scene* s :
          {static_cast<const Scene*>(&engine.keptObjects()), static_cast<const Scene*>(&engine.scene())})
-        for (auto& root : s->roots()) collect(*root, cameras, meshes, lights);
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+        for (auto& root : s->roots()) collect(*root, f.cameras, f.meshes, f.lights);
+    std::stable_sort(f.cameras.begin(), f.cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (MeshRenderer* r : f.meshes)
+        if (!r->shared && !r->sharedMaterial.empty()) r->shared = materials_.get(r->sharedMaterial);
 
     gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl.Viewport(0, 0, size.x, size.y);
-    if (cameras.empty()) { // nothing looks: a black picture
+    if (f.cameras.empty()) { // nothing looks: a black picture
         gl.ClearColor(0.f, 0.f, 0.f, 1.f);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
@@ -310,16 +173,32 @@ void Renderer::drawScene(Engine& engine, unsigned framebuffer, glm::ivec2 size) 
     // Lights: the brightest directional one is the sun; up to kMaxLights spot and point lights.
     const Light* sun = nullptr;
     std::vector<const Light*> local;
-    for (const Light* l : lights) {
+    for (const Light* l : f.lights) {
         if (l->type == LightType::Directional) {
             if (!sun || l->intensity > sun->intensity) sun = l;
         } else if (int(local.size()) < kMaxLights) {
             local.push_back(l);
         }
     }
-    const Program& p = gpu_->program;
+
+    // The sun's shadows, drawn once a frame around the first camera of the screen.
+    Camera* main = nullptr;
+    for (Camera* c : f.cameras)
+        if (c->targetTexture.empty()) {
+            main = c;
+            break;
+        }
+    if (!main) main = f.cameras.front();
+    if (sun && sun->shadows != LightShadows::None && settings_.shadowMapSize > 0)
+        drawShadowMap(f, *sun, *main);
+
+    const MeshProgram& p = gpu_->program;
     gl.UseProgram(p.id);
     gl.Uniform1i(p.mainTex, 0);
+    gl.Uniform1i(p.illum, 1);
+    gl.Uniform1i(p.shadowMap, 2);
+    gl.Uniform1i(p.sky1, 3);
+    gl.Uniform1i(p.sky2, 4);
     gl.Uniform3fv(p.ambient, 1, glm::value_ptr(settings_.ambientColor));
     const glm::vec3 sunDir = sun ? -glm::normalize(sun->gameObject().forward()) : glm::vec3(0, 1, 0);
     const glm::vec3 sunColor = sun ? sun->color * sun->intensity : glm::vec3(0.f);
@@ -343,82 +222,265 @@ void Renderer::drawScene(Engine& engine, unsigned framebuffer, glm::ivec2 size) 
     const glm::vec3 fog(settings_.fogStart, settings_.fogEnd, settings_.fog ? 1.f : 0.f);
     gl.Uniform3fv(p.fog, 1, glm::value_ptr(fog));
     gl.Uniform3fv(p.fogColor, 1, glm::value_ptr(settings_.fogColor));
-    gl.ActiveTexture(GL_TEXTURE0);
+    gl.UniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
+    bindTexture(2, f.shadows ? gpu_->shadowMap : gpu_->white);
+    bindTexture(0, gpu_->white);
 
+    // Cameras drawing into textures first, so the screen's cameras see their pictures.
+    for (Camera* cam : f.cameras) {
+        if (cam->targetTexture.empty()) continue;
+        ColourTarget& t = gpu_->cameraTargets[cam->targetTexture];
+        if (!t.ensure(targetSizeOf(*cam))) {
+            gpu_->reportOnce("Camera on '" + cam->gameObject().name + "': no target texture of that size");
+            continue;
+        }
+        gpu_->drawingInto = t.texture;
+        drawCamera(f, *cam, t.fbo, t.size);
+        gpu_->drawingInto = 0;
+    }
+    for (Camera* cam : f.cameras)
+        if (cam->targetTexture.empty()) drawCamera(f, *cam, framebuffer, size);
+    gl.BindVertexArray(0);
+    gl.FrontFace(GL_CW);
+    bindTexture(0, 0);
+}
+
+void Renderer::drawShadowMap(Frame& f, const Light& sun, const Camera& main) {
+    if (!gpu_->ensureShadowMap(settings_.shadowMapSize)) return;
+    const float reach = std::max(settings_.shadowDistance, 1.f);
+    const glm::vec3 eye = main.gameObject().position();
+    const glm::vec3 centre = eye + main.gameObject().forward() * (reach * 0.5f);
+    const glm::vec3 travel = glm::normalize(sun.gameObject().forward());
+    const glm::vec3 up = std::abs(travel.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAt(centre - travel * (reach * 2.f), centre, up);
+    const float half = reach * 0.6f;
+    const glm::mat4 proj = glm::ortho(-half, half, -half, half, 0.1f, reach * 4.f);
+    f.shadowMatrix = proj * view;
+    f.shadows = true;
+    f.softShadows = sun.shadows == LightShadows::Soft;
+    f.shadowStrength = glm::clamp(sun.shadowStrength, 0.f, 1.f);
+
+    gl.BindFramebuffer(GL_FRAMEBUFFER, gpu_->shadowFbo);
+    gl.Viewport(0, 0, gpu_->shadowSize, gpu_->shadowSize);
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(GL_DEPTH_BUFFER_BIT);
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
-    gl.Enable(GL_CULL_FACE);
-    gl.CullFace(GL_BACK);
-    // The view mirrors the scene's axes into GL's, so outward faces reach the screen clockwise.
-    gl.FrontFace(GL_CW);
+    gl.Disable(GL_CULL_FACE); // open shapes (the ground plane) cast from either side
+    gl.Disable(GL_BLEND);
+    gl.UseProgram(gpu_->shadowProgram);
+    gl.UniformMatrix4fv(gpu_->shadowViewProj, 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
+    for (MeshRenderer* r : f.meshes) {
+        const Material& m = r->activeMaterial();
+        if (!r->castShadows || m.transparent || m.shader == "sky") continue;
+        if (!main.seesLayer(r->gameObject().layer)) continue;
+        const GpuMesh* mesh = gpu_->meshFor(*r);
+        if (!mesh) continue;
+        const glm::mat4 model = r->gameObject().localToWorld();
+        gl.UniformMatrix4fv(gpu_->shadowModel, 1, GL_FALSE, glm::value_ptr(model));
+        gl.BindVertexArray(mesh->vao);
+        gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.shadowCasters;
+    }
+    gl.BindVertexArray(0);
+}
 
-    const float aspect = float(size.x) / float(std::max(size.y, 1));
-    for (Camera* cam : cameras) {
-        ++stats_.cameras;
-        const glm::vec4& cc = cam->clearColor;
-        gl.ClearColor(cc.r, cc.g, cc.b, cc.a);
-        gl.DepthMask(GL_TRUE);
-        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-        const glm::mat4 view = viewOf(cam->gameObject());
-        const float nearClip = std::max(cam->nearClip, 1e-4f);
-        const float farClip = std::max(cam->farClip, nearClip * 1.001f);
-        const glm::mat4 proj =
-            glm::perspective(glm::radians(glm::clamp(cam->fieldOfView, 1.f, 179.f)), aspect, nearClip, farClip);
-        const glm::mat4 viewProj = proj * view;
-        gl.UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        const glm::vec3 eye = cam->gameObject().position();
-        gl.Uniform3fv(p.cameraPos, 1, glm::value_ptr(eye));
-
-        struct Item {
-            MeshRenderer* r;
-            float depth;
-        };
-        std::vector<Item> opaque, transparent;
-        for (MeshRenderer* r : meshes) {
-            if (!cam->seesLayer(r->gameObject().layer)) {
-                ++stats_.culled;
-                continue;
-            }
-            const float d = -(view * glm::vec4(r->gameObject().position(), 1.f)).z;
-            (r->material.transparent ? transparent : opaque).push_back({r, d});
+void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec2 size) {
+    ++stats_.cameras;
+    // Its screen effects, in component order; the camera then draws into a picture of
+    // their own, and the last effect writes where the camera would have.
+    std::vector<std::pair<const ScreenEffect*, const EffectSource*>> effects;
+    for (auto& c : cam.gameObject().components()) {
+        auto* e = dynamic_cast<const ScreenEffect*>(c.get());
+        if (!e || !e->isActiveAndEnabled()) continue;
+        auto it = effects_.find(e->effect);
+        if (it == effects_.end()) {
+            gpu_->reportOnce("ScreenEffect on '" + cam.gameObject().name + "': no effect named '" + e->effect +
+                             "'; it is skipped");
+            continue;
         }
-        std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
-        std::stable_sort(transparent.begin(), transparent.end(),
-                         [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        effects.emplace_back(e, &it->second);
+    }
+    unsigned into = framebuffer;
+    if (!effects.empty()) {
+        if (gpu_->effectTargets[0].ensure(size) && gpu_->effectTargets[1].ensure(size))
+            into = gpu_->effectTargets[0].fbo;
+        else
+            effects.clear();
+    }
 
-        auto draw = [&](const Item& item) {
-            const MeshRenderer& r = *item.r;
-            const GpuMesh* mesh = gpu_->meshFor(r);
-            if (!mesh) return;
-            const Material& m = r.material;
-            const bool lit = m.shader != "unlit";
-            if (m.shader != "lit" && m.shader != "unlit")
-                gpu_->reportOnce("MeshRenderer on '" + r.gameObject().name + "': no shader named '" + m.shader +
-                                 "' (lit, unlit); drawn lit");
-            const glm::mat4 model = r.gameObject().localToWorld();
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-            gl.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-            gl.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-            gl.Uniform4fv(p.color, 1, glm::value_ptr(m.color));
-            gl.Uniform1f(p.emission, m.emission);
-            gl.Uniform1i(p.lit, lit ? 1 : 0);
-            gl.BindTexture(GL_TEXTURE_2D, gpu_->textureFor(r));
+    gl.BindFramebuffer(GL_FRAMEBUFFER, into);
+    gl.Viewport(0, 0, size.x, size.y);
+    const glm::vec4& cc = cam.clearColor;
+    gl.ClearColor(cc.r, cc.g, cc.b, cc.a);
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const glm::mat4 view = viewOf(cam.gameObject());
+    const float aspect = float(size.x) / float(std::max(size.y, 1));
+    const glm::mat4 viewProj = cam.projection(aspect) * view;
+    const glm::vec3 eye = cam.gameObject().position();
+
+    struct Item {
+        MeshRenderer* r;
+        float depth;
+    };
+    std::vector<Item> sky, opaque, transparent;
+    for (MeshRenderer* r : f.meshes) {
+        const GameObject& o = r->gameObject();
+        if (!cam.seesLayer(o.layer)) {
+            ++stats_.culled;
+            continue;
+        }
+        const Material& m = r->activeMaterial();
+        if (m.shader == "sky") {
+            sky.push_back({r, 0.f});
+            continue;
+        }
+        const float reach = cam.cullDistance(o.layer);
+        if (reach > 0.f && glm::length(o.position() - eye) > reach) {
+            ++stats_.distanceCulled;
+            continue;
+        }
+        const float d = -(view * glm::vec4(o.position(), 1.f)).z;
+        (m.transparent ? transparent : opaque).push_back({r, d});
+    }
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+
+    // A projection that mirrors the picture turns every triangle's winding round.
+    gl.FrontFace(cam.invertCulling ? GL_CCW : GL_CW);
+    gl.Disable(GL_BLEND);
+
+    if (!sky.empty()) {
+        const SkyProgram& s = gpu_->sky;
+        gl.UseProgram(s.id);
+        gl.UniformMatrix4fv(s.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl.Uniform1i(s.mainTex, 0);
+        gl.Uniform1i(s.tex, 1);
+        gl.Disable(GL_DEPTH_TEST);
+        gl.DepthMask(GL_FALSE);
+        gl.Disable(GL_CULL_FACE); // seen from inside
+        for (const Item& i : sky) {
+            const GpuMesh* mesh = gpu_->meshFor(*i.r);
+            if (!mesh) continue;
+            const Material& m = i.r->activeMaterial();
+            glm::mat4 model = i.r->gameObject().localToWorld();
+            model[3] = glm::vec4(eye, 1.f); // wherever its object is, the dome is round the camera
+            const float a1 = m.getFloat("_a1", 1.f);
+            const glm::vec2 blend(a1, m.getFloat("_a2", 1.f - a1));
+            const glm::vec4 sky1 = m.getColor("_Sky1"), sky2 = m.getColor("_Sky2");
+            gl.UniformMatrix4fv(s.model, 1, GL_FALSE, glm::value_ptr(model));
+            gl.Uniform4fv(s.color, 1, glm::value_ptr(m.color));
+            gl.Uniform4fv(s.sky1, 1, glm::value_ptr(sky1));
+            gl.Uniform4fv(s.sky2, 1, glm::value_ptr(sky2));
+            gl.Uniform2fv(s.blend, 1, glm::value_ptr(blend));
+            const std::string who = "MeshRenderer on '" + i.r->gameObject().name + "'";
+            bindTexture(1, gpu_->namedTexture(m.getTexture("_Tex"), who));
+            bindTexture(0, gpu_->namedTexture(m.mainTex, who));
             gl.BindVertexArray(mesh->vao);
             gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawn;
-        };
-        gl.Disable(GL_BLEND);
-        for (const Item& i : opaque) draw(i);
-        if (!transparent.empty()) {
-            gl.Enable(GL_BLEND);
-            gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            gl.DepthMask(GL_FALSE);
-            for (const Item& i : transparent) draw(i);
-            gl.DepthMask(GL_TRUE);
-            gl.Disable(GL_BLEND);
         }
     }
+
+    const MeshProgram& p = gpu_->program;
+    gl.UseProgram(p.id);
+    gl.UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl.Uniform3fv(p.cameraPos, 1, glm::value_ptr(eye));
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.DepthMask(GL_TRUE);
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(GL_BACK);
+
+    auto draw = [&](const Item& item) {
+        const MeshRenderer& r = *item.r;
+        const GpuMesh* mesh = gpu_->meshFor(r);
+        if (!mesh) return;
+        const Material& m = r.activeMaterial();
+        const bool lit = m.shader != "unlit";
+        if (m.shader != "lit" && m.shader != "unlit")
+            gpu_->reportOnce("MeshRenderer on '" + r.gameObject().name + "': no shader named '" + m.shader +
+                             "' (lit, unlit, sky); drawn lit");
+        const glm::mat4 model = r.gameObject().localToWorld();
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+        gl.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+        gl.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        const glm::vec4 colour = m.color * m.getColor("_TintColor");
+        gl.Uniform4fv(p.color, 1, glm::value_ptr(colour));
+        gl.Uniform1f(p.emission, m.emission);
+        gl.Uniform1i(p.lit, lit ? 1 : 0);
+        const glm::vec4 shadow(f.shadows && r.receiveShadows ? 1.f : 0.f, 1.f / float(std::max(gpu_->shadowSize, 1)),
+                               f.softShadows ? 1.f : 0.f, f.shadowStrength);
+        gl.Uniform4fv(p.shadow, 1, glm::value_ptr(shadow));
+        const std::string who = "MeshRenderer on '" + r.gameObject().name + "'";
+        const std::string sky1 = m.getTexture("_Sky1"), sky2 = m.getTexture("_Sky2");
+        glm::vec3 reflect(0.f);
+        if (lit && (!sky1.empty() || !sky2.empty())) {
+            const float a1 = m.getFloat("_a1", 1.f);
+            reflect = {glm::clamp(m.getFloat("_Reflectivity", 0.3f), 0.f, 1.f), a1, m.getFloat("_a2", 1.f - a1)};
+            bindTexture(3, gpu_->namedTexture(sky1, who, gpu_->black));
+            bindTexture(4, gpu_->namedTexture(sky2, who, gpu_->black));
+        }
+        gl.Uniform3fv(p.reflect, 1, glm::value_ptr(reflect));
+        bindTexture(1, gpu_->namedTexture(m.getTexture("_Illum"), who));
+        bindTexture(0, gpu_->namedTexture(m.mainTex, who));
+        gl.BindVertexArray(mesh->vao);
+        gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawn;
+    };
+    for (const Item& i : opaque) draw(i);
+    if (!transparent.empty()) {
+        gl.Enable(GL_BLEND);
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl.DepthMask(GL_FALSE);
+        for (const Item& i : transparent) draw(i);
+        gl.DepthMask(GL_TRUE);
+        gl.Disable(GL_BLEND);
+    }
+    gl.FrontFace(GL_CW);
+
+    if (!effects.empty()) runEffects(effects, framebuffer, size);
+}
+
+void Renderer::runEffects(const std::vector<std::pair<const ScreenEffect*, const EffectSource*>>& effects,
+                          unsigned framebuffer, glm::ivec2 size) {
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_BLEND);
+    gl.DepthMask(GL_FALSE);
+    gl.BindVertexArray(gpu_->emptyVao);
+    // The camera drew into target 0; each effect reads one target and writes the other,
+    // the last writes the camera's own destination.
+    const glm::vec2 sizef(size);
+    for (size_t i = 0; i < effects.size(); ++i) {
+        const bool last = i + 1 == effects.size();
+        const ColourTarget& from = gpu_->effectTargets[i % 2];
+        gl.BindFramebuffer(GL_FRAMEBUFFER, last ? framebuffer : gpu_->effectTargets[(i + 1) % 2].fbo);
+        gl.Viewport(0, 0, size.x, size.y);
+        const auto& [component, source] = effects[i];
+        EffectProgram* e = gpu_->effect(component->effect, source->body);
+        if (!e) { // a broken effect passes the picture on unchanged
+            e = gpu_->effect("__copy", "void main() { fragColor = vec4(texture(u_source, v_uv).rgb, 1.0); }");
+            if (!e) continue;
+        }
+        gl.UseProgram(e->id);
+        gl.Uniform1i(e->source, 0);
+        gl.Uniform2fv(e->size, 1, glm::value_ptr(sizef));
+        auto set = [&](const std::string& name, float v) {
+            auto it = e->uniforms.find(name);
+            if (it == e->uniforms.end()) it = e->uniforms.emplace(name, gl.GetUniformLocation(e->id, name.c_str())).first;
+            if (it->second >= 0) gl.Uniform1f(it->second, v);
+        };
+        for (const auto& [name, v] : source->defaults) set(name, v);
+        for (const auto& [name, v] : component->params) set(name, v);
+        bindTexture(0, from.texture);
+        gl.DrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.effects;
+    }
+    gl.DepthMask(GL_TRUE);
     gl.BindVertexArray(0);
 }
 
@@ -477,6 +539,9 @@ void Renderer::keepScreenCurrent(Engine& engine) const {
 Renderer& installRenderer(Engine& engine, const RenderMode& mode) {
     if (engine.service<Renderer>()) throw std::logic_error("installRenderer: this engine has a renderer already");
     Renderer& r = engine.adoptSystem(std::make_unique<Renderer>(mode));
+    r.materials_ = MaterialLibrary(&engine.resources());
+    r.setQualityLevel(engine.settings().getInt("render.quality", kDefaultQuality));
+    r.settings().shadowDistance = engine.settings().getFloat("render.shadow_distance", r.settings().shadowDistance);
     r.keepScreenCurrent(engine);
     return r;
 }

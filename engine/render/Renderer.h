@@ -1,7 +1,11 @@
-// The renderer: every frame, each active Camera (in increasing depth) clears to its
-// colour and draws the active MeshRenderers on the layers it sees, opaque ones near
-// to far, then transparent ones far to near, with the scene's lights, the ambient
-// light and linear fog. Installed as an engine system and as the Renderer service.
+// The renderer: every frame, the cameras that draw into textures and then those of the
+// screen (each set in increasing depth) clear to their colour and draw the active
+// MeshRenderers on the layers they see within each layer's distance: the sky dome
+// first, opaque surfaces near to far, transparent ones far to near, with the lights,
+// the sun's shadows, the ambient light and linear fog; then each camera's screen
+// effects, and last the screen-plane overlay. Installed as an engine system and as the
+// Renderer service; the Null renderer keeps the materials, textures and quality level
+// so that game code runs the same headless.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -15,11 +19,15 @@
 #include "engine/core/Engine.h"
 #include "engine/render/GpuContext.h"
 #include "engine/render/Image.h"
+#include "engine/render/MaterialLibrary.h"
 #include "engine/render/Overlay.h"
 
 namespace engine {
 
+class Camera;
+class Light;
 class MeshFilter;
+class ScreenEffect;
 class MeshRenderer;
 
 struct RenderMode {
@@ -42,12 +50,23 @@ struct RenderSettings {
     glm::vec3 fogColor{0.5f, 0.5f, 0.5f};
     float fogStart = 0.f; // distance from the camera where fog begins
     float fogEnd = 300.f; // and where it hides everything
+    // Sun shadows: the map's width and height in texels (0: none, whatever the sun asks),
+    // set by the quality level; and how far from the camera shadows are drawn.
+    int shadowMapSize = 1024;
+    float shadowDistance = 50.f;
 };
+
+// Quality levels, lowest first, as the settings and the game's quality controls name them.
+inline constexpr int kQualityLevels = 6; // 0 fastest .. 5 best
+inline constexpr int kDefaultQuality = 3;
 
 struct RenderStats {
     int cameras = 0;
     int drawn = 0;  // mesh draws over all cameras
-    int culled = 0; // renderers a camera's culling mask left out
+    int culled = 0;         // renderers a camera's culling mask left out
+    int distanceCulled = 0; // renderers beyond their layer's draw distance
+    int shadowCasters = 0;  // draws into the sun's shadow map
+    int effects = 0;        // screen effect passes
     int overlayQuads = 0;
     int overlayDraws = 0; // draw calls of the overlay pass
 };
@@ -72,6 +91,26 @@ public:
     // Whatever the current target holds now, read back; nullopt for the Null renderer.
     std::optional<Image> readTarget();
 
+    // Shared materials by name (MeshRenderer::sharedMaterial).
+    MaterialLibrary& materials() { return materials_; }
+
+    // A picture made by code, used as a texture by that name (before PNG resources of the
+    // same name). Setting it again replaces it; the GPU copy follows on the next frame.
+    void setTexture(const std::string& name, Image image);
+    void removeTexture(const std::string& name);
+    const Image* texture(const std::string& name) const;
+
+    // A screen effect shader by name: `body` declares its float uniforms and main(), and
+    // sees v_uv, u_source (the picture so far), u_size and fragColor (GLES 3.0 GLSL).
+    // defaults gives every uniform's value when a ScreenEffect does not set it.
+    void registerEffect(const std::string& name, std::string body, std::map<std::string, float> defaults = {});
+    bool hasEffect(const std::string& name) const { return effects_.count(name) > 0; }
+
+    // 0 (fastest) .. kQualityLevels - 1; sets the shadow map size: none below 2, then
+    // 512, 1024, 2048. Out-of-range values are clamped.
+    void setQualityLevel(int level);
+    int qualityLevel() const { return quality_; }
+
     // Screen-plane drawing: every source is asked, in the order added, for its quads once
     // per drawn frame, and the quads go over all cameras and screen effects. The source
     // stays the caller's; remove it before it goes. Adding one twice keeps one entry.
@@ -85,6 +124,16 @@ public:
 
 private:
     void drawScene(Engine& engine, unsigned framebuffer, glm::ivec2 size);
+    struct Frame;
+    void drawCamera(Frame& frame, Camera& cam, unsigned framebuffer, glm::ivec2 size);
+    void drawShadowMap(Frame& frame, const Light& sun, const Camera& main);
+    struct EffectSource {
+        std::string body;
+        std::map<std::string, float> defaults;
+    };
+    void runEffects(const std::vector<std::pair<const ScreenEffect*, const EffectSource*>>& effects,
+                    unsigned framebuffer, glm::ivec2 size);
+    friend Renderer& installRenderer(Engine& engine, const RenderMode& mode);
     void drawOverlay(Engine& engine, unsigned framebuffer, glm::ivec2 size);
 
     RenderMode mode_;
@@ -94,10 +143,20 @@ private:
     std::unique_ptr<GpuContext> context_;
     std::unique_ptr<Gpu> gpu_;
     std::vector<OverlaySource*> overlaySources_;
+    MaterialLibrary materials_;
+    struct Procedural {
+        Image image;
+        uint64_t version = 0;
+    };
+    std::map<std::string, Procedural> procedural_;
+    uint64_t proceduralVersion_ = 0;
+    std::map<std::string, EffectSource> effects_;
+    int quality_ = kDefaultQuality;
 };
 
 // Makes the renderer for the mode, adds it as a system and the Renderer service, and
-// frees it at the engine's shutdown. Throws std::runtime_error when Window or Offscreen
+// frees it at the engine's shutdown. The quality level comes from the setting
+// "render.quality", the shadow distance from "render.shadow_distance". Throws std::runtime_error when Window or Offscreen
 // cannot get a context; Null never touches the GPU.
 Renderer& installRenderer(Engine& engine, const RenderMode& mode);
 

@@ -24,13 +24,14 @@ void main() {
 
 // u_lit 0 is the unlit shader: colour times texture, then fog.
 inline constexpr const char* kMeshFragment = R"(
-#define MAX_LIGHTS 4
+#define MAX_LIGHTS 8
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
-uniform vec4 u_color;
+uniform vec4 u_color;      // _Color times _TintColor
 uniform sampler2D u_mainTex;
-uniform float u_emission;
+uniform sampler2D u_illum; // _Illum: where the emission shows
+uniform float u_emission;  // _EmissionLM
 uniform int u_lit;
 uniform vec3 u_ambient;
 uniform vec3 u_sunDir;    // towards the sun
@@ -42,14 +43,46 @@ uniform vec3 u_lightColor[MAX_LIGHTS];
 uniform vec3 u_cameraPos;
 uniform vec3 u_fog;       // start, end, on (1) or off (0)
 uniform vec3 u_fogColor;
+uniform highp sampler2D u_shadowMap;
+uniform mat4 u_shadowMatrix;
+uniform vec4 u_shadow;    // on, texel size, soft (1) or hard (0), strength
+uniform sampler2D u_sky1; // _Sky1, _Sky2: the sky looks a surface reflects (latitude-longitude pictures)
+uniform sampler2D u_sky2;
+uniform vec3 u_reflect;   // strength (0: none), weight of _Sky1 (_a1), of _Sky2 (_a2)
 out vec4 fragColor;
+
+// How much of the sun reaches this point: 1 in the open, 1 - strength in shadow.
+float sunLight(vec3 n) {
+    if (u_shadow.x < 0.5) return 1.0;
+    vec4 p = u_shadowMatrix * vec4(v_world + n * 0.03, 1.0);
+    vec3 s = p.xyz / p.w * 0.5 + 0.5;
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    const float bias = 0.002;
+    float open = 0.0;
+    float taps = 0.0;
+    int r = u_shadow.z > 0.5 ? 1 : 0; // soft: 3 x 3 taps averaged
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+            if (abs(x) > r || abs(y) > r) continue;
+            float d = texture(u_shadowMap, s.xy + vec2(float(x), float(y)) * u_shadow.y).r;
+            open += s.z - bias > d ? 0.0 : 1.0;
+            taps += 1.0;
+        }
+    }
+    return mix(1.0, open / taps, u_shadow.w);
+}
+
+vec2 skyUv(vec3 d) {
+    return vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
+}
 
 void main() {
     vec4 base = u_color * texture(u_mainTex, v_uv);
     vec3 rgb = base.rgb;
     if (u_lit != 0) {
         vec3 n = normalize(v_normal);
-        vec3 light = u_ambient + u_sunColor * max(dot(n, u_sunDir), 0.0);
+        float facing = max(dot(n, u_sunDir), 0.0);
+        vec3 light = u_ambient + u_sunColor * facing * (facing > 0.0 ? sunLight(n) : 1.0);
         for (int i = 0; i < MAX_LIGHTS; ++i) {
             if (i >= u_lightCount) break;
             vec3 toLight = u_lightPos[i].xyz - v_world;
@@ -63,7 +96,13 @@ void main() {
             }
             light += u_lightColor[i] * fade * max(dot(n, l), 0.0);
         }
-        rgb = base.rgb * light + base.rgb * u_emission;
+        rgb = base.rgb * light + base.rgb * u_emission * texture(u_illum, v_uv).rgb;
+        if (u_reflect.x > 0.0) {
+            vec3 r = reflect(normalize(v_world - u_cameraPos), n);
+            vec2 uv = skyUv(r);
+            vec3 sky = texture(u_sky1, uv).rgb * u_reflect.y + texture(u_sky2, uv).rgb * u_reflect.z;
+            rgb = mix(rgb, sky, u_reflect.x);
+        }
     }
     if (u_fog.z > 0.5) {
         float d = length(v_world - u_cameraPos);
@@ -71,6 +110,101 @@ void main() {
         rgb = mix(u_fogColor, rgb, keep);
     }
     fragColor = vec4(rgb, base.a);
+}
+)";
+
+// The sky dome: rotated and scaled by its object, always centred on the camera, and
+// drawn before everything else without depth, so whatever follows is in front of it.
+inline constexpr const char* kSkyVertex = R"(
+in vec3 a_position;
+in vec3 a_normal;
+in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+out vec2 v_uv;
+void main() {
+    v_uv = a_uv;
+    vec4 p = u_viewProj * (u_model * vec4(a_position, 1.0));
+    gl_Position = vec4(p.xy, 0.0, p.w);
+}
+)";
+
+// Two sky looks blended: (_MainTex x _Sky1) x _a1 + (_Tex x _Sky2) x _a2, tinted by _Color.
+inline constexpr const char* kSkyFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_mainTex;
+uniform sampler2D u_tex;
+uniform vec4 u_color;
+uniform vec4 u_sky1;
+uniform vec4 u_sky2;
+uniform vec2 u_blend;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(u_mainTex, v_uv) * u_sky1 * u_blend.x + texture(u_tex, v_uv) * u_sky2 * u_blend.y;
+    fragColor = vec4((c * u_color).rgb, 1.0);
+}
+)";
+
+// Depth only, from the sun, for its shadow map.
+inline constexpr const char* kShadowVertex = R"(
+in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_lightViewProj;
+void main() {
+    gl_Position = u_lightViewProj * (u_model * vec4(a_position, 1.0));
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+void main() {}
+)";
+
+// Screen effects: one triangle over the whole picture; v_uv runs 0..1 across it.
+inline constexpr const char* kEffectVertex = R"(
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// What every effect body sees above its own uniforms and main().
+inline constexpr const char* kEffectHeader = R"(
+in vec2 v_uv;
+uniform sampler2D u_source; // the camera's picture so far
+uniform vec2 u_size;        // its size in pixels
+out vec4 fragColor;
+)";
+
+// Brightness, contrast and saturation, then a tint.
+inline constexpr const char* kColorGrade = R"(
+uniform float brightness;
+uniform float contrast;
+uniform float saturation;
+uniform float tintR;
+uniform float tintG;
+uniform float tintB;
+void main() {
+    vec3 c = texture(u_source, v_uv).rgb * brightness;
+    c = (c - 0.5) * contrast + 0.5;
+    float luma = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(vec3(luma), c, saturation) * vec3(tintR, tintG, tintB);
+    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+// Darkens towards the corners: full picture inside `radius` (of the half diagonal),
+// `strength` darker at the corners.
+inline constexpr const char* kVignette = R"(
+uniform float strength;
+uniform float radius;
+uniform float softness;
+void main() {
+    vec3 c = texture(u_source, v_uv).rgb;
+    float d = length(v_uv - 0.5) * 1.41421356;
+    float k = smoothstep(radius, radius + max(softness, 1e-3), d);
+    fragColor = vec4(c * (1.0 - strength * k), 1.0);
 }
 )";
 

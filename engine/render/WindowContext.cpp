@@ -1,6 +1,9 @@
-// The desktop window: SDL2 with an OpenGL 3.3 core context, high-DPI aware.
+// The desktop window: SDL2 with an OpenGL 3.3 core context, high-DPI aware, resizable,
+// full screen on the desktop's own mode when asked.
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -16,7 +19,18 @@ class WindowContext final : public GpuContext {
 public:
     explicit WindowContext(const WindowOptions& o) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            throw std::runtime_error(std::string("window: SDL video failed to start: ") + SDL_GetError());
+            throw std::runtime_error(std::string("no display to open a window on (") + SDL_GetError() +
+                                     "); run with --headless, or --screenshot FILE.png to draw off screen");
+        // SDL falls back to drivers that show nothing; only take them when asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (driver && (!asked || !*asked) &&
+            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+             std::strcmp(driver, "evdev") == 0)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            throw std::runtime_error("no display to open a window on (neither X11 nor Wayland answers); run with "
+                                     "--headless, or --screenshot FILE.png to draw off screen");
+        }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -25,6 +39,7 @@ public:
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
         if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
         if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+        if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ =
             SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
         if (!window_) fail("could not be opened");
@@ -47,6 +62,24 @@ public:
         SDL_GL_GetDrawableSize(window_, &w, &h);
         return {w, h};
     }
+    float dpi() const override {
+        float ddpi = 0.f;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 1.f) return ddpi;
+        // Unknown: 96 per window point, times the drawable's pixels per point.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return w > 0 ? 96.f * float(drawableSize().x) / float(w) : 96.f;
+    }
+    void setFullscreen(bool on) override {
+        if (on == fullscreen()) return;
+        if (on) SDL_GetWindowSize(window_, &windowed_.x, &windowed_.y);
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        // Back to the size it had; not every window manager (or none) restores it.
+        if (!on && windowed_.x > 0) SDL_SetWindowSize(window_, windowed_.x, windowed_.y);
+    }
+    bool fullscreen() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+    void setVsync(bool on) override { SDL_GL_SetSwapInterval(on ? 1 : 0); }
     unsigned framebuffer() const override { return 0; }
     void present() override { SDL_GL_SwapWindow(window_); }
     bool pumpEvents() override {
@@ -81,6 +114,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    glm::ivec2 windowed_{0}; // the window's size before it went full screen
 };
 
 } // namespace

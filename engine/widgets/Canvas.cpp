@@ -1,7 +1,12 @@
 #include "engine/widgets/Canvas.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/widgets/ContentSizeFitter.h"
+#include "engine/widgets/Graphic.h"
+#include "engine/widgets/RectTransform.h"
 
 namespace engine {
 
@@ -20,8 +25,79 @@ Canvas* Canvas::of(const GameObject& object) {
     return nullptr;
 }
 
+std::vector<Canvas*> Canvas::rootCanvases(Engine& engine) {
+    std::vector<Canvas*> out;
+    for (const Scene* s : {static_cast<const Scene*>(&engine.scene()), &engine.keptObjects()})
+        for (auto& root : s->roots())
+            for (Canvas* c : root->getComponentsInChildren<Canvas>())
+                if (c->enabled() && c->isRootCanvas()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+bool Canvas::isRootCanvas() const {
+    for (const GameObject* o = gameObject().parent(); o; o = o->parent())
+        if (o->getComponent<Canvas>()) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (const GameObject* o = gameObject().parent(); o; o = o->parent())
+        if (auto* c = o->getComponent<Canvas>()) root = c;
+    return root;
+}
+
+float Canvas::scaleFactor() {
+    Canvas* root = rootCanvas();
+    if (root != this) return root->scaleFactor();
+    float s = constantScale;
+    if (scaleMode == ScaleMode::ScaleWithScreenSize) {
+        const Screen& screen = engine().screen();
+        if (referenceResolution.x > 0 && referenceResolution.y > 0 && screen.width > 0 && screen.height > 0) {
+            const float byWidth = std::log2(float(screen.width) / referenceResolution.x);
+            const float byHeight = std::log2(float(screen.height) / referenceResolution.y);
+            s = std::exp2(byWidth + (byHeight - byWidth) * std::clamp(matchWidthOrHeight, 0.f, 1.f));
+        } else {
+            s = 1.f;
+        }
+    }
+    return s > 0 && std::isfinite(s) ? s : 1.f;
+}
+
+glm::vec2 Canvas::size() {
+    const Screen& screen = engine().screen();
+    return glm::vec2(float(screen.width), float(screen.height)) / scaleFactor();
+}
+
+void Canvas::placeOnScreen() {
+    GameObject& o = gameObject();
+    const Screen& screen = engine().screen();
+    o.setPosition({screen.width * 0.5f, screen.height * 0.5f, 0.f});
+    const float s = scaleFactor();
+    glm::vec3 scale(s, s, 1.f);
+    if (const GameObject* p = o.parent()) scale /= p->lossyScale();
+    o.transform.localScale = scale;
+}
+
+static void collectGraphics(const GameObject& o, std::vector<Graphic*>& out) {
+    if (!o.activeSelf()) return;
+    for (Graphic* g : o.getComponents<Graphic>())
+        if (g->enabled()) out.push_back(g);
+    for (auto& child : o.children()) collectGraphics(*child, out);
+}
+
+std::vector<Graphic*> Canvas::graphicsInDrawOrder() {
+    std::vector<Graphic*> out;
+    if (gameObject().activeInHierarchy()) collectGraphics(gameObject(), out);
+    return out;
+}
+
+void Canvas::awake() { RectTransform::of(gameObject()); }
+
 void Canvas::rebuildLayout() {
     ++layoutPasses_;
+    RectTransform::syncTree(gameObject());
     // A nested canvas lays out its own subtree.
     for (ContentSizeFitter* f : gameObject().getComponentsInChildren<ContentSizeFitter>())
         if (f->isActiveAndEnabled() && of(f->gameObject()) == this) f->fit();

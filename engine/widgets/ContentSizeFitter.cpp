@@ -11,8 +11,8 @@ void ContentSizeFitter::fit() {
     if (!text) return; // nothing to fit to
     const glm::vec2 wanted = text->preferredSize();
     RectTransform& rect = RectTransform::of(gameObject());
-    if (horizontalFit == FitMode::PreferredSize) rect.size.x = wanted.x;
-    if (verticalFit == FitMode::PreferredSize) rect.size.y = wanted.y;
+    if (horizontalFit == FitMode::PreferredSize) rect.setSizeAlong(0, wanted.x);
+    if (verticalFit == FitMode::PreferredSize) rect.setSizeAlong(1, wanted.y);
     ++fitCount_;
 }
 

@@ -1,12 +1,16 @@
 #include "engine/widgets/Register.h"
 
+#include "engine/core/Engine.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/ContentSizeFitter.h"
 #include "engine/widgets/Dropdown.h"
+#include "engine/widgets/PointerRouter.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/TextMesh.h"
+#include "engine/widgets/UiImage.h"
 
 namespace engine {
 
@@ -17,6 +21,12 @@ void registerWidgetComponents(ComponentRegistry& r) {
     r.add<TextMesh>("TextMesh");
     r.add<Dropdown>("Dropdown");
     r.add<ContentSizeFitter>("ContentSizeFitter");
+    r.add<UiImage>("Image");
+    r.add<RawImage>("RawImage");
+    r.add<Button>("Button");
+    r.addOperation<Button>("press", &Button::press);
 }
+
+void installWidgets(Engine& engine) { installPointerRouter(engine); }
 
 } // namespace engine

@@ -38,6 +38,16 @@ TEST(AxisCarControllerTemplates, EveryCarCarriesTheControllerAndItsAnchors) {
         EXPECT_LT(orbit, 4.f);
         EXPECT_LT(ctl->muffler_vol_in_car, ctl->muffler_vol_out_car);
         EXPECT_EQ(ctl->veloLimit, 0.f);
+        // Lamps and parts wired, and Init leaves the car dark with its interior showing.
+        ASSERT_TRUE(ctl->Spotlight && ctl->SpotlightFar);
+        EXPECT_FALSE(ctl->lightMaterials.empty());
+        EXPECT_FALSE(ctl->lightRenderers.empty());
+        EXPECT_FALSE(ctl->Spotlight->activeSelf());
+        ASSERT_FALSE(ctl->Inside_Object.empty());
+        ASSERT_FALSE(ctl->OutSide_Object.empty());
+        EXPECT_TRUE(ctl->Inside_Object[0]->activeSelf());
+        EXPECT_FALSE(ctl->OutSide_Object[0]->activeSelf());
+        EXPECT_TRUE(ctl->steeringWheel);
 
         for (int i = 0; i < int(2.0 / eng->time().fixedDeltaTime); ++i) eng.frames(1, eng->time().fixedDeltaTime);
         EXPECT_LT(std::abs(ctl->speedKmh()), 0.5f);

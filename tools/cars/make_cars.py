@@ -74,7 +74,9 @@ def wheel_model_doc(name):
     tyre = {"name": "tyre", "scale": nums([t["width"] / 0.3, 2 * r, 2 * r], 3), "components": [
         {"type": "MeshFilter", "mesh": "wheel"},
         {"type": "MeshRenderer", "material": {"shader": "lit", "_Color": [0.08, 0.08, 0.08, 1]}}]}
-    return {"object": {"name": name, "children": [tyre], "components": [{
+    looks = extension("looks")
+    rim = looks.wheel_looks(name, t) if looks else []
+    return {"object": {"name": name, "children": [tyre] + rim, "components": [{
         "type": "UpgradeWheels",
         "forwardGripFactor": num(w.get("forward", 1.0), 3),
         "sidewaysGripFactor": num(w.get("sideways", 1.0), 3),
@@ -273,18 +275,6 @@ def car_children(car):
         wheel_object("WheelRR", hw[1], wy[1], -z, t, m),
     ]
     body_h = g["H"] - g["clearance"]
-    # The looks, for now: the lower body over the whole length and the glasshouse on
-    # top of it, in the car's colour.
-    colour = BODY_COLOURS[car["name"]]
-    mid_z = (g["fo"] - g["ro"]) / 2
-    kids.append({"name": "Body", "position": nums([0, g["clearance"] + body_h * 0.3, mid_z], 3),
-                 "scale": nums([g["W"], body_h * 0.6, g["L"]], 3), "components": [
-                     {"type": "MeshFilter", "mesh": "box"},
-                     {"type": "MeshRenderer", "material": {"shader": "lit", "_Color": colour + [1]}}]})
-    kids.append({"name": "Cabin", "position": nums([0, g["clearance"] + body_h * 0.8, mid_z - 0.1 * g["L"]], 3),
-                 "scale": nums([g["W"] * 0.9, body_h * 0.4, g["L"] * 0.5], 3), "components": [
-                     {"type": "MeshFilter", "mesh": "box"},
-                     {"type": "MeshRenderer", "material": {"shader": "lit", "_Color": [0.12, 0.16, 0.2, 1]}}]})
     # The driver sits on the left; the dash is 0.75 m behind the front axle line.
     kids.append({"name": "DashBoard", "position": nums([-0.35, g["clearance"] + 0.6 * body_h, z - 0.75], 3)})
     # The air filter sits on top of the engine, just behind the front axle line on
@@ -307,14 +297,6 @@ def car_children(car):
     return kids
 
 
-# Each car's paint, as the factories offered them.
-BODY_COLOURS = {
-    "Niva": [0.85, 0.85, 0.8], "Oka": [0.9, 0.75, 0.1], "Patriot": [0.2, 0.35, 0.2], "Priora": [0.55, 0.55, 0.6],
-    "Samara2": [0.1, 0.25, 0.55], "Vaz2101": [0.9, 0.9, 0.85], "Gelik": [0.08, 0.08, 0.08],
-    "Vaz2106": [0.6, 0.1, 0.1], "Vaz2107": [0.75, 0.1, 0.1], "Volga": [0.1, 0.1, 0.12],
-}
-
-
 # Pieces of a car kept in modules of their own beside this file, applied in this order
 # when the module exists: looks (body, lamps, interior, visible parts, anchors), driving
 # (the player's controller and cameras), instruments (dashboard, lights, shadow). Each
@@ -323,12 +305,12 @@ BODY_COLOURS = {
 EXTENSION_MODULES = ["looks", "driving", "instruments"]
 
 
+def extension(name):
+    return importlib.import_module(name) if os.path.exists(os.path.join(HERE, name + ".py")) else None
+
+
 def extensions():
-    found = []
-    for name in EXTENSION_MODULES:
-        if os.path.exists(os.path.join(HERE, name + ".py")):
-            found.append(importlib.import_module(name))
-    return found
+    return [m for m in (extension(name) for name in EXTENSION_MODULES) if m]
 
 
 def template(car):
@@ -668,7 +650,18 @@ def estimate(car, doc):
 # --- writing ------------------------------------------------------------------------
 
 def dump(doc):
-    return json.dumps(doc, ensure_ascii=False, indent=1) + "\n"
+    """Indented JSON with each list of plain values on one line (the meshes' vertices
+    would otherwise take a line per number)."""
+    def put(v, depth):
+        pad = " " * (depth + 1)
+        if isinstance(v, dict) and v:
+            items = [pad + json.dumps(k, ensure_ascii=False) + ": " + put(x, depth + 1) for k, x in v.items()]
+            return "{\n" + ",\n".join(items) + "\n" + " " * depth + "}"
+        if isinstance(v, list) and any(isinstance(x, (dict, list)) for x in v):
+            return "[\n" + ",\n".join(pad + put(x, depth + 1) for x in v) + "\n" + " " * depth + "]"
+        return json.dumps(v, ensure_ascii=False)
+
+    return put(doc, 0) + "\n"
 
 
 def outputs():

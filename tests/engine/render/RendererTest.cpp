@@ -244,8 +244,9 @@ TEST(Renderer, TransparentSurfacesBlendOverWhatIsBehind) {
     glass.material.transparent = true;
     addMesh(*e, "box", {0, 0, 6}, {0, 1, 0, 1}).gameObject().transform.localScale = glm::vec3(4.f);
     const Image img = frame(e);
-    // Half of each colour; the target's alpha takes 0.5 x 0.5 + 0.5 x 1.
-    EXPECT_TRUE(closeTo(img.pixel(32, 24), {128, 128, 0, 191}));
+    // Half of each colour; the picture stays opaque where it was (a camera's texture is
+    // shown as it looks).
+    EXPECT_TRUE(closeTo(img.pixel(32, 24), {128, 128, 0, 255}));
 }
 
 TEST(Renderer, MissingTextureLogsOnceAndDrawsTheFallbackColour) {

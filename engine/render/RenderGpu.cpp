@@ -1,0 +1,285 @@
+#include "engine/render/RenderGpu.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/render/GlUtil.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Shaders.h"
+
+namespace engine {
+
+namespace {
+
+GpuMesh upload(const MeshData& m) {
+    std::vector<float> interleaved;
+    interleaved.reserve(m.positions.size() * 8);
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+        interleaved.insert(interleaved.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z, m.normals[i].x,
+                                               m.normals[i].y, m.normals[i].z, m.uvs[i].x, m.uvs[i].y});
+    }
+    GpuMesh g;
+    gl.GenVertexArrays(1, &g.vao);
+    gl.BindVertexArray(g.vao);
+    gl.GenBuffers(1, &g.vbo);
+    gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(interleaved.size() * sizeof(float)), interleaved.data(), GL_STATIC_DRAW);
+    gl.GenBuffers(1, &g.ibo);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                  GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    gl.BindVertexArray(0);
+    g.count = GLsizei(m.indices.size());
+    return g;
+}
+
+void release(GpuMesh& g) {
+    gl.DeleteVertexArrays(1, &g.vao);
+    gl.DeleteBuffers(1, &g.vbo);
+    gl.DeleteBuffers(1, &g.ibo);
+}
+
+uint64_t hashBytes(uint64_t h, const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return (h ^ n) * 1099511628211ull;
+}
+
+uint64_t meshKey(const MeshFilter& f) {
+    uint64_t h = 14695981039346656037ull;
+    h = hashBytes(h, f.vertices.data(), f.vertices.size() * sizeof(glm::vec3));
+    h = hashBytes(h, f.triangles.data(), f.triangles.size() * sizeof(int));
+    h = hashBytes(h, f.normals.data(), f.normals.size() * sizeof(glm::vec3));
+    h = hashBytes(h, f.uvs.data(), f.uvs.size() * sizeof(glm::vec2));
+    return h;
+}
+
+MeshProgram makeMeshProgram(GpuApi api) {
+    MeshProgram p;
+    p.id = makeProgram(api, shaders::kMeshVertex, shaders::kMeshFragment, {"a_position", "a_normal", "a_uv"}, "mesh");
+    auto u = [&](const char* name) { return gl.GetUniformLocation(p.id, name); };
+    p.model = u("u_model");
+    p.viewProj = u("u_viewProj");
+    p.normalMatrix = u("u_normalMatrix");
+    p.color = u("u_color");
+    p.mainTex = u("u_mainTex");
+    p.illum = u("u_illum");
+    p.emission = u("u_emission");
+    p.lit = u("u_lit");
+    p.ambient = u("u_ambient");
+    p.sunDir = u("u_sunDir");
+    p.sunColor = u("u_sunColor");
+    p.lightCount = u("u_lightCount");
+    p.lightPos = u("u_lightPos[0]");
+    p.lightDir = u("u_lightDir[0]");
+    p.lightColor = u("u_lightColor[0]");
+    p.cameraPos = u("u_cameraPos");
+    p.fog = u("u_fog");
+    p.fogColor = u("u_fogColor");
+    p.shadowMap = u("u_shadowMap");
+    p.shadowMatrix = u("u_shadowMatrix");
+    p.shadow = u("u_shadow");
+    p.sky1 = u("u_sky1");
+    p.sky2 = u("u_sky2");
+    p.reflect = u("u_reflect");
+    return p;
+}
+
+SkyProgram makeSkyProgram(GpuApi api) {
+    SkyProgram p;
+    p.id = makeProgram(api, shaders::kSkyVertex, shaders::kSkyFragment, {"a_position", "a_normal", "a_uv"}, "sky");
+    auto u = [&](const char* name) { return gl.GetUniformLocation(p.id, name); };
+    p.model = u("u_model");
+    p.viewProj = u("u_viewProj");
+    p.mainTex = u("u_mainTex");
+    p.tex = u("u_tex");
+    p.color = u("u_color");
+    p.sky1 = u("u_sky1");
+    p.sky2 = u("u_sky2");
+    p.blend = u("u_blend");
+    return p;
+}
+
+} // namespace
+
+bool ColourTarget::ensure(glm::ivec2 want) {
+    if (fbo && size == want) return true;
+    release();
+    size = want;
+    gl.GenFramebuffers(1, &fbo);
+    gl.GenRenderbuffers(1, &depth);
+    gl.GenTextures(1, &texture);
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, want.x, want.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, depth);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, want.x, want.y);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void ColourTarget::release() {
+    if (fbo) gl.DeleteFramebuffers(1, &fbo);
+    if (texture) gl.DeleteTextures(1, &texture);
+    if (depth) gl.DeleteRenderbuffers(1, &depth);
+    fbo = texture = depth = 0;
+    size = {0, 0};
+}
+
+Renderer::Gpu::Gpu(GpuApi a, const Renderer& o) : api(a), owner(&o) {
+    program = makeMeshProgram(api);
+    sky = makeSkyProgram(api);
+    shadowProgram = makeProgram(api, shaders::kShadowVertex, shaders::kShadowFragment, {"a_position"}, "shadow");
+    shadowModel = gl.GetUniformLocation(shadowProgram, "u_model");
+    shadowViewProj = gl.GetUniformLocation(shadowProgram, "u_lightViewProj");
+    gl.GenVertexArrays(1, &emptyVao);
+    const uint8_t w[4] = {255, 255, 255, 255}, b[4] = {0, 0, 0, 255}, magenta[4] = {255, 0, 255, 255};
+    white = makeTexture(1, 1, w, false);
+    black = makeTexture(1, 1, b, false);
+    fallback = makeTexture(1, 1, magenta, false);
+    overlay = std::make_unique<OverlayPass>(
+        api, [this](const std::string& name) { return namedTexture(name, "Overlay"); }, white);
+}
+
+Renderer::Gpu::~Gpu() {
+    overlay.reset();
+    for (auto& [_, m] : primitives) release(m);
+    for (auto& [_, m] : inlineMeshes) release(m.mesh);
+    for (auto& [_, t] : textures)
+        if (t) gl.DeleteTextures(1, &t);
+    for (auto& [_, u] : procedural) gl.DeleteTextures(1, &u.texture);
+    for (auto& [_, t] : cameraTargets) t.release();
+    for (auto& t : effectTargets) t.release();
+    for (auto& [_, e] : effects)
+        if (e.id) gl.DeleteProgram(e.id);
+    if (shadowFbo) gl.DeleteFramebuffers(1, &shadowFbo);
+    if (shadowMap) gl.DeleteTextures(1, &shadowMap);
+    GLuint own[3] = {white, black, fallback};
+    gl.DeleteTextures(3, own);
+    gl.DeleteVertexArrays(1, &emptyVao);
+    gl.DeleteProgram(program.id);
+    gl.DeleteProgram(sky.id);
+    gl.DeleteProgram(shadowProgram);
+}
+
+void Renderer::Gpu::reportOnce(const std::string& line) {
+    if (reported.insert(line).second) logError(line);
+}
+
+void Renderer::Gpu::endFrame() {
+    ++frame;
+    for (auto it = inlineMeshes.begin(); it != inlineMeshes.end();) {
+        if (frame - it->second.lastUsed <= 120) {
+            ++it;
+            continue;
+        }
+        release(it->second.mesh);
+        it = inlineMeshes.erase(it);
+    }
+    overlay->endFrame();
+}
+
+const GpuMesh* Renderer::Gpu::meshFor(const MeshRenderer& r) {
+    const GameObject& o = r.gameObject();
+    const MeshFilter* f = o.getComponent<MeshFilter>();
+    if (!f) {
+        reportOnce("MeshRenderer on '" + o.name + "' has no MeshFilter; it is not drawn");
+        return nullptr;
+    }
+    if (!f->vertices.empty()) {
+        const uint64_t key = meshKey(*f);
+        if (auto it = inlineMeshes.find(key); it != inlineMeshes.end()) {
+            it->second.lastUsed = frame;
+            return &it->second.mesh;
+        }
+        std::string why;
+        auto data = meshFromLists(f->vertices, f->triangles, f->normals, f->uvs, &why);
+        if (!data) {
+            reportOnce("MeshFilter on '" + o.name + "': " + why + "; it is not drawn");
+            return nullptr;
+        }
+        InlineMesh& entry = inlineMeshes[key];
+        entry = {upload(*data), frame};
+        return &entry.mesh;
+    }
+    if (auto it = primitives.find(f->mesh); it != primitives.end()) return &it->second;
+    auto data = primitiveMesh(f->mesh);
+    if (!data) {
+        reportOnce("MeshFilter on '" + o.name + "': no mesh named '" + f->mesh +
+                   "' (box, sphere, cylinder, plane, wheel) and no vertices; it is not drawn");
+        return nullptr;
+    }
+    return &(primitives[f->mesh] = upload(*data));
+}
+
+GLuint Renderer::Gpu::namedTexture(const std::string& name, const std::string& who, GLuint empty) {
+    if (name.empty()) return empty;
+    if (auto it = cameraTargets.find(name); it != cameraTargets.end())
+        return it->second.texture == drawingInto ? black : it->second.texture;
+    if (const Image* img = owner->texture(name)) {
+        const uint64_t version = owner->procedural_.at(name).version;
+        Uploaded& u = procedural[name];
+        if (!u.texture || u.version != version) {
+            u.texture = uploadImage(*img, u.texture, true);
+            u.version = version;
+        }
+        return u.texture;
+    }
+    if (auto it = textures.find(name); it != textures.end()) return it->second ? it->second : fallback;
+    const GLuint t = engine ? loadPngTexture(*engine, name, who) : 0;
+    textures[name] = t;
+    return t ? t : fallback;
+}
+
+bool Renderer::Gpu::ensureShadowMap(int size) {
+    if (shadowFbo && shadowSize == size) return true;
+    if (shadowFbo) gl.DeleteFramebuffers(1, &shadowFbo);
+    if (shadowMap) gl.DeleteTextures(1, &shadowMap);
+    shadowSize = size;
+    gl.GenFramebuffers(1, &shadowFbo);
+    gl.GenTextures(1, &shadowMap);
+    gl.BindTexture(GL_TEXTURE_2D, shadowMap);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+    const GLenum none = GL_NONE;
+    gl.DrawBuffers(1, &none);
+    gl.ReadBuffer(GL_NONE);
+    const bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok) reportOnce("Renderer: no shadow map of " + std::to_string(size) + " texels; the sun casts none");
+    return ok;
+}
+
+EffectProgram* Renderer::Gpu::effect(const std::string& name, const std::string& body) {
+    if (auto it = effects.find(name); it != effects.end()) return it->second.id ? &it->second : nullptr;
+    EffectProgram& e = effects[name];
+    try {
+        e.id = makeProgram(api, shaders::kEffectVertex, (std::string(shaders::kEffectHeader) + body).c_str(), {},
+                           "screen effect '" + name + "'");
+        e.source = gl.GetUniformLocation(e.id, "u_source");
+        e.size = gl.GetUniformLocation(e.id, "u_size");
+    } catch (const std::exception& ex) {
+        e.id = 0;
+        logError(std::string(ex.what()) + "; the effect is skipped");
+        return nullptr;
+    }
+    return &e;
+}
+
+} // namespace engine

@@ -1,0 +1,101 @@
+// The renderer's GL objects: programs, uploaded meshes and textures, camera targets,
+// the sun's shadow map and the screen effects' pictures. Inside the render library only.
+#pragma once
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/GlApi.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/OverlayPass.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class MeshRenderer;
+
+inline constexpr int kMaxLights = 8;
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+struct MeshProgram {
+    GLuint id = 0;
+    GLint model, viewProj, normalMatrix, color, mainTex, illum, emission, lit, ambient, sunDir, sunColor, lightCount,
+        lightPos, lightDir, lightColor, cameraPos, fog, fogColor, shadowMap, shadowMatrix, shadow, sky1, sky2, reflect;
+};
+
+struct SkyProgram {
+    GLuint id = 0;
+    GLint model, viewProj, mainTex, tex, color, sky1, sky2, blend;
+};
+
+// A picture drawn into: a colour texture with a depth buffer.
+struct ColourTarget {
+    GLuint fbo = 0, texture = 0, depth = 0;
+    glm::ivec2 size{0};
+    bool ensure(glm::ivec2 size); // (re)makes it at that size; false when incomplete
+    void release();
+};
+
+struct EffectProgram {
+    GLuint id = 0; // 0: failed to build, skipped
+    GLint source = -1, size = -1;
+    std::map<std::string, GLint> uniforms;
+};
+
+struct Renderer::Gpu {
+    GpuApi api;
+    MeshProgram program;
+    SkyProgram sky;
+    GLuint shadowProgram = 0;
+    GLint shadowModel = -1, shadowViewProj = -1;
+    GLuint emptyVao = 0; // the effects' triangle needs no vertex data
+
+    std::unordered_map<std::string, GpuMesh> primitives;
+    struct InlineMesh {
+        GpuMesh mesh;
+        long lastUsed = 0;
+    };
+    std::unordered_map<uint64_t, InlineMesh> inlineMeshes; // by content, so edited lists upload anew
+    long frame = 0;
+    std::unordered_map<std::string, GLuint> textures; // PNG files; 0: failed to load, the fallback is used
+    struct Uploaded {
+        GLuint texture = 0;
+        uint64_t version = 0;
+    };
+    std::unordered_map<std::string, Uploaded> procedural;
+    std::map<std::string, ColourTarget> cameraTargets; // by texture name
+    ColourTarget effectTargets[2];
+    std::map<std::string, EffectProgram> effects;
+    GLuint shadowFbo = 0, shadowMap = 0;
+    int shadowSize = 0;
+    GLuint white = 0, black = 0, fallback = 0;
+    GLuint drawingInto = 0; // the colour texture being drawn now, never sampled meanwhile
+    std::set<std::string> reported; // problems logged once each
+    std::unique_ptr<OverlayPass> overlay;
+    Engine* engine = nullptr; // the engine of the frame being drawn
+    const Renderer* owner = nullptr;
+
+    explicit Gpu(GpuApi api, const Renderer& owner);
+    ~Gpu();
+
+    void reportOnce(const std::string& line);
+    // Meshes of lists nobody has drawn for a while (edited, or their object gone) are freed.
+    void endFrame();
+    const GpuMesh* meshFor(const MeshRenderer& r);
+    // A texture by name: a camera's target, a procedural picture, then a PNG resource
+    // (the fallback colour when it does not load); `empty` when the name is empty.
+    GLuint namedTexture(const std::string& name, const std::string& who, GLuint empty);
+    GLuint namedTexture(const std::string& name, const std::string& who) { return namedTexture(name, who, white); }
+    bool ensureShadowMap(int size);
+    EffectProgram* effect(const std::string& name, const std::string& body);
+};
+
+} // namespace engine

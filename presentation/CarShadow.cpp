@@ -1,0 +1,80 @@
+#include "presentation/CarShadow.h"
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderComponents.h"
+
+using engine::GameObject;
+
+namespace {
+constexpr glm::vec3 kUp{0.f, 1.f, 0.f};
+constexpr glm::vec3 kDown{0.f, -1.f, 0.f};
+constexpr float kRayLength = 100.f;
+
+// The shortest rotation taking unit vector a onto unit vector b.
+glm::quat fromTo(const glm::vec3& a, const glm::vec3& b) {
+    const float d = glm::dot(a, b);
+    if (d < -0.99999f) return glm::angleAxis(glm::pi<float>(), glm::vec3(1.f, 0.f, 0.f));
+    const glm::vec3 axis = glm::cross(a, b);
+    return glm::normalize(glm::quat(1.f + d, axis.x, axis.y, axis.z));
+}
+
+const engine::PhysicsWorld* worldOf(const engine::Engine& e) { return e.service<engine::PhysicsWorld>(); }
+} // namespace
+
+void CarShadow::awake() {
+    GameObject& self = gameObject();
+    lead = self.parent();
+    const int carLayer = lead ? lead->layer : self.layer;
+    layerMask =
+        int(~(engine::layerBit(carLayer) | engine::layerBit(self.layer) | engine::layerBit(kExtraSkippedLayer)));
+    localPos = self.transform.localPosition;
+}
+
+void CarShadow::start() { tr = &gameObject(); }
+
+glm::vec3 CarShadow::NormalToGround(const glm::vec3& point) const {
+    const engine::PhysicsWorld* world = worldOf(engine());
+    engine::RaycastHit hit;
+    if (world && world->raycast(point + glm::vec3(0.f, 20.f, 0.f), kDown, kRayLength, hit, uint32_t(layerMask)))
+        return hit.normal;
+    return kUp;
+}
+
+bool CarShadow::PointOnGroundDy(const glm::vec3& point, float dy, glm::vec3& out) const {
+    const engine::PhysicsWorld* world = worldOf(engine());
+    engine::RaycastHit hit;
+    if (!world || !world->raycast(point + glm::vec3(0.f, 0.5f, 0.f), kDown, kRayLength, hit, uint32_t(layerMask)))
+        return false;
+    out = hit.point + glm::vec3(0.f, dy, 0.f);
+    return true;
+}
+
+void CarShadow::update() {
+    if (!lead || !tr) return;
+    GameObject& car = *lead;
+    const glm::vec3 normal = NormalToGround(tr->position());
+    glm::vec3 ground;
+    const bool found = PointOnGroundDy(car.position(), kLift, ground);
+    if (found != onGround_) show(found);
+    onGround_ = found;
+    if (!found) {
+        // Nothing below within reach (airborne over a gap, off the map): the shadow
+        // rides along where it was built and is not drawn.
+        tr->transform.localPosition = localPos;
+        tr->transform.localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
+        return;
+    }
+    tr->setPosition(ground);
+    // Up along the ground's normal, then turned about it by the car's heading.
+    const glm::quat tilt = fromTo(kUp, glm::normalize(normal));
+    const float yawDegrees = engine::eulerDegreesFromQuat(car.rotation()).y;
+    tr->setRotation(glm::angleAxis(yawDegrees / 57.2958f, glm::normalize(normal)) * tilt);
+}
+
+void CarShadow::show(bool on) {
+    for (engine::MeshRenderer* r : gameObject().getComponentsInChildren<engine::MeshRenderer>(true)) r->setEnabled(on);
+}

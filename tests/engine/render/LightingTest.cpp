@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Screenshot.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace {
+
+using namespace t2test;
+using engine::GpuApi;
+using engine::Image;
+
+Image frame(TestEngine& e) {
+    e.frames(1);
+    return *e->service<engine::Renderer>()->readTarget();
+}
+
+int brightness(glm::u8vec4 p) { return int(p.r) + int(p.g) + int(p.b); }
+
+// Seen from 10 m straight above: grey ground, a box floating 2 m up, and the sun
+// shining down at 45 degrees towards +X, so the box's shadow falls 2 m to its right.
+struct ShadowScene {
+    TestEngine e;
+    engine::Renderer& r;
+    engine::Light* sun = nullptr;
+
+    explicit ShadowScene(GpuApi api) : r(installOffscreen(*e, 64, 48, api)) {
+        engine::Camera& cam = addCamera(*e, {0, 10, 0});
+        cam.gameObject().transform.localRotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1, 0, 0));
+        engine::GameObject& s = e->createObject("Sun");
+        s.transform.localRotation = glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)) *
+                                    glm::angleAxis(glm::radians(45.f), glm::vec3(1, 0, 0));
+        sun = &s.addComponent<engine::Light>();
+        addMesh(*e, "plane", {0, 0, 0}, {0.8f, 0.8f, 0.8f, 1}, "lit", "Ground").gameObject().transform.localScale =
+            glm::vec3(3.f);
+        addMesh(*e, "box", {0, 2, 0}, {0.8f, 0.8f, 0.8f, 1}, "lit", "Box");
+    }
+    // Ground where the shadow falls, and as far on the other side.
+    std::pair<int, int> groundAtPlusAndMinus2m() {
+        const Image img = frame(e);
+        return {brightness(img.pixel(40, 24)), brightness(img.pixel(24, 24))};
+    }
+};
+
+class ShadowApis : public ::testing::TestWithParam<GpuApi> {};
+
+TEST_P(ShadowApis, TheSunsShadowDarkensTheGroundUnderABoxOnlyWhenOn) {
+    ShadowScene s(GetParam());
+    const auto [offUnder, offAside] = s.groundAtPlusAndMinus2m(); // the sun casts none by default
+    EXPECT_NEAR(offUnder, offAside, 6);
+    EXPECT_EQ(s.r.lastFrame().shadowCasters, 0);
+
+    for (auto kind : {engine::LightShadows::Hard, engine::LightShadows::Soft}) {
+        s.sun->shadows = kind;
+        const auto [under, aside] = s.groundAtPlusAndMinus2m();
+        EXPECT_LT(under, aside / 3) << "kind " << int(kind);
+        EXPECT_NEAR(aside, offAside, 6) << "the lit ground keeps its light";
+        EXPECT_GT(s.r.lastFrame().shadowCasters, 0);
+    }
+
+    s.sun->shadowStrength = 0.5f; // half the sun kept out
+    const auto [half, aside] = s.groundAtPlusAndMinus2m();
+    EXPECT_GT(half, aside / 3);
+    EXPECT_LT(half, aside - 30);
+    s.sun->shadowStrength = 1.f;
+
+    s.r.setQualityLevel(1); // the low quality levels draw no shadows at all
+    EXPECT_EQ(s.r.settings().shadowMapSize, 0);
+    const auto [lowUnder, lowAside] = s.groundAtPlusAndMinus2m();
+    EXPECT_NEAR(lowUnder, lowAside, 6);
+    s.r.setQualityLevel(4);
+    EXPECT_EQ(s.r.settings().shadowMapSize, 2048);
+    EXPECT_EQ(s.r.qualityLevel(), 4);
+    EXPECT_LT(s.groundAtPlusAndMinus2m().first, lowAside / 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Apis, ShadowApis, ::testing::Values(GpuApi::DesktopGL, GpuApi::GLES),
+                         [](const auto& info) { return info.param == GpuApi::GLES ? "GLES" : "DesktopGL"; });
+
+TEST(Shadows, ASurfaceCanRefuseToCastOrReceive) {
+    ShadowScene s(GpuApi::DesktopGL);
+    s.sun->shadows = engine::LightShadows::Soft;
+    auto& box = *s.e->find("Box")->getComponent<engine::MeshRenderer>();
+    auto& ground = *s.e->find("Ground")->getComponent<engine::MeshRenderer>();
+    box.castShadows = false;
+    auto [under, aside] = s.groundAtPlusAndMinus2m();
+    EXPECT_NEAR(under, aside, 6);
+    box.castShadows = true;
+    ground.receiveShadows = false;
+    std::tie(under, aside) = s.groundAtPlusAndMinus2m();
+    EXPECT_NEAR(under, aside, 6);
+}
+
+TEST(Sky, TheDomeIsBehindEverythingAndCentredOnTheCamera) {
+    TestEngine e;
+    engine::Renderer& r = installOffscreen(*e);
+    addCamera(*e, {5, 0, 0});
+    addMesh(*e, "box", {5, 0, 3}); // red, 3 m ahead
+    // A dome of radius 0.5 far away from the camera: still drawn round it, behind the box.
+    engine::MeshRenderer& dome = addMesh(*e, "sphere", {-200, 0, 0}, {1, 1, 1, 1}, "sky", "Sky");
+    dome.material.setColor("_Sky1", {0, 1, 0, 1});
+    dome.material.setColor("_Sky2", {1, 1, 0, 1});
+    Image img = frame(e);
+    EXPECT_TRUE(closeTo(img.pixel(32, 24), {255, 0, 0, 255}, 0));
+    for (auto [x, y] : {std::pair{0, 0}, {63, 47}, {2, 24}}) EXPECT_TRUE(closeTo(img.pixel(x, y), {0, 255, 0, 255}, 1));
+    EXPECT_EQ(r.lastFrame().drawn, 2);
+
+    // The day clock's blend: _a1 of slot one, _a2 of slot two (1 - _a1 unless set).
+    dome.material.setFloat("_a1", 0.25f);
+    EXPECT_TRUE(closeTo(frame(e).pixel(0, 0), {191, 255, 0, 255}, 2));
+    dome.material.setFloat("_a2", 0.f);
+    EXPECT_TRUE(closeTo(frame(e).pixel(0, 0), {0, 64, 0, 255}, 2));
+}
+
+} // namespace

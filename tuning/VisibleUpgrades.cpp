@@ -1,0 +1,127 @@
+#include "tuning/VisibleUpgrades.h"
+
+#include "controls/AxisCarController.h"
+#include "engine/core/Log.h"
+#include "tuning/Upgradable.h"
+
+using engine::GameObject;
+
+namespace {
+
+void setLight(GameObject* lamp, float intensity, const glm::vec4& colour) {
+    if (!lamp) return;
+    if (engine::Light* light = lamp->getComponent<engine::Light>()) {
+        light->intensity = intensity;
+        light->color = glm::vec3(colour);
+    }
+}
+
+// Turns a dashboard needle reference into a plain object pointer for assignment.
+GameObject* objectOf(const engine::Ref<GameObject>& r) { return r.get(); }
+
+} // namespace
+
+void UpgradeXenon::InstallXenon(Upgradable& car, const UpgradeXenon* part, bool bSetup) {
+    auto* player = dynamic_cast<controls::AxisCarController*>(car.ac.get());
+    if (!player) return; // a car shown without a driver has no headlights to change
+    if (bSetup) {
+        if (!part) return;
+        setLight(player->Spotlight.get(), part->XenonBrightness, part->XenonColor);
+        setLight(player->SpotlightFar.get(), part->XenonBrightness, part->XenonColor);
+    } else {
+        setLight(player->Spotlight.get(), car.light_near_intensity, car.light_near_color);
+        setLight(player->SpotlightFar.get(), car.light_far_intensity, car.light_far_color);
+    }
+}
+
+void UpgradeBoostGauge::InstallBoostGauge(Upgradable& car, const UpgradeBoostGauge* part, bool bSetup) {
+    DashBoard* dash = car.ds.get();
+    if (!dash) return;
+    if (bSetup) {
+        if (!part) return;
+        dash->boost_gauge_arrow = objectOf(part->boost_arrow);
+        dash->boost_gauge_arrow_start = part->start_angle_boost_arrow;
+        dash->boost_gauge_factor = part->boost_arrow_factor;
+    } else {
+        dash->boost_gauge_arrow.reset();
+    }
+}
+
+void UpgradeTacho::Apply(Upgradable& car, bool bSetup) {
+    DashBoard* dash = car.ds.get();
+    if (!dash) return;
+    if (bSetup) {
+        dash->tachoMeterNeedleOnBoard2 = objectOf(tacho_needle);
+        dash->RPMFactor2 = RPMFactor;
+        dash->tachoMeterNeedleAngle2 = tacho_needle_start_angle;
+    } else {
+        dash->tachoMeterNeedleOnBoard2.reset();
+        dash->RPMFactor2 = 0.f;
+        dash->tachoMeterNeedleAngle2 = 0.f;
+    }
+}
+
+void SwitchDash::reflect(engine::Fields<SwitchDash>& f) {
+    using S = SwitchDash;
+    f("db", &S::db)("new_speedo_arrow", &S::new_speedo_arrow)("new_tacho_arrow", &S::new_tacho_arrow)(
+        "new_RPMfactor", &S::new_RPMfactor)("new_speedoFactor", &S::new_speedoFactor)(
+        "new_speedoAngle", &S::new_speedoAngle)("new_tachoAngle", &S::new_tachoAngle)(
+        "old_speedo_arrow", &S::old_speedo_arrow)("old_tacho_arrow", &S::old_tacho_arrow)(
+        "old_RPMfactor", &S::old_RPMfactor)("old_speedoFactor", &S::old_speedoFactor)(
+        "old_speedoAngle", &S::old_speedoAngle)("old_tachoAngle", &S::old_tachoAngle);
+}
+
+void SwitchDash::Apply(Upgradable&, bool bSetup) {
+    if (!db) {
+        engine::logWarning("SwitchDash: part '" + gameObject().name + "' names no dashboard");
+        return;
+    }
+    if (bSetup) {
+        RememberOldDashboardValues();
+        SetNewValuesToDashBoard();
+    } else {
+        ReturnOldValuesToDashboard();
+    }
+}
+
+void SwitchDash::RememberOldDashboardValues() {
+    if (!db) return;
+    old_speedo_arrow = objectOf(db->speedoMeterNeedleOnBoard);
+    old_tacho_arrow = objectOf(db->tachoMeterNeedleOnBoard);
+    old_RPMfactor = db->RPMFactor;
+    old_speedoFactor = db->speedoMeterFactor;
+    old_speedoAngle = db->speedoMeterNeedleAngle;
+    old_tachoAngle = db->tachoMeterNeedleAngle;
+}
+
+void SwitchDash::SetNewValuesToDashBoard() {
+    if (!db) return;
+    db->speedoMeterNeedleOnBoard = objectOf(new_speedo_arrow);
+    db->tachoMeterNeedleOnBoard = objectOf(new_tacho_arrow);
+    db->RPMFactor = new_RPMfactor;
+    db->speedoMeterFactor = new_speedoFactor;
+    db->speedoMeterNeedleAngle = new_speedoAngle;
+    db->tachoMeterNeedleAngle = new_tachoAngle;
+}
+
+void SwitchDash::ReturnOldValuesToDashboard() {
+    if (!db) return;
+    db->speedoMeterNeedleOnBoard = objectOf(old_speedo_arrow);
+    db->tachoMeterNeedleOnBoard = objectOf(old_tacho_arrow);
+    db->RPMFactor = old_RPMfactor;
+    db->speedoMeterFactor = old_speedoFactor;
+    db->speedoMeterNeedleAngle = old_speedoAngle;
+    db->tachoMeterNeedleAngle = old_tachoAngle;
+}
+
+void UpgradeMaterial::Apply(Upgradable&, bool bSetup) {
+    for (const auto& mesh : parts)
+        if (engine::MeshRenderer* m = mesh.get()) m->material = bSetup ? mtlInstalled : mtlDefault;
+}
+
+void UpgradeVisibleParts::Apply(Upgradable&, bool bSetup) {
+    for (const auto& o : visibleParts)
+        if (GameObject* g = o.get()) g->setActive(bSetup);
+    for (const auto& o : hiddenParts)
+        if (GameObject* g = o.get()) g->setActive(!bSetup);
+}
