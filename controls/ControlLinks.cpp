@@ -3,6 +3,7 @@
 #include "controls/Control.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "online/KorAds.h"
 #include "ui/FaderUI.h"
 
 void Control::ExitGame() {
@@ -14,7 +15,9 @@ void Control::ExitGame() {
         engine::logWarning("Control.ExitGame: no \"Fader\", loading the menu at once");
         engine().loadScene("menu");
     }
-    engine::log("Control.ExitGame: the ad scheduler is not in this build yet");
+    engine::GameObject* adsObject = engine().find("KorAds");
+    if (KorAds* ads = adsObject ? adsObject->getComponent<KorAds>() : nullptr) ads->PossibleAdShow();
+    else engine::logWarning("Control.ExitGame: no \"KorAds\", no ad");
 }
 
 void Control::Evacuate() {
