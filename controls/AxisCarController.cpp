@@ -96,8 +96,8 @@ void AxisCarController::GetInput(float& throttle, float& brake, float& steer, fl
 // One input query for every platform. The on-screen controls' requests come first, as on
 // the phone; the named axes and buttons of input.json (keyboard, gamepad) add to them:
 //  - throttle and brake: a held pedal gives 1; otherwise the smoothed "Throttle" and
-//    "Brake" axes (triggers, W/S, arrows), the throttle only below the rev limit, and
-//    both cut by veloLimit like the pedal;
+//    "Brake" axes (triggers, W/S, arrows), the keyboard's throttle only below the rev
+//    limit; veloLimit cuts any throttle;
 //  - steering: by steerMode from the wheel, the tilt or the steer buttons; while the
 //    "Horizontal" axis (stick, A/D, arrows) reads anything but 0 it steers instead,
 //    full axis being full lock times steerK;
