@@ -151,10 +151,12 @@ Renderer::Gpu::Gpu(GpuApi a, const Renderer& o) : api(a), owner(&o) {
     fallback = makeTexture(1, 1, magenta, false);
     overlay = std::make_unique<OverlayPass>(
         api, [this](const std::string& name) { return namedTexture(name, nullptr); }, white);
+    text = std::make_unique<TextMeshPass>();
 }
 
 Renderer::Gpu::~Gpu() {
     overlay.reset();
+    text.reset();
     for (auto& [_, m] : primitives) release(m);
     for (auto& [_, m] : inlineMeshes) release(m.mesh);
     for (auto& [_, t] : textures)

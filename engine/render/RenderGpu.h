@@ -13,6 +13,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/OverlayPass.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextMeshPass.h"
 
 namespace engine {
 
@@ -80,6 +81,7 @@ struct Renderer::Gpu {
     GLuint drawingInto = 0; // the colour texture being drawn now, never sampled meanwhile
     std::set<std::string> reported; // problems logged once each
     std::unique_ptr<OverlayPass> overlay;
+    std::unique_ptr<TextMeshPass> text;
     Engine* engine = nullptr; // the engine of the frame being drawn
     const Renderer* owner = nullptr;
 
