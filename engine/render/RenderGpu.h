@@ -43,6 +43,7 @@ struct ColourTarget {
     glm::ivec2 size{0};
     bool ensure(glm::ivec2 size); // (re)makes it at that size; false when incomplete
     void release();
+    long lastDrawn = 0; // frame number, for camera targets nobody draws any more
 };
 
 struct EffectProgram {
@@ -73,6 +74,8 @@ struct Renderer::Gpu {
     };
     std::unordered_map<std::string, Uploaded> procedural;
     std::map<std::string, ColourTarget> cameraTargets; // by texture name
+    // Names of camera targets freed after long disuse: they read black, not as files.
+    std::set<std::string> retiredTargets;
     ColourTarget effectTargets[2];
     std::map<std::string, EffectProgram> effects;
     GLuint shadowFbo = 0, shadowMap = 0;

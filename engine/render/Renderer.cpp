@@ -246,6 +246,8 @@ void Renderer::drawScene(Engine& engine, unsigned framebuffer, glm::ivec2 size) 
     for (Camera* cam : f.cameras) {
         if (cam->targetTexture.empty()) continue;
         ColourTarget& t = gpu_->cameraTargets[cam->targetTexture];
+        t.lastDrawn = gpu_->frame;
+        gpu_->retiredTargets.erase(cam->targetTexture);
         if (!t.ensure(targetSizeOf(*cam))) {
             gpu_->reportOnce("Camera on '" + cam->gameObject().name + "': no target texture of that size");
             continue;
