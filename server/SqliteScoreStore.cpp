@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 
 namespace t2::server {
@@ -30,6 +32,7 @@ void bindText(sqlite3_stmt* s, int index, const std::string& text) {
 std::runtime_error dbError(sqlite3* db) { return std::runtime_error(std::string("score database: ") + sqlite3_errmsg(db)); }
 
 constexpr std::size_t kMaxBatch = 512;
+constexpr std::size_t kMaxReaders = 8;
 
 }  // namespace
 
@@ -89,11 +92,17 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
                                    " updated = ?5 WHERE guid = ?1");
         rename_ = writer_.prepare("UPDATE scores SET name = ?2, updated = ?3 WHERE guid = ?1");
 
-        reader_.open(path);
-        page_ = reader_.prepare("SELECT name, score_text, score FROM scores ORDER BY score, achieved, guid"
-                                " LIMIT ?1 OFFSET ?2");
+        const unsigned cores = std::thread::hardware_concurrency();
+        const std::size_t readers = std::clamp<std::size_t>(cores, 1, kMaxReaders);
+        for (std::size_t i = 0; i < readers; ++i) {
+            auto reader = std::make_unique<Reader>();
+            reader->connection.open(path);
+            reader->page = reader->connection.prepare(
+                "SELECT name, score_text, score FROM scores ORDER BY score, achieved, guid LIMIT ?1 OFFSET ?2");
+            readers_.push_back(std::move(reader));
+        }
     } catch (...) {
-        reader_.close();
+        for (auto& r : readers_) r->connection.close();
         writer_.close();
         throw;
     }
@@ -107,7 +116,7 @@ SqliteScoreStore::~SqliteScoreStore() {
     }
     queued_.notify_all();
     thread_.join();
-    reader_.close();
+    for (auto& r : readers_) r->connection.close();
     writer_.close();
 }
 
@@ -197,20 +206,36 @@ PostOutcome SqliteScoreStore::submit(const std::string& guid, const std::string&
 }
 
 std::vector<StoredScore> SqliteScoreStore::ranking(std::int64_t offset, int limit) {
-    std::lock_guard lock(readMutex_);
-    StatementUse use{page_};
-    sqlite3_bind_int(page_, 1, limit);
-    sqlite3_bind_int64(page_, 2, offset);
+    const std::size_t n = readers_.size();
+    const std::size_t first = std::hash<std::thread::id>{}(std::this_thread::get_id()) % n;
+    std::unique_lock<std::mutex> lock;
+    Reader* reader = nullptr;
+    for (std::size_t i = 0; i < n && !reader; ++i) {
+        Reader& candidate = *readers_[(first + i) % n];
+        std::unique_lock<std::mutex> attempt(candidate.mutex, std::try_to_lock);
+        if (attempt.owns_lock()) {
+            lock = std::move(attempt);
+            reader = &candidate;
+        }
+    }
+    if (!reader) {
+        reader = readers_[first].get();
+        lock = std::unique_lock<std::mutex>(reader->mutex);
+    }
+    sqlite3_stmt* page = reader->page;
+    StatementUse use{page};
+    sqlite3_bind_int(page, 1, limit);
+    sqlite3_bind_int64(page, 2, offset);
     std::vector<StoredScore> rows;
     int rc;
-    while ((rc = sqlite3_step(page_)) == SQLITE_ROW) {
-        auto text = [this](int column) {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(page_, column));
-            return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(page_, column)));
+    while ((rc = sqlite3_step(page)) == SQLITE_ROW) {
+        auto text = [page](int column) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(page, column));
+            return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(page, column)));
         };
-        rows.push_back({text(0), text(1), sqlite3_column_double(page_, 2)});
+        rows.push_back({text(0), text(1), sqlite3_column_double(page, 2)});
     }
-    if (rc != SQLITE_DONE) throw dbError(reader_.db);
+    if (rc != SQLITE_DONE) throw dbError(reader->connection.db);
     return rows;
 }
 

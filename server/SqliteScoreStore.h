@@ -3,12 +3,13 @@
 // reached the disk), every statement prepared once and bound.
 //
 // Posts are written by one writer thread in group commits: every post waiting when a commit
-// starts goes into the same transaction, so one disk flush answers them all. Readers use their
-// own connection and never wait for a flush.
+// starts goes into the same transaction, so one disk flush answers them all. Listings use reader
+// connections of their own (a few, so they run side by side) and never wait for a flush.
 #include "server/ScoreStore.h"
 
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -57,9 +58,13 @@ private:
     sqlite3_stmt* improve_ = nullptr;
     sqlite3_stmt* rename_ = nullptr;
 
-    std::mutex readMutex_;
-    Connection reader_;
-    sqlite3_stmt* page_ = nullptr;
+    // A listing takes the first reader that is free, starting from one picked by its thread.
+    struct Reader {
+        std::mutex mutex;
+        Connection connection;
+        sqlite3_stmt* page = nullptr;
+    };
+    std::vector<std::unique_ptr<Reader>> readers_;
 
     std::mutex queueMutex_;
     std::condition_variable queued_;

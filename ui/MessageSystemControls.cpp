@@ -1,4 +1,7 @@
 // The message system's one call into the driving controls.
+#include "controls/Control.h"
 #include "ui/MessageSystem.h"
 
-void MessageSystem::restartControls(engine::GameObject& panel) { (void)panel; }
+void MessageSystem::restartControls(engine::GameObject& panel) {
+    if (auto* control = panel.getComponent<Control>()) control->UpdateElementsLoadTime();
+}

@@ -35,10 +35,11 @@ void Material::setTexture(const std::string& name, const std::string& texture) {
         textures[name] = texture;
 }
 
-std::string Material::getTexture(const std::string& name) const {
+const std::string& Material::getTexture(const std::string& name) const {
+    static const std::string none;
     if (name == "_MainTex") return mainTex;
     auto it = textures.find(name);
-    return it != textures.end() ? it->second : std::string();
+    return it != textures.end() ? it->second : none;
 }
 
 bool Material::hasFloat(const std::string& name) const { return name == "_EmissionLM" || floats.count(name); }

@@ -32,7 +32,7 @@ struct Material {
     glm::vec4 getColor(const std::string& name, glm::vec4 def = glm::vec4(1.f)) const;
     // A texture property names a texture: a PNG resource, a procedural picture or a camera's target.
     void setTexture(const std::string& name, const std::string& texture);
-    std::string getTexture(const std::string& name) const;
+    const std::string& getTexture(const std::string& name) const; // empty when not set
     bool hasFloat(const std::string& name) const;
     bool hasColor(const std::string& name) const;
     bool hasTexture(const std::string& name) const;

@@ -150,7 +150,7 @@ Renderer::Gpu::Gpu(GpuApi a, const Renderer& o) : api(a), owner(&o) {
     black = makeTexture(1, 1, b, false);
     fallback = makeTexture(1, 1, magenta, false);
     overlay = std::make_unique<OverlayPass>(
-        api, [this](const std::string& name) { return namedTexture(name, "Overlay"); }, white);
+        api, [this](const std::string& name) { return namedTexture(name, nullptr); }, white);
 }
 
 Renderer::Gpu::~Gpu() {
@@ -224,7 +224,7 @@ const GpuMesh* Renderer::Gpu::meshFor(const MeshRenderer& r) {
     return &(primitives[f->mesh] = upload(*data));
 }
 
-GLuint Renderer::Gpu::namedTexture(const std::string& name, const std::string& who, GLuint empty) {
+GLuint Renderer::Gpu::namedTexture(const std::string& name, const GameObject* object, GLuint empty) {
     if (name.empty()) return empty;
     if (auto it = cameraTargets.find(name); it != cameraTargets.end())
         return it->second.texture == drawingInto ? black : it->second.texture;
@@ -238,7 +238,8 @@ GLuint Renderer::Gpu::namedTexture(const std::string& name, const std::string& w
         return u.texture;
     }
     if (auto it = textures.find(name); it != textures.end()) return it->second ? it->second : fallback;
-    const GLuint t = engine ? loadPngTexture(*engine, name, who) : 0;
+    const GLuint t =
+        engine ? loadPngTexture(*engine, name, object ? "MeshRenderer on '" + object->name + "'" : "Overlay") : 0;
     textures[name] = t;
     return t ? t : fallback;
 }

@@ -91,9 +91,10 @@ struct Renderer::Gpu {
     void endFrame();
     const GpuMesh* meshFor(const MeshRenderer& r);
     // A texture by name: a camera's target, a procedural picture, then a PNG resource
-    // (the fallback colour when it does not load); `empty` when the name is empty.
-    GLuint namedTexture(const std::string& name, const std::string& who, GLuint empty);
-    GLuint namedTexture(const std::string& name, const std::string& who) { return namedTexture(name, who, white); }
+    // (the fallback colour when it does not load); `empty` when the name is empty. The
+    // object's name is for the log line of a texture that does not load.
+    GLuint namedTexture(const std::string& name, const GameObject* object, GLuint empty);
+    GLuint namedTexture(const std::string& name, const GameObject* object) { return namedTexture(name, object, white); }
     bool ensureShadowMap(int size);
     EffectProgram* effect(const std::string& name, const std::string& body);
 };

@@ -170,18 +170,7 @@ void Renderer::drawScene(Engine& engine, unsigned framebuffer, glm::ivec2 size) 
         return;
     }
 
-    // Lights: the brightest directional one is the sun; up to kMaxLights spot and point lights.
-    const Light* sun = nullptr;
-    std::vector<const Light*> local;
-    for (const Light* l : f.lights) {
-        if (l->type == LightType::Directional) {
-            if (!sun || l->intensity > sun->intensity) sun = l;
-        } else if (int(local.size()) < kMaxLights) {
-            local.push_back(l);
-        }
-    }
-
-    // The sun's shadows, drawn once a frame around the first camera of the screen.
+    // The first camera of the screen: shadows are drawn round it, lights picked near it.
     Camera* main = nullptr;
     for (Camera* c : f.cameras)
         if (c->targetTexture.empty()) {
@@ -189,6 +178,29 @@ void Renderer::drawScene(Engine& engine, unsigned framebuffer, glm::ivec2 size) 
             break;
         }
     if (!main) main = f.cameras.front();
+
+    // Lights: the brightest directional one is the sun; of the spot and point lights the
+    // kMaxLights nearest the main camera (a night road has more headlights than that).
+    const Light* sun = nullptr;
+    std::vector<const Light*> local;
+    for (const Light* l : f.lights) {
+        if (l->type == LightType::Directional) {
+            if (!sun || l->intensity > sun->intensity) sun = l;
+        } else {
+            local.push_back(l);
+        }
+    }
+    if (int(local.size()) > kMaxLights) {
+        const glm::vec3 eye = main->gameObject().position();
+        auto nearer = [&](const Light* a, const Light* b) {
+            return glm::length(a->gameObject().position() - eye) - a->range <
+                   glm::length(b->gameObject().position() - eye) - b->range;
+        };
+        std::nth_element(local.begin(), local.begin() + kMaxLights, local.end(), nearer);
+        local.resize(kMaxLights);
+    }
+
+    // The sun's shadows, drawn once a frame.
     if (sun && sun->shadows != LightShadows::None && settings_.shadowMapSize > 0)
         drawShadowMap(f, *sun, *main);
 
@@ -376,7 +388,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             gl.Uniform4fv(s.sky1, 1, glm::value_ptr(sky1));
             gl.Uniform4fv(s.sky2, 1, glm::value_ptr(sky2));
             gl.Uniform2fv(s.blend, 1, glm::value_ptr(blend));
-            const std::string who = "MeshRenderer on '" + i.r->gameObject().name + "'";
+            const GameObject* who = &i.r->gameObject();
             bindTexture(1, gpu_->namedTexture(m.getTexture("_Tex"), who));
             bindTexture(0, gpu_->namedTexture(m.mainTex, who));
             gl.BindVertexArray(mesh->vao);
@@ -415,8 +427,8 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         const glm::vec4 shadow(f.shadows && r.receiveShadows ? 1.f : 0.f, 1.f / float(std::max(gpu_->shadowSize, 1)),
                                f.softShadows ? 1.f : 0.f, f.shadowStrength);
         gl.Uniform4fv(p.shadow, 1, glm::value_ptr(shadow));
-        const std::string who = "MeshRenderer on '" + r.gameObject().name + "'";
-        const std::string sky1 = m.getTexture("_Sky1"), sky2 = m.getTexture("_Sky2");
+        const GameObject* who = &r.gameObject();
+        const std::string &sky1 = m.getTexture("_Sky1"), &sky2 = m.getTexture("_Sky2");
         glm::vec3 reflect(0.f);
         if (lit && (!sky1.empty() || !sky2.empty())) {
             const float a1 = m.getFloat("_a1", 1.f);

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/widgets/ContentSizeFitter.h"
 #include "engine/widgets/Graphic.h"
+#include "engine/widgets/LayoutGroup.h"
 #include "engine/widgets/RectTransform.h"
 
 namespace engine {
@@ -95,12 +96,40 @@ std::vector<Graphic*> Canvas::graphicsInDrawOrder() {
 
 void Canvas::awake() { RectTransform::of(gameObject()); }
 
+namespace {
+
+void fitUpwards(GameObject& o) {
+    for (auto& child : o.children())
+        if (child->activeSelf()) fitUpwards(*child);
+    for (ContentSizeFitter* f : o.getComponents<ContentSizeFitter>())
+        if (f->enabled()) f->apply();
+}
+
+void arrangeDownwards(GameObject& o) {
+    for (LayoutGroup* g : o.getComponents<LayoutGroup>())
+        if (g->enabled()) g->arrange();
+    for (auto& child : o.children())
+        if (child->activeSelf()) arrangeDownwards(*child);
+}
+
+} // namespace
+
+void Canvas::layoutFrame() {
+    GameObject& root = gameObject();
+    if (!root.activeInHierarchy()) return;
+    RectTransform::syncTree(root);
+    fitUpwards(root);
+    arrangeDownwards(root);
+    RectTransform::syncTree(root);
+}
+
 void Canvas::rebuildLayout() {
     ++layoutPasses_;
     RectTransform::syncTree(gameObject());
     // A nested canvas lays out its own subtree.
     for (ContentSizeFitter* f : gameObject().getComponentsInChildren<ContentSizeFitter>())
         if (f->isActiveAndEnabled() && of(f->gameObject()) == this) f->fit();
+    if (isRootCanvas()) arrangeDownwards(gameObject());
 }
 
 } // namespace engine

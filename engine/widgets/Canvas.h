@@ -56,6 +56,9 @@ public:
     // Fits every active content-size fitter that belongs to this canvas.
     void rebuildLayout();
     int layoutPasses() const { return layoutPasses_; }
+    // The per-frame layout of this canvas's tree: content-size fitters from the leaves
+    // up, then layout groups from the root down. Not counted as a layout pass.
+    void layoutFrame();
 
     void awake() override;
 

@@ -1,6 +1,8 @@
-// Sizes its object's rect to the text on the same object. While enabled it fits when
-// it becomes enabled and on every layout pass of its canvas; a disabled fitter leaves
-// the size as last fitted, so enabling it and disabling it again fits exactly once.
+// Sizes its object's rect to what it holds: the layout group on the same object (its
+// children at their sizes) or else the text on it. While enabled it fits when it
+// becomes enabled, on every forced layout pass of its canvas and in the canvas's layout
+// each frame; a disabled fitter leaves the size as last fitted, so enabling it and
+// disabling it again fits exactly once.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -17,9 +19,11 @@ public:
     FitMode horizontalFit = FitMode::PreferredSize;
     FitMode verticalFit = FitMode::PreferredSize;
 
-    // Sets the rect's size to the text's preferred size along each fitted axis.
+    // Sets the rect's size to the preferred size along each fitted axis.
     void fit();
-    // Fits done so far, whether or not the size changed.
+    // The same without counting (the canvas's per-frame layout); false with nothing to fit to.
+    bool apply();
+    // Fits done by fit() so far, whether or not the size changed.
     int fitCount() const { return fitCount_; }
 
     void onEnable() override { fit(); }

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/Graphic.h"
+#include "engine/widgets/RectMask.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/UiEvent.h"
 
@@ -41,6 +42,14 @@ void deliver(Engine& engine, GameObject& target, Entry entry, const PointerEvent
     }
 }
 
+// Whether the point is inside every mask above the object (masked parts take no touches).
+bool insideMasks(GameObject& o, glm::vec2 screen) {
+    for (GameObject* p = o.parent(); p; p = p->parent())
+        if (RectMask* m = p->getComponent<RectMask>(); m && m->enabled())
+            if (RectTransform* rt = p->getComponent<RectTransform>(); rt && !rt->containsScreenPoint(screen)) return false;
+    return true;
+}
+
 bool hasPointerHandler(Engine& engine, const GameObject& o) {
     for (auto& c : o.components())
         if (c->isActiveAndEnabled() && engine.registry().handlesPointer(*c)) return true;
@@ -58,7 +67,7 @@ std::vector<Graphic*> PointerRouter::raycastAll(Engine& engine, glm::vec2 screen
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
             if (!(*g)->raycastTarget) continue;
             RectTransform* rt = (*g)->gameObject().getComponent<RectTransform>();
-            if (rt && rt->containsScreenPoint(screen)) hits.push_back(*g);
+            if (rt && rt->containsScreenPoint(screen) && insideMasks((*g)->gameObject(), screen)) hits.push_back(*g);
         }
     }
     return hits;

@@ -6,11 +6,14 @@
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/ContentSizeFitter.h"
 #include "engine/widgets/Dropdown.h"
+#include "engine/widgets/LayoutGroup.h"
 #include "engine/widgets/PointerRouter.h"
+#include "engine/widgets/RectMask.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/TextMesh.h"
 #include "engine/widgets/UiImage.h"
+#include "engine/widgets/WidgetOverlay.h"
 
 namespace engine {
 
@@ -25,8 +28,15 @@ void registerWidgetComponents(ComponentRegistry& r) {
     r.add<RawImage>("RawImage");
     r.add<Button>("Button");
     r.addOperation<Button>("press", &Button::press);
+    r.add<LayoutElement>("LayoutElement");
+    r.add<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    r.add<VerticalLayoutGroup>("VerticalLayoutGroup");
+    r.add<RectMask>("RectMask");
 }
 
-void installWidgets(Engine& engine) { installPointerRouter(engine); }
+void installWidgets(Engine& engine) {
+    installPointerRouter(engine);
+    if (!engine.service<WidgetOverlay>()) engine.adoptSystem(std::make_unique<WidgetOverlay>(engine));
+}
 
 } // namespace engine

@@ -2,10 +2,22 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
+#include "engine/text/Font.h"
+#include "engine/widgets/RectTransform.h"
+
 namespace engine {
 
+std::shared_ptr<Font> Text::resolvedFont() const { return Font::find(engine(), font); }
+
 glm::vec2 Text::preferredSize() const {
-    // Counts characters, not bytes: Cyrillic letters take two bytes in UTF-8.
+    if (std::shared_ptr<Font> f = resolvedFont()) {
+        float wrapWidth = 0.f;
+        if (wrap)
+            if (const RectTransform* rt = gameObject().getComponent<RectTransform>()) wrapWidth = rt->rect().width;
+        return measureText(*f, text, style(), wrapWidth);
+    }
+    // Rough measure: counts characters, not bytes (Cyrillic letters take two bytes in UTF-8).
     int lines = 1, column = 0, widest = 0;
     for (unsigned char c : text) {
         if (c == '\n') {

@@ -1,27 +1,40 @@
-// A user-interface text label on a canvas.
+// A user-interface text label on a canvas, drawn with a TrueType font from the glyph
+// atlas. fontSize is in canvas units per em; lines break at '\n' and, with wrap, at
+// the rect's width; alignment places the lines in the rect.
 #pragma once
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
 
 #include "engine/data/Reflect.h"
+#include "engine/text/TextLayout.h"
 #include "engine/widgets/Graphic.h"
 
 namespace engine {
 
+class Font;
+
 class Text : public Graphic {
 public:
     std::string text; // UTF-8, '\n' breaks lines
-    std::string font; // font resource; empty takes the default font
-    int fontSize = 14; // pixels
+    std::string font; // font resource ("Fonts/DejaVuSans"); empty takes the default font
+    int fontSize = 14; // canvas units per em
     float lineSpacing = 1.f;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = false;
 
-    // Size the text needs, in canvas pixels. Until the font renderer measures glyphs,
-    // every character is taken as half the font size wide.
+    // Size the text needs in canvas units: its widest line and all its lines, measured
+    // with the font's real glyphs (wrapped at the rect's width when wrap is on). Without
+    // a readable font every letter is taken as half the font size wide.
     glm::vec2 preferredSize() const;
+    // The font this text is drawn with, or nullptr when none can be read.
+    std::shared_ptr<Font> resolvedFont() const;
+    TextStyle style() const { return {float(fontSize), lineSpacing, alignment, wrap}; }
 
     static void reflect(Fields<Text>& f) {
-        f("text", &Text::text)("font", &Text::font)("fontSize", &Text::fontSize)("lineSpacing", &Text::lineSpacing);
+        f("text", &Text::text)("font", &Text::font)("fontSize", &Text::fontSize)("lineSpacing", &Text::lineSpacing)(
+            "alignment", &Text::alignment)("wrap", &Text::wrap);
         reflectGraphic(f);
     }
 };

@@ -44,7 +44,8 @@ inline constexpr const char* kTrackScene = R"({"objects": [
   {"name": "measure", "components": [{"type": "Measure",
     "laMaxSpeed": "Labels/Max", "la1000m": "Labels/T1000", "la400m": "Labels/T400", "la100kmh": "Labels/A100",
     "la150kmh": "Labels/A150", "la200kmh": "Labels/A200", "la100200kmh": "Labels/A100200",
-    "laWait": "Labels/Wait"}]}
+    "laWait": "Labels/Wait"},
+    {"type": "BoxCollider", "center": [0, 0, 3000], "size": [40, 10, 1]}]}
 ]})";
 
 class MeasureTest : public ::testing::Test {

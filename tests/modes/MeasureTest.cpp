@@ -102,6 +102,16 @@ TEST_F(MeasureTest, RussianLabelsAndUnknownLanguage) {
     EXPECT_EQ(label("Max"), "Макс. скорость:36 км/ч");
 }
 
+TEST_F(MeasureTest, HittingTheGroundsWallLeavesForTheMenuAtOnce) {
+    assets.writeScene("menu", nlohmann::json::parse(R"({"objects": []})"));
+    gear(2);
+    profile->speed = [](double) { return 100.f; };
+    run(29.0);
+    EXPECT_EQ(eng().sceneName(), "track");
+    run(2.0); // the wall stands at 3000 m
+    EXPECT_EQ(eng().sceneName(), "menu");
+}
+
 TEST(MeasureFormat, NumberFormats) {
     struct Case {
         float value;

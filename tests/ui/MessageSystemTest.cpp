@@ -2,6 +2,7 @@
 // asked for on close runs.
 #include <gtest/gtest.h>
 
+#include "controls/ControlEventHandler.h"
 #include "engine/core/Engine.h"
 #include "modes/GameControl.h"
 #include "tests/support/TestEngine.h"
@@ -13,7 +14,8 @@ namespace {
 constexpr const char* kScene = R"({"objects": [
   {"name": "GameControl", "components": [{"type": "GameControl"}]},
   {"name": "UI", "children": [
-    {"name": "Control", "active": false},
+    {"name": "Control", "active": false, "components": [{"type": "Control"}], "children": [
+      {"name": "Accel", "components": [{"type": "ControlEventHandler"}]}]},
     {"name": "Dash", "active": false},
     {"name": "Backdrop"},
     {"name": "Shop"},
@@ -38,11 +40,15 @@ protected:
 };
 
 TEST_F(MessageSystemTest, HideRestoresPanelsAndHidesTheBackdrop) {
+    game->frames(30);
     game->get().find("GameControl")->getComponent<GameControl>()->HideMessage();
     EXPECT_TRUE(ui("Control").activeSelf());
     EXPECT_TRUE(ui("Dash").activeSelf());
     EXPECT_FALSE(ui("Backdrop").activeSelf());
     EXPECT_TRUE(ui("MessageSystem").activeSelf());
+    EXPECT_FLOAT_EQ(ui("Control").child("Accel")->getComponent<ControlEventHandler>()->load_time,
+                    float(game->get().time().gameTime))
+        << "the controls fade in again";
     EXPECT_NE(fader().mode, FaderUI::UIFaderMode::fmFadeOut) << "no scene to go to";
 }
 

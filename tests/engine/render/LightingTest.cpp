@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/Screenshot.h"
@@ -109,6 +111,45 @@ TEST(Sky, TheDomeIsBehindEverythingAndCentredOnTheCamera) {
     EXPECT_TRUE(closeTo(frame(e).pixel(0, 0), {191, 255, 0, 255}, 2));
     dome.material.setFloat("_a2", 0.f);
     EXPECT_TRUE(closeTo(frame(e).pixel(0, 0), {0, 64, 0, 255}, 2));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Lights, SeveralLampsLightTheirOwnPatchesAndTheNearestAreKept) {
+    TestEngine e;
+    engine::Renderer& r = installOffscreen(*e);
+    r.settings().ambientColor = glm::vec3(0.f);
+    engine::Camera& cam = addCamera(*e, {-0.5f, 12, 0}, {0, 0, 0, 1});
+    cam.gameObject().transform.localRotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1, 0, 0));
+    addMesh(*e, "plane", {0, 0, 0}, {1, 1, 1, 1}, "lit", "Ground").gameObject().transform.localScale = glm::vec3(3.f);
+    // Nine lamps in a row, one more than are drawn at once: the one farthest from the camera goes.
+    std::vector<float> xs;
+    for (int i = 0; i < 9; ++i) {
+        const float x = -6.f + 1.5f * float(i);
+        xs.push_back(x);
+        engine::GameObject& o = e->createObject("Lamp");
+        o.transform.localPosition = {x, 0.3f, 0};
+        auto& l = o.addComponent<engine::Light>();
+        l.type = i % 2 ? engine::LightType::Point : engine::LightType::Spot;
+        o.transform.localRotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1, 0, 0)); // spots shine down
+        l.spotAngle = 120.f;
+        l.range = 0.7f;
+        l.intensity = 3.f;
+    }
+    const Image img = frame(e);
+    const float halfWidth = 12.f * std::tan(glm::radians(30.f)) * 64.f / 48.f;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const int px = int(std::lround(32.f + (xs[i] + 0.5f) / halfWidth * 32.f));
+        const bool kept = i + 1 < xs.size();
+        if (kept)
+            EXPECT_GT(brightness(img.pixel(px, 24)), 120) << "lamp at x " << xs[i];
+        else
+            EXPECT_LT(brightness(img.pixel(px, 24)), 10) << "the farthest lamp";
+    }
+    const int between = int(std::lround(32.f + (-6.f + 0.75f + 0.5f) / halfWidth * 32.f));
+    EXPECT_LT(brightness(img.pixel(between, 24)), 40); // between two patches: nearly dark
 }
 
 } // namespace

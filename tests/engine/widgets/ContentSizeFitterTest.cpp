@@ -1,4 +1,4 @@
-// Text measuring, fitting a rect to its text, and forced layout passes over canvases.
+// Fitting a rect to its text, and forced layout passes over canvases.
 #include <gtest/gtest.h>
 
 #include "engine/widgets/Canvas.h"
@@ -14,26 +14,6 @@ using engine::ContentSizeFitter;
 using engine::GameObject;
 using engine::RectTransform;
 using engine::Text;
-
-TEST(TextTest, PreferredSizeCountsCharactersAndLines) {
-    struct Case {
-        std::string text;
-        glm::vec2 size; // font size 10, line spacing 1
-    } cases[] = {
-        {"", {0, 10}},
-        {"Play", {20, 10}},
-        {"Пуск", {20, 10}}, // two bytes a letter, still four letters
-        {"Go\nBack", {20, 20}},
-        {"ab\n", {10, 20}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        Text t;
-        t.fontSize = 10;
-        t.text = c.text;
-        EXPECT_EQ(t.preferredSize(), c.size);
-    }
-}
 
 class FitterTest : public ::testing::Test {
 protected:

@@ -1,0 +1,37 @@
+-- wrk script: cycles through pre-signed posts (POSTS_FILE, one request path a line), each
+-- thread from its own slice so no post repeats while the list lasts; counts non-2xx answers.
+local paths = {}
+local threads = {}
+local counter = 0
+
+function setup(thread)
+   thread:set("id", counter)
+   counter = counter + 1
+   table.insert(threads, thread)
+end
+
+function init(args)
+   local file = assert(io.open(os.getenv("POSTS_FILE") or "posts.txt"))
+   for line in file:lines() do paths[#paths + 1] = line end
+   file:close()
+   nthreads = tonumber(os.getenv("WRK_THREADS") or "1")
+   index = id + 1
+   bad = 0
+end
+
+function request()
+   local path = paths[index]
+   index = index + nthreads
+   if index > #paths then index = id + 1 end
+   return wrk.format("GET", path)
+end
+
+function response(status, headers, body)
+   if status < 200 or status > 299 then bad = bad + 1 end
+end
+
+function done(summary, latency, requests)
+   local total = 0
+   for _, t in ipairs(threads) do total = total + t:get("bad") end
+   io.write(string.format("non-2xx answers: %d\n", total))
+end

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Load test of t2-server on a SQLite file: the leaderboard listing, then signed posts, for
+# DURATION seconds each (default 30) with wrk, printing requests per second, latency
+# percentiles and the errors (socket errors and non-2xx answers).
+#
+#   bash bench/load/run.sh [build dir]
+#   DURATION=10 CONNECTIONS=128 THREADS=4 ONLY=list bash bench/load/run.sh   (ONLY=list or post)
+#
+# Needs wrk (Debian package wrk) and python3. The server runs on 127.0.0.1 with the rate
+# limit off (every post comes from one address) and a fresh database in a temporary folder.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${1:-$root/build}
+server_bin=$build/server/t2-server
+duration=${DURATION:-30}
+threads=${THREADS:-4}
+connections=${CONNECTIONS:-64}
+server_threads=${SERVER_THREADS:-$((connections + 8))}
+posts=${POSTS:-1000000}
+
+command -v wrk >/dev/null || { echo "wrk is not installed (apt-get install wrk)" >&2; exit 2; }
+[ -x "$server_bin" ] || { echo "no $server_bin: build first" >&2; exit 2; }
+
+work=$(mktemp -d)
+server_pid=
+cleanup() {
+    if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The development signing values, the rate limit off, a worker per connection.
+python3 - "$root/server/config/dev.json" "$work/config.json" "$server_threads" <<'PY'
+import json, sys
+c = json.load(open(sys.argv[1], encoding="utf-8"))
+c["server"].update({"post_burst": 0, "threads": int(sys.argv[3])})
+json.dump(c, open(sys.argv[2], "w", encoding="utf-8"), ensure_ascii=False)
+PY
+python3 "$here/make_posts.py" "$work/config.json" "$posts" "$work/posts.txt"
+
+"$server_bin" --port 0 --host 127.0.0.1 --db "$work/scores.sqlite" --config "$work/config.json" \
+    >"$work/port.txt" 2>/dev/null &
+server_pid=$!
+for _ in $(seq 100); do grep -q listening "$work/port.txt" 2>/dev/null && break; sleep 0.05; done
+port=$(sed -n 's/.*:\([0-9]*\)$/\1/p' "$work/port.txt")
+[ -n "$port" ] || { echo "t2-server did not start" >&2; exit 1; }
+base=http://127.0.0.1:$port
+
+# A table worth paging through: the first 2000 posts, sent one by one.
+python3 - "$port" "$work/posts.txt" <<'PY'
+import http.client, sys
+c = http.client.HTTPConnection("127.0.0.1", int(sys.argv[1]))
+for line in open(sys.argv[2]).readlines()[:2000]:
+    c.request("GET", line.strip())
+    r = c.getresponse()
+    r.read()
+    assert r.status == 200, r.status
+PY
+tail -n +2001 "$work/posts.txt" >"$work/fresh.txt"
+
+only=${ONLY:-}
+if [ "$only" != post ]; then
+echo "== listing: $threads threads, $connections connections, ${duration}s"
+wrk -t"$threads" -c"$connections" -d"${duration}s" --latency -s "$here/list.lua" "$base"
+echo
+fi
+[ "$only" = list ] && exit 0
+echo "== posting: $threads threads, $connections connections, ${duration}s"
+POSTS_FILE="$work/fresh.txt" WRK_THREADS=$threads \
+    wrk -t"$threads" -c"$connections" -d"${duration}s" --latency -s "$here/post.lua" "$base"
+echo
+echo "rows stored: $(python3 -c "
+import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute('select count(*) from scores').fetchone()[0])" "$work/scores.sqlite")"

@@ -1,0 +1,42 @@
+// The score service's client: builds, signs and sends the two requests of the leaderboard,
+// publishing a best time and fetching a page of the ranking. Each request is a step
+// sequence that the screen starts; it waits for its answer across frames.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
+#include "engine/data/Reflect.h"
+#include "engine/widgets/Text.h"
+
+class HSController : public engine::Component {
+public:
+    // The signing key shared with the score service; taken from the setting
+    // "online.score_key" when the component wakes, never from scene data.
+    std::string secretKey;
+    // "<score server>/tamber2/addscore.php?" and "<score server>/tamber2/display.php?";
+    // empty in the scene takes the setting "online.score_server".
+    std::string addScoreURL;
+    std::string highscoreURL;
+
+    HSController() { skipFramePasses(); }
+    void awake() override;
+
+    // Sends the signed post of a best time and logs a failure; shows nothing.
+    engine::Sequence PostScores(std::string name, float score, std::string guid);
+    // Fetches the page `from` (0 when negative), puts the reply body or an error text into
+    // `text`, then calls doLast.
+    engine::Sequence GetScores(engine::Ref<engine::Text> text, int from, engine::Ref<engine::Text> guid,
+                               std::function<void()> doLast);
+    // MD5 of the signing prefix + strToEncrypt + secretKey, 32 lower-case hex digits.
+    std::string Md5Sum(const std::string& strToEncrypt) const;
+
+    static void reflect(engine::Fields<HSController>& f) {
+        f("addScoreURL", &HSController::addScoreURL)("highscoreURL", &HSController::highscoreURL);
+    }
+
+private:
+    std::string prefix_; // the signing prefix, from "online.score_prefix"
+};

@@ -1,0 +1,65 @@
+// The leaderboard screen of the scene "lb100kmh": shows a page of the best 0-100 km/h
+// times, pages with Up and Down, and publishes the player's saved best time under the
+// name typed into the name field. Buttons call Up, Down, Publish and ExitScene.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/data/Reflect.h"
+#include "engine/widgets/Text.h"
+#include "online/HSController.h"
+
+class KorLeaderboard : public engine::Component {
+public:
+    // The name field's widget type.
+    using NameField = engine::Text;
+
+    engine::Ref<HSController> controller;
+    int from = 0; // the page asked for
+    engine::Ref<NameField> myName;
+    float result = 0.f;            // the saved best time, seconds
+    std::optional<std::string> rs; // its text when the screen opened; none without a saved time
+    engine::Ref<engine::Text> result_label;
+    std::string lang;
+    engine::Ref<engine::Text> publish_text;
+    std::vector<engine::Ref<engine::Text>> leaders; // name column, one label per row
+    std::vector<engine::Ref<engine::Text>> results; // time column
+    engine::Ref<engine::Text> temp_text;            // the last listing reply, not shown
+    std::vector<std::string> temp_array;
+    std::vector<std::string> separators;
+    engine::Ref<engine::Text> label_guid;
+
+    static constexpr const char* kPlaceholderEn = "Enter you name here";
+    static constexpr const char* kPlaceholderRu = "Введите ваше имя";
+
+    void start() override;
+    void update() override; // the publish caption is grey while the name is a placeholder
+
+    std::string GetUniqueIdentifier();
+    void Refresh();
+    void SplitString();
+    void Down();
+    void Up();
+    void Publish();
+    void ExitScene();
+
+    static void reflect(engine::Fields<KorLeaderboard>& f) {
+        f("controller", &KorLeaderboard::controller)("from", &KorLeaderboard::from)("myName", &KorLeaderboard::myName);
+        f("result_label", &KorLeaderboard::result_label)("publish_text", &KorLeaderboard::publish_text);
+        f("leaders", &KorLeaderboard::leaders)("results", &KorLeaderboard::results);
+        f("temp_text", &KorLeaderboard::temp_text)("separators", &KorLeaderboard::separators);
+        f("label_guid", &KorLeaderboard::label_guid);
+    }
+
+private:
+    std::string nameText() const;
+    void setNameText(const std::string& text);
+    bool nameIsPlaceholder() const;
+};
+
+// The fields of a listing reply: split at every occurrence of any of the separators,
+// empty fields dropped. Without separators the whole text is one field.
+std::vector<std::string> splitAtAny(const std::string& text, const std::vector<std::string>& separators);
