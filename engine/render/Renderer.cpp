@@ -413,6 +413,15 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
 
+    // Texture units as the draws left them, so unchanged ones are not bound again.
+    GLuint bound[5] = {0, 0, f.shadows ? gpu_->shadowMap : gpu_->white, 0, 0};
+    bool known[5] = {false, false, true, false, false};
+    auto bindOnce = [&](int unit, GLuint texture) {
+        if (known[unit] && bound[unit] == texture) return;
+        bindTexture(unit, texture);
+        bound[unit] = texture;
+        known[unit] = true;
+    };
     auto draw = [&](const Item& item) {
         const MeshRenderer& r = *item.r;
         const GpuMesh* mesh = gpu_->meshFor(r);
@@ -439,12 +448,12 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         if (lit && (!sky1.empty() || !sky2.empty())) {
             const float a1 = m.getFloat("_a1", 1.f);
             reflect = {glm::clamp(m.getFloat("_Reflectivity", 0.3f), 0.f, 1.f), a1, m.getFloat("_a2", 1.f - a1)};
-            bindTexture(3, gpu_->namedTexture(sky1, who, gpu_->black));
-            bindTexture(4, gpu_->namedTexture(sky2, who, gpu_->black));
+            bindOnce(3, gpu_->namedTexture(sky1, who, gpu_->black));
+            bindOnce(4, gpu_->namedTexture(sky2, who, gpu_->black));
         }
         gl.Uniform3fv(p.reflect, 1, glm::value_ptr(reflect));
-        bindTexture(1, gpu_->namedTexture(m.getTexture("_Illum"), who));
-        bindTexture(0, gpu_->namedTexture(m.mainTex, who));
+        bindOnce(1, gpu_->namedTexture(m.getTexture("_Illum"), who));
+        bindOnce(0, gpu_->namedTexture(m.mainTex, who));
         gl.BindVertexArray(mesh->vao);
         gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawn;
