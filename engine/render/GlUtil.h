@@ -23,6 +23,11 @@ GLuint makeTexture(int width, int height, const uint8_t* rgba, bool mipmaps);
 // The same from a top-row-first Image; `texture` 0 makes a new one, else it is refilled.
 GLuint uploadImage(const Image& image, GLuint texture = 0, bool mipmaps = false);
 
+inline void bindTexture(int unit, GLuint texture) {
+    gl.ActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+}
+
 // A PNG under the resources by name (".png" optional); 0, with a log line naming
 // `who`, when the name is not a plain path or the file does not load.
 GLuint loadPngTexture(Engine& engine, const std::string& name, const std::string& who);
