@@ -26,7 +26,8 @@ void AxisCarController::reflect(engine::Fields<AxisCarController>& f) {
         "switchViewButton", &C::switchViewButton)("switchLightButton", &C::switchLightButton);
     f("steerMode", &C::steerMode)("steerK", &C::steerK)("AccelForce", &C::AccelForce);
     f("lightMode", &C::lightMode)("lightMaterials", &C::lightMaterials)("lightMaterials2", &C::lightMaterials2)(
-        "LightMaterialsEmissionK", &C::LightMaterialsEmissionK)("LightMaterialsEmissionK2", &C::LightMaterialsEmissionK2)(
+        "LightMaterialsEmissionK", &C::LightMaterialsEmissionK)(
+        "LightMaterialsEmissionK2", &C::LightMaterialsEmissionK2)(
         "lightRenderers", &C::lightRenderers)("Spotlight", &C::Spotlight)("SpotlightFar", &C::SpotlightFar)(
         "front_lights", &C::front_lights)("back_lights", &C::back_lights);
     f("Inside_meshes", &C::Inside_meshes)("Outside_meshes", &C::Outside_meshes)("Inside_Object", &C::Inside_Object)(
@@ -95,11 +96,13 @@ void AxisCarController::GetInput(float& throttle, float& brake, float& steer, fl
 // One input query for every platform. The on-screen controls' requests come first, as on
 // the phone; the named axes and buttons of input.json (keyboard, gamepad) add to them:
 //  - throttle and brake: a held pedal gives 1; otherwise the smoothed "Throttle" and
-//    "Brake" axes (triggers, W/S, arrows), the throttle only below the rev limit, and
-//    both cut by veloLimit like the pedal;
+//    "Brake" axes (triggers, W/S, arrows), the keyboard's throttle only below the rev
+//    limit; veloLimit cuts any throttle;
 //  - steering: by steerMode from the wheel, the tilt or the steer buttons; while the
 //    "Horizontal" axis (stick, A/D, arrows) reads anything but 0 it steers instead,
 //    full axis being full lock times steerK;
+//  - handbrake and starter: the "Handbrake" axis or the panel's handbrakeInput, the
+//    "StartEngine" button or the panel's start_engine;
 //  - gears by "ShiftUp"/"ShiftDown", the lever's choice, the panel's gear step and the
 //    H-shifter buttons; "SwitchView" and "SwitchLight" raise the panel's requests.
 // A phone without keyboard or gamepad reads 0 on every axis and so gets exactly the
@@ -136,9 +139,11 @@ void AxisCarController::GetPlayerInput(float& throttle, float& brake, float& ste
     if (pressed(shiftDownButton)) --targetGear;
     if (NewGear != -2) targetGear = NewGear;
 
-    handbrake = axisRaw(handbrakeAxis);
+    // The panel's handbrake and key hold their request between frames, so the pull
+    // does not depend on whether the panel's physics step runs before the car's.
+    handbrake = std::max(axisRaw(handbrakeAxis), handbrakeInput);
     clutch = axisRaw(clutchAxis);
-    startEngine = held(startEngineButton);
+    startEngine = held(startEngineButton) || start_engine;
 
     if (gearDelta != 0) {
         targetGear = (dt ? dt->gear : targetGear) + gearDelta;

@@ -23,7 +23,14 @@ namespace controls {
 class AxisCarController : public vehicle::CarController {
 public:
     enum SteerMode { smHyro = 0, smRule = 1, smButtons = 2 };
-    enum CameraMode { InsideCar = 0, FlyOutside = 1, Outside = 2, OutSideMoveToRotator = 3, Rotator = 4, FlyInside = 5 };
+    enum CameraMode {
+        InsideCar = 0,
+        FlyOutside = 1,
+        Outside = 2,
+        OutSideMoveToRotator = 3,
+        Rotator = 4,
+        FlyInside = 5,
+    };
 
     // --- names of the input axes and buttons ---
     std::string throttleAxis = "Throttle";
@@ -46,6 +53,10 @@ public:
     int NewGear = -2;     // gear chosen on the lever, -2 none; requested every frame
     bool NeedSwitchView = false;
     bool NeedSwitchLight = false;
+    // Held handbrake (0 or 1) and ignition key of the panel. They hold until the element
+    // lets go; the input query adds them to the "Handbrake" axis and "StartEngine" button.
+    float handbrakeInput = 0.f;
+    bool start_engine = false;
 
     SteerMode steerMode = smHyro;
     float steerK = 1.f;     // steering gain of this car
@@ -119,7 +130,9 @@ private:
     void setMirrorCamera(bool on);
 };
 
-inline std::vector<std::string_view> enumNames(AxisCarController::SteerMode) { return {"smHyro", "smRule", "smButtons"}; }
+inline std::vector<std::string_view> enumNames(AxisCarController::SteerMode) {
+    return {"smHyro", "smRule", "smButtons"};
+}
 inline std::vector<std::string_view> enumNames(AxisCarController::CameraMode) {
     return {"InsideCar", "FlyOutside", "Outside", "OutSideMoveToRotator", "Rotator", "FlyInside"};
 }

@@ -254,7 +254,7 @@ void ControlEventHandler::onDrag(const engine::PointerEvent& e) {
     }
 }
 
-bool ControlEventHandler::GetPositionOnImage01(const engine::Graphic& picture, glm::vec2 screenPoint,
+bool ControlEventHandler::GetPositionOnImage01(engine::Graphic& picture, glm::vec2 screenPoint,
                                                glm::vec2& result) const {
     engine::GameObject& o = picture.gameObject();
     glm::vec2 local;

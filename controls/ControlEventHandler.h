@@ -65,7 +65,7 @@ public:
     void UpdateRect();
     // A screen point normalised on an image's drawn area; false (and (0, 0)) when the
     // point cannot be mapped.
-    bool GetPositionOnImage01(const engine::Graphic& picture, glm::vec2 screenPoint, glm::vec2& result) const;
+    bool GetPositionOnImage01(engine::Graphic& picture, glm::vec2 screenPoint, glm::vec2& result) const;
     void ProcessDragRule(glm::vec2 screenPoint);
     void GetGearboxHandle();
     void UpdateGear(int gear);

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/widgets/Graphic.h"
 #include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Selectable.h"
 
 namespace controls {
 
@@ -32,9 +33,11 @@ bool screenToLocal(engine::GameObject& o, glm::vec2 screen, glm::vec2& local) {
     local = glm::vec2(o.inverseTransformPoint(glm::vec3(screen, 0.f)));
     return true;
 }
-bool preservesAspect(const engine::Graphic&) { return false; }
-glm::vec2 spriteSize(const engine::Graphic&) { return {0.f, 0.f}; }
+bool preservesAspect(engine::Graphic&) { return false; }
+glm::vec2 spriteSize(engine::Graphic&) { return {0.f, 0.f}; }
 void setFillAmount(engine::Graphic&, float) {}
-void setInteractable(engine::GameObject&, bool) {}
+void setInteractable(engine::GameObject& o, bool on) {
+    for (auto* s : o.getComponents<engine::Selectable>()) s->interactable = on;
+}
 
 } // namespace controls

@@ -35,8 +35,8 @@ LocalRect localRect(engine::GameObject& o);
 // A screen point in the object's own coordinates; false when it cannot be mapped.
 bool screenToLocal(engine::GameObject& o, glm::vec2 screen, glm::vec2& local);
 // Whether a picture keeps its sprite's aspect, and the sprite's size in pixels.
-bool preservesAspect(const engine::Graphic& picture);
-glm::vec2 spriteSize(const engine::Graphic& picture);
+bool preservesAspect(engine::Graphic& picture);
+glm::vec2 spriteSize(engine::Graphic& picture);
 // Fill of a filled picture (the chat gauge), 0..1.
 void setFillAmount(engine::Graphic& picture, float amount);
 // Whether an interface element (the chat entry) takes input.

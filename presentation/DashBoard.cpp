@@ -93,7 +93,7 @@ void DashBoard::UpdateInstruments() {
     speedoMeterVelo = absVelo * 3.6f;
     if (use_speed_arrow_limit) speedoMeterVelo = std::min(speedoMeterVelo, speedometer_arrow_speed_limit);
     digitalSpeedoVelo = absVelo * factor;
-    // depth orders this pass among the other drawing passes; the needles are scene objects.
+    // depth would order this pass among other screen drawing; the needles are scene objects, so it changes nothing.
 
     const float rpm = d.rpm;
     if (RPMFactor < 0.f) RPMFactor = 0.f;

@@ -16,9 +16,6 @@ void setLight(GameObject* lamp, float intensity, const glm::vec4& colour) {
     }
 }
 
-// Turns a dashboard needle reference into a plain object pointer for assignment.
-GameObject* objectOf(const engine::Ref<GameObject>& r) { return r.get(); }
-
 } // namespace
 
 void UpgradeXenon::InstallXenon(Upgradable& car, const UpgradeXenon* part, bool bSetup) {
@@ -39,7 +36,7 @@ void UpgradeBoostGauge::InstallBoostGauge(Upgradable& car, const UpgradeBoostGau
     if (!dash) return;
     if (bSetup) {
         if (!part) return;
-        dash->boost_gauge_arrow = objectOf(part->boost_arrow);
+        dash->boost_gauge_arrow = part->boost_arrow.get();
         dash->boost_gauge_arrow_start = part->start_angle_boost_arrow;
         dash->boost_gauge_factor = part->boost_arrow_factor;
     } else {
@@ -51,7 +48,7 @@ void UpgradeTacho::Apply(Upgradable& car, bool bSetup) {
     DashBoard* dash = car.ds.get();
     if (!dash) return;
     if (bSetup) {
-        dash->tachoMeterNeedleOnBoard2 = objectOf(tacho_needle);
+        dash->tachoMeterNeedleOnBoard2 = tacho_needle.get();
         dash->RPMFactor2 = RPMFactor;
         dash->tachoMeterNeedleAngle2 = tacho_needle_start_angle;
     } else {
@@ -86,8 +83,8 @@ void SwitchDash::Apply(Upgradable&, bool bSetup) {
 
 void SwitchDash::RememberOldDashboardValues() {
     if (!db) return;
-    old_speedo_arrow = objectOf(db->speedoMeterNeedleOnBoard);
-    old_tacho_arrow = objectOf(db->tachoMeterNeedleOnBoard);
+    old_speedo_arrow = db->speedoMeterNeedleOnBoard.get();
+    old_tacho_arrow = db->tachoMeterNeedleOnBoard.get();
     old_RPMfactor = db->RPMFactor;
     old_speedoFactor = db->speedoMeterFactor;
     old_speedoAngle = db->speedoMeterNeedleAngle;
@@ -96,8 +93,8 @@ void SwitchDash::RememberOldDashboardValues() {
 
 void SwitchDash::SetNewValuesToDashBoard() {
     if (!db) return;
-    db->speedoMeterNeedleOnBoard = objectOf(new_speedo_arrow);
-    db->tachoMeterNeedleOnBoard = objectOf(new_tacho_arrow);
+    db->speedoMeterNeedleOnBoard = new_speedo_arrow.get();
+    db->tachoMeterNeedleOnBoard = new_tacho_arrow.get();
     db->RPMFactor = new_RPMfactor;
     db->speedoMeterFactor = new_speedoFactor;
     db->speedoMeterNeedleAngle = new_speedoAngle;
@@ -106,8 +103,8 @@ void SwitchDash::SetNewValuesToDashBoard() {
 
 void SwitchDash::ReturnOldValuesToDashboard() {
     if (!db) return;
-    db->speedoMeterNeedleOnBoard = objectOf(old_speedo_arrow);
-    db->tachoMeterNeedleOnBoard = objectOf(old_tacho_arrow);
+    db->speedoMeterNeedleOnBoard = old_speedo_arrow.get();
+    db->tachoMeterNeedleOnBoard = old_tacho_arrow.get();
     db->RPMFactor = old_RPMfactor;
     db->speedoMeterFactor = old_speedoFactor;
     db->speedoMeterNeedleAngle = old_speedoAngle;

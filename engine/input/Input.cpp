@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/input/Haptics.h"
@@ -195,6 +196,7 @@ void Input::setSensorReading(const float* data) {
 }
 
 void Input::handleEvent(const SDL_Event& e) {
+    handleTextEvent(e);
     switch (e.type) {
     case SDL_KEYDOWN:
         if (!e.key.repeat && e.key.keysym.scancode != SDL_SCANCODE_UNKNOWN)
@@ -321,6 +323,7 @@ void Input::update(float dt) {
     mouseDelta_ = mouseAccum_;
     mouseAccum_ = glm::vec3(0.f);
     mouseFrame_ = mouseLive_;
+    textFrame_ = std::exchange(textLive_, {});
 
     for (auto& [name, c] : controls_) {
         auto state = [&](uint32_t id) -> const Source* {

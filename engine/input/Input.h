@@ -53,6 +53,15 @@ class Haptics;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
+// Typing for text fields, in the order it happened this frame: letters (SDL_TEXTINPUT,
+// UTF-8, as the keyboard layout or the phone's keyboard makes them), Backspace (with
+// key repeat) and Return.
+struct TextEdit {
+    enum Kind { Insert, Backspace, Submit };
+    Kind kind = Insert;
+    std::string text; // Insert only
+};
+
 // One finger on the screen as of this frame, in pixels from the bottom-left corner.
 struct Touch {
     int id = 0;                    // small number, the lowest free one when the finger went down
@@ -129,6 +138,14 @@ public:
     void pointerUp(int id, glm::vec2 position);
     void setAccelerationOverride(std::optional<glm::vec3> acceleration);
 
+    // Typing of this frame, and the scripted feed of it.
+    const std::vector<TextEdit>& textEdits() const { return textFrame_; }
+    void typeText(std::string_view utf8);
+    void pressEditKey(TextEdit::Kind kind);
+    // Asks the platform for typed text (the on-screen keyboard on a phone) while on.
+    void setTextInputActive(bool on);
+    bool textInputActive() const { return textInputOn_; }
+
     // Lets go of every key, button and finger (focus lost).
     void releaseAll();
 
@@ -204,6 +221,9 @@ private:
     bool accelFromSensor_ = false;
     std::vector<LiveTouch> live_;
     std::vector<Touch> touches_;
+    std::vector<TextEdit> textLive_, textFrame_;
+    bool textInputOn_ = false;
+    void handleTextEvent(const SDL_Event& event);
     mutable std::set<std::string, std::less<>> warned_;
 };
 

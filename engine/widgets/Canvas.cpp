@@ -117,6 +117,9 @@ void arrangeDownwards(GameObject& o) {
 void Canvas::layoutFrame() {
     GameObject& root = gameObject();
     if (!root.activeInHierarchy()) return;
+    // Everything drawn on a canvas has a rect; one of the default size stands in where
+    // the scene data gave none.
+    for (Graphic* g : graphicsInDrawOrder()) RectTransform::of(g->gameObject());
     RectTransform::syncTree(root);
     fitUpwards(root);
     arrangeDownwards(root);

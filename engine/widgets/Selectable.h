@@ -1,5 +1,5 @@
-// Base of the widgets that can take the input focus (drop-downs now; buttons, sliders
-// and input fields later).
+// Base of the widgets that can take the input focus: buttons, toggles, sliders,
+// drop-downs and input fields.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"

@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderComponents.h"
 #include "tests/support/TestEngine.h"
+#include "tuning/Upgradable.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ TEST_P(CarLooks, PublishedObjectsAreThereInTheirStartingState) {
         {"Cameras/CamP2", true}, {"MirrorCamPos", true}, {"Shadow", true}, {"DashBoard", true},
         {"Interior/Dash/SpeedoNeedle", true}, {"Interior/Dash/TachoNeedle", true}, {"Interior/Dash/Tacho2", false},
         {"Interior/Dash/Tacho2/Needle", true}, {"Interior/Dash/BoostGauge", false},
-        {"Interior/Dash/BoostGauge/Needle", true}, {"Exterior/Parts/HoodScoop", false},
+        {"Interior/Dash/BoostGauge/Needle", true}, {"Interior/Dash/SpeedoText", true},
+        {"Interior/Dash/GearText", true}, {"Exterior/Parts/HoodScoop", false},
     };
     for (const Want& w : table) EXPECT_EQ(at(w.path).activeSelf(), w.active) << GetParam() << " " << w.path;
 
@@ -128,6 +130,35 @@ TEST_P(CarLooks, LooksCarryNoCollidersNorBodiesAndStayOnTheCarsLayer) {
     };
     walk(*car);
     EXPECT_GT(drawn, 10);
+}
+
+// Through the car's own tuning component, as the garage fits and removes them.
+TEST(CarBodyParts, FittingABodyPartShowsItsObjectsAndRemovingItHidesThemAgain) {
+    struct Case {
+        const char *car, *part, *shows;
+    };
+    const Case cases[] = {
+        {"Niva", "kenguru1", "Exterior/Parts/BullBar"},
+        {"Patriot", "bagajnik2", "Exterior/Parts/ExpeditionRack"},
+        {"Priora", "spoiler", "Exterior/Parts/Spoiler"},
+        {"Gelik", "snorkel", "Exterior/Parts/Snorkel"},
+    };
+    for (const Case& c : cases) {
+        t2test::TestEngine eng;
+        eng->loadSceneNow("dragstrip");
+        GameObject* car = eng->instantiate(c.car);
+        ASSERT_NE(car, nullptr) << c.car;
+        eng.frames(1);
+        auto* tuned = car->find("Upgradable")->getComponent<Upgradable>();
+        GameObject* part = car->find(std::string("Upgradable/") + c.part);
+        GameObject* shown = car->find(c.shows);
+        ASSERT_TRUE(tuned && part && shown) << c.car << " " << c.part;
+        ASSERT_FALSE(shown->activeSelf());
+        tuned->InstallUpgrade(*part, false);
+        EXPECT_TRUE(shown->activeInHierarchy()) << c.car << " " << c.part;
+        tuned->UnistallUpgrade(*part, false);
+        EXPECT_FALSE(shown->activeSelf()) << c.car << " " << c.part;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, CarLooks, ::testing::ValuesIn(T2::CarNames()),

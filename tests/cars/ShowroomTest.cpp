@@ -88,7 +88,7 @@ TEST_F(Showroom, TenDistinctCarsStandOnTheGroundUnderTheSky) {
             for (size_t i = 0; i < sa.mask.size(); ++i) both += sa.mask[i] && sb.mask[i];
             EXPECT_LT(both, std::min(sa.area, sb.area) / 20) << a << " and " << b << " overlap";
         }
-    // Cars at the same distance and the same angle from the camera: in the front row the
+    // Cars at about the same distance and angle from the camera: in the front row the
     // little Oka and the long Volga, in the back row the off-roaders and the saloons.
     EXPECT_LT(seen["Oka"].area, seen["Volga"].area * 0.7) << "the Oka looks smaller than the Volga";
     EXPECT_LT(seen["Oka"].width(), seen["Volga"].width() * 0.85);

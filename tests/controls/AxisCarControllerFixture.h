@@ -27,7 +27,8 @@ public:
         cam->addComponent<engine::Camera>();
         car = eng->instantiate(carName);
         if (!car) throw std::runtime_error("car " + carName + " did not load");
-        ctl = &vehicle::replaceController<controls::AxisCarController>(*car);
+        ctl = car->getComponent<controls::AxisCarController>();
+        if (!ctl) ctl = &vehicle::replaceController<controls::AxisCarController>(*car);
         anchor("Cameras/CarCam", {-0.35f, 1.1f, 0.f});
         anchor("CamPivot", {0.f, 0.f, 0.f});
         anchor("CamPivot/CamRotator", {0.f, 2.f, -6.f});

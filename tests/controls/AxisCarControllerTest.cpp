@@ -217,6 +217,16 @@ TEST(AxisCarController, HandbrakeClutchAndStarterFollowTheirControls) {
     EXPECT_EQ(q.handbrake, 0.f);
     EXPECT_EQ(q.clutch, 0.f);
     EXPECT_FALSE(q.startEngine);
+    // The panel's held handbrake and key survive the frame's query.
+    p.ctl->handbrakeInput = 1.f;
+    p.ctl->start_engine = true;
+    p.frames(2);
+    q = p.query();
+    EXPECT_EQ(q.handbrake, 1.f);
+    EXPECT_EQ(p.ctl->handbrake, 1.f); // what the car brakes with
+    EXPECT_TRUE(q.startEngine);
+    p.ctl->handbrakeInput = 0.f;
+    p.ctl->start_engine = false;
     for (const char* b : {"Handbrake", "Clutch", "StartEngine"}) p.input->pressButton(b);
     p.frames(1);
     q = p.query();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -42,9 +43,9 @@ struct LitCar : PlayerCar {
     }
 };
 
-void expectNear(const glm::vec3& a, const glm::vec3& b, const char* what) {
-    EXPECT_LT(glm::length(a - b), 1e-3f) << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") against (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
+void expectNear(const glm::vec3& a, const glm::vec3& b, const char* what, float tolerance = 1e-3f) {
+    EXPECT_LT(glm::length(a - b), tolerance)
+        << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") against (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 } // namespace
@@ -143,8 +144,9 @@ TEST(AxisCarControllerViews, InitFindsTheSceneCameraAndTheCarAnchors) {
     EXPECT_EQ(p.ctl->camRotator.get(), p.car->find("CamPivot/CamRotator"));
     EXPECT_EQ(p.ctl->mode, AxisCarController::InsideCar);
     EXPECT_FALSE(p.ctl->NeedSwitchView); // raised only in the menu
-    p.frames(1);
-    expectNear(p.cam->position(), p.ctl->carcam->position(), "in the seat");
+    p.seconds(1.0);
+    // The seat anchor is placed after the frame, so the camera is a frame behind it.
+    expectNear(p.cam->position(), p.ctl->carcam->position(), "in the seat", 0.01f);
 }
 
 // Three requests, each after the previous flight: seat -> outside -> orbit -> seat, with
@@ -203,7 +205,7 @@ TEST(AxisCarControllerViews, ViewCycleWithOneSecondFlights) {
     }
     // Back in the seat: interior, inside exhaust, mirror on, exterior lights off.
     p.frames(1);
-    expectNear(p.cam->position(), c.carcam->position(), "in the seat");
+    expectNear(p.cam->position(), c.carcam->position(), "in the seat", 0.01f);
     EXPECT_TRUE(dash.enabled());
     EXPECT_FALSE(body.enabled());
     EXPECT_FLOAT_EQ(p.sound().exhaustVolume, 0.3f);
@@ -274,4 +276,85 @@ TEST(AxisCarControllerViews, OrbitDrag) {
         if (r.change == 0) EXPECT_NEAR(dh, 0.f, 1e-5f);
         else EXPECT_GT(dh * float(r.change), 1e-3f);
     }
+}
+
+namespace {
+
+// A scene of the test's own: a bare car (body, drivetrain, sound, controller with one
+// interior and one exterior part), a main camera, and a game control object if asked.
+std::string shippedInputJson() {
+    std::ifstream in(t2test::shippedAssets() / "config" / "input.json", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+nlohmann::json bareCarScene(bool withGameControl) {
+    nlohmann::json car = {
+        {"name", "Car"},
+        {"components",
+         {{{"type", "Rigidbody"}, {"mass", 1000}, {"useGravity", false}},
+          {{"type", "Drivetrain"}},
+          {{"type", "CarSound"}},
+          {{"type", "AxisCarController"},
+           {"Inside_Object", {"Car/Interior"}},
+           {"OutSide_Object", {"Car/Exterior"}},
+           {"muffler_vol_in_car", 0.2},
+           {"muffler_vol_out_car", 0.7}}}},
+        {"children", {{{"name", "Interior"}}, {{"name", "Exterior"}}}}};
+    nlohmann::json objects = {car, {{"name", "Cam"}, {"position", {5, 5, 5}}}};
+    if (withGameControl) objects.push_back({{"name", "GameControl"}});
+    return {{"objects", objects}};
+}
+
+} // namespace
+
+// In the menu the car is on show: Init asks for the outside view, the first frame flies
+// out and shows the exterior, and with the camera not placed there the flight never ends.
+TEST(AxisCarControllerViews, MenuShowsTheCarFromOutsideAndLeavesTheCameraAlone) {
+    t2test::TestAssets assets;
+    assets.writeFile("config/input.json", shippedInputJson());
+    assets.writeScene("menu", bareCarScene(true));
+    t2test::TestEngine eng(assets.path());
+    engine::installInput(eng.get());
+    eng->loadSceneNow("menu");
+    eng.frames(1);
+    engine::GameObject* car = eng->find("Car");
+    auto* ctl = car->getComponent<AxisCarController>();
+    EXPECT_TRUE(ctl->camOff);
+    EXPECT_TRUE(ctl->isPlayable);
+    ctl->Init();
+    EXPECT_TRUE(ctl->NeedSwitchView);
+    EXPECT_TRUE(car->find("Interior")->activeSelf());
+    eng.frames(1);
+    EXPECT_EQ(ctl->mode, AxisCarController::FlyOutside);
+    EXPECT_FALSE(car->find("Interior")->activeSelf());
+    EXPECT_TRUE(car->find("Exterior")->activeSelf());
+    EXPECT_FLOAT_EQ(car->getComponent<vehicle::CarSound>()->exhaustVolume, 0.7f);
+    eng.frames(180);
+    EXPECT_EQ(ctl->mode, AxisCarController::FlyOutside);
+    EXPECT_EQ(eng->find("Cam")->position(), glm::vec3(5, 5, 5));
+}
+
+// Without game control nobody drives: the keys do nothing, the car holds its brake
+// request, and a view request is still carried out.
+TEST(AxisCarControllerViews, WithoutGameControlTheCarIsOnlyShown) {
+    t2test::TestAssets assets;
+    assets.writeFile("config/input.json", shippedInputJson());
+    assets.writeScene("showroom", bareCarScene(false));
+    t2test::TestEngine eng(assets.path());
+    engine::Input& in = engine::installInput(eng.get());
+    eng->loadSceneNow("showroom");
+    eng.frames(1);
+    engine::GameObject* car = eng->find("Car");
+    auto* ctl = car->getComponent<AxisCarController>();
+    EXPECT_FALSE(ctl->isPlayable);
+    ctl->Init();
+    in.pressButton("Throttle");
+    ctl->NeedSwitchView = true;
+    eng.frames(30);
+    EXPECT_EQ(ctl->throttle, 0.f);
+    EXPECT_FALSE(ctl->acceleratorKey);
+    EXPECT_TRUE(ctl->brake_pedal);
+    EXPECT_FALSE(ctl->NeedSwitchView);
+    EXPECT_EQ(ctl->mode, AxisCarController::FlyOutside);
+    EXPECT_FALSE(car->find("Interior")->activeSelf());
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/EncryptedStore.h"
@@ -16,16 +18,14 @@ namespace {
 
 using onlinetest::framesUntil;
 
-// A scene with the settings client and the ad scheduler, as the menu holds them.
-nlohmann::json adsScene() {
-    return {{"objects",
-             {{{"name", "KorServer"}, {"components", {{{"type", "KorServer"}}}}},
-              {{"name", "KorAds"}, {"components", {{{"type", "KorAds"}, {"server", "KorServer"}}}}}}}};
-}
+// A scene with the shipped settings client and ad scheduler, as every scene holds them.
+nlohmann::json adsScene() { return {{"objects", {{{"template", "Online/KorAds"}}}}}; }
 
 class RemoteSettings : public ::testing::Test {
 protected:
     void SetUp() override {
+        std::ifstream shipped(t2test::shippedAssets() / "resources/Online/KorAds.json");
+        assets.writeFile("resources/Online/KorAds.json", std::string(std::istreambuf_iterator<char>(shipped), {}));
         assets.writeScene("a", adsScene());
         assets.writeScene("b", adsScene());
         server.routes().Get("/tamber2/t2settings", [this](const httplib::Request&, httplib::Response& res) {

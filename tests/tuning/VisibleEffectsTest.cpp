@@ -3,12 +3,17 @@
 // tuned car.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "catalogue/T2.h"
 #include "controls/AxisCarController.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/render/RenderComponents.h"
 #include "presentation/DashBoard.h"
+#include "tests/support/TestEngine.h"
 #include "tests/tuning/CarFixture.h"
 #include "tuning/UpgradeEffects.h"
+#include "vehicle/Drivetrain.h"
 
 using nlohmann::json;
 using t2test::CarFixture;
@@ -275,4 +280,100 @@ TEST(VisibleEffects, VisiblePartsShowAndHideTheirListsAndRemovalSwapsBack) {
     EXPECT_EQ(all(), (std::vector<bool>{true, true, false}));
     car.UnistallUpgrade(fx.part("kenguru1"), false);
     EXPECT_EQ(all(), asBuilt);
+}
+
+namespace {
+
+// What the visible parts may change on a car: every object's activation, every mesh's
+// material colour, the beams and the dashboard's needles and their calibration.
+struct Looks {
+    std::map<std::string, bool> active;
+    std::map<std::string, glm::vec4> colours;
+    std::map<std::string, float> values;
+    std::map<std::string, const engine::GameObject*> needles;
+    bool operator==(const Looks&) const = default;
+};
+
+void collect(const engine::GameObject& o, const std::string& path, Looks& out) {
+    out.active[path] = o.activeSelf();
+    if (auto* r = o.getComponent<engine::MeshRenderer>()) out.colours[path] = r->material.color;
+    if (auto* l = o.getComponent<engine::Light>()) {
+        out.values[path + " light"] = l->intensity;
+        out.colours[path + " light"] = glm::vec4(l->color, 1.f);
+    }
+    for (auto& c : o.children()) collect(*c, path + "/" + c->name, out);
+}
+
+Looks looksOf(Upgradable& car) {
+    Looks l;
+    collect(car.carRoot(), "", l);
+    const DashBoard& d = *car.ds;
+    l.values.insert({{"RPMFactor", d.RPMFactor},
+                     {"RPMFactor2", d.RPMFactor2},
+                     {"speedoMeterFactor", d.speedoMeterFactor},
+                     {"speedoMeterNeedleAngle", d.speedoMeterNeedleAngle},
+                     {"tachoMeterNeedleAngle", d.tachoMeterNeedleAngle},
+                     {"tachoMeterNeedleAngle2", d.tachoMeterNeedleAngle2}});
+    // The boost gauge's calibration stays behind when it comes off; without its needle it shows nothing.
+    l.needles = {{"speedo", d.speedoMeterNeedleOnBoard.get()},
+                 {"tacho", d.tachoMeterNeedleOnBoard.get()},
+                 {"tacho2", d.tachoMeterNeedleOnBoard2.get()},
+                 {"boost", d.boost_gauge_arrow.get()}};
+    return l;
+}
+
+// Names what differs, for a readable failure.
+std::string differences(const Looks& a, const Looks& b) {
+    std::string out;
+    auto each = [&](const auto& x, const auto& y, const char* what) {
+        for (const auto& [k, v] : x)
+            if (auto it = y.find(k); it == y.end() || !(it->second == v)) out += std::string(what) + " " + k + "; ";
+    };
+    each(a.active, b.active, "active");
+    each(a.colours, b.colours, "colour");
+    each(a.values, b.values, "value");
+    each(a.needles, b.needles, "needle");
+    return out;
+}
+
+bool visiblePart(const engine::GameObject& part) {
+    return part.getComponent<UpgradeXenon>() || part.getComponent<UpgradeBoostGauge>() ||
+           part.getComponent<UpgradeTacho>() || part.getComponent<SwitchDash>() ||
+           part.getComponent<UpgradeMaterial>() || part.getComponent<UpgradeVisibleParts>();
+}
+
+} // namespace
+
+TEST(VisibleEffects, EveryVisiblePartOfTheShippedCarsComesOffLeavingTheCarAsBuilt) {
+    t2test::TestEngine eng;
+    for (const std::string& name : T2::CarNames()) {
+        SCOPED_TRACE(name);
+        engine::GameObject* root = eng->instantiate(name);
+        ASSERT_NE(root, nullptr);
+        eng.frames(1);
+        Upgradable& car = *root->find("Upgradable")->getComponent<Upgradable>();
+        ASSERT_NE(car.ds.get(), nullptr) << "no dashboard";
+        const Looks asBuilt = looksOf(car);
+        int seen = 0;
+        for (auto& child : car.gameObject().children()) {
+            if (!visiblePart(*child)) continue;
+            SCOPED_TRACE(child->name);
+            ++seen;
+            car.InstallUpgrade(*child, true);
+            EXPECT_NE(differences(looksOf(car), asBuilt), "") << "changes nothing the player sees";
+            if (child->getComponent<UpgradeBoostGauge>()) {
+                car.drivetrain()->boost = 0.5f;
+                eng.frames(1);
+                const float boost = car.drivetrain()->boost; // as the engine model left it for the pass
+                EXPECT_GT(boost, 0.f);
+                EXPECT_FLOAT_EQ(car.ds->boost_gauge_arrow_actual,
+                                boost * car.ds->boost_gauge_factor + car.ds->boost_gauge_arrow_start);
+            }
+            car.UnistallUpgrade(*child, true);
+            EXPECT_EQ(differences(looksOf(car), asBuilt), "");
+        }
+        EXPECT_GT(seen, 0) << "no visible parts";
+        eng->destroy(root);
+        eng.frames(1);
+    }
 }

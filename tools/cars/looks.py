@@ -27,7 +27,7 @@ INTERIOR = "Interior"
 EXTERIOR_OBJECTS = [EXTERIOR]
 INTERIOR_OBJECTS = [INTERIOR]
 GLASS = "Exterior/Glass"
-SIDE_MIRRORS = "Exterior/Mirrors"
+SIDE_MIRRORS = "Body/Mirrors"
 
 # Lamps. The lamp lenses carry the lamp materials: "_EmissionLM" is 0 while the lamps
 # are off. HEAD_LAMPS and TAIL_LAMPS are one mesh each (all the car's head lamps, all
@@ -65,6 +65,10 @@ TACHO2_POD = "Interior/Dash/Tacho2"
 TACHO2_NEEDLE = "Interior/Dash/Tacho2/Needle"
 BOOST_POD = "Interior/Dash/BoostGauge"
 BOOST_NEEDLE = "Interior/Dash/BoostGauge/Needle"
+# Empty anchors in the dials' lower halves for the digital speed and gear read-outs,
+# facing the driver.
+SPEEDO_TEXT = "Interior/Dash/SpeedoText"
+GEAR_TEXT = "Interior/Dash/GearText"
 # Where the dial faces put their scales: the needle angle at the scale's start, the
 # sweep to its end, and the value printed at the end.
 DIALS = {
@@ -101,8 +105,8 @@ CAR_LAYER = 8  # the car template's layer
 # Each car's paint, as the factories offered them.
 BODY_COLOURS = {
     "Niva": [0.85, 0.85, 0.8], "Oka": [0.9, 0.75, 0.1], "Patriot": [0.2, 0.35, 0.2], "Priora": [0.55, 0.55, 0.6],
-    "Samara2": [0.1, 0.25, 0.55], "Vaz2101": [0.9, 0.9, 0.85], "Gelik": [0.08, 0.08, 0.08],
-    "Vaz2106": [0.6, 0.1, 0.1], "Vaz2107": [0.75, 0.1, 0.1], "Volga": [0.1, 0.1, 0.12],
+    "Samara2": [0.1, 0.25, 0.55], "Vaz2101": [0.9, 0.9, 0.85], "Gelik": [0.13, 0.13, 0.14],
+    "Vaz2106": [0.8, 0.68, 0.45], "Vaz2107": [0.75, 0.1, 0.1], "Volga": [0.1, 0.1, 0.12],
 }
 
 # One row per car, lengths in metres (length, width, height, clearance and the wheels
@@ -115,22 +119,22 @@ BODY_COLOURS = {
 #   back    the rear window's run; trunk: rear window's foot to the tail
 #   tumble  roof width over waist width
 #   round   radius of the body's upper edges; plan: how much the corners draw in
-#   lamps   head lamp shape: round, round2 (paired), rect; lamp: its size (w, h)
+#   lamps   head lamp shape: round, round2 (paired), rect, swept; lamp: its size (w, h)
 #   tail    tail lamp size (w, h); grille: bars, slats, mesh, slot
 #   bumper  chrome, plastic, steel or body; doors: 2 or 4 side doors
-#   spare   spare wheel on the tailgate
+#   spare   spare wheel on the tailgate; flares: black wheel-arch flares
 SHAPES = {
     "Niva": dict(nose=0.86, belt=0.98, deck=0.98, hood=1.2, screen=0.36, back=0.12, trunk=0.0, tumble=0.86,
                  round=0.09, plan=0.06, lamps="round", lamp=(0.17, 0.17), tail=(0.12, 0.24), grille="slats",
-                 bumper="steel", doors=2, spare=False),
+                 bumper="steel", doors=2, spare=False, flares=True),
     "Oka": dict(nose=0.66, belt=0.84, deck=0.84, hood=0.78, screen=0.55, back=0.22, trunk=0.0, tumble=0.8,
                 round=0.13, plan=0.08, lamps="rect", lamp=(0.24, 0.12), tail=(0.14, 0.13), grille="slot",
                 bumper="plastic", doors=2, spare=False),
     "Patriot": dict(nose=1.06, belt=1.16, deck=1.16, hood=1.38, screen=0.42, back=0.1, trunk=0.0, tumble=0.9,
                     round=0.1, plan=0.07, lamps="rect", lamp=(0.33, 0.18), tail=(0.1, 0.36), grille="slats",
-                    bumper="plastic", doors=4, spare=True),
+                    bumper="plastic", doors=4, spare=True, flares=True),
     "Priora": dict(nose=0.7, belt=0.92, deck=0.98, hood=1.05, screen=0.78, back=0.55, trunk=0.72, tumble=0.8,
-                   round=0.14, plan=0.1, lamps="rect", lamp=(0.36, 0.13), tail=(0.36, 0.14), grille="slot",
+                   round=0.14, plan=0.1, lamps="swept", lamp=(0.36, 0.14), tail=(0.36, 0.14), grille="slot",
                    bumper="body", doors=4, spare=False),
     "Samara2": dict(nose=0.68, belt=0.9, deck=0.92, hood=1.05, screen=0.74, back=0.6, trunk=0.28, tumble=0.8,
                     round=0.12, plan=0.08, lamps="rect", lamp=(0.34, 0.12), tail=(0.4, 0.14), grille="slot",
@@ -140,7 +144,7 @@ SHAPES = {
                     bumper="chrome", doors=4, spare=False),
     "Gelik": dict(nose=1.06, belt=1.2, deck=1.2, hood=1.34, screen=0.26, back=0.04, trunk=0.0, tumble=0.95,
                   round=0.03, plan=0.02, lamps="round", lamp=(0.19, 0.19), tail=(0.11, 0.26), grille="slats",
-                  bumper="plastic", doors=4, spare=True),
+                  bumper="plastic", doors=4, spare=True, flares=True),
     "Vaz2106": dict(nose=0.8, belt=0.88, deck=0.88, hood=1.16, screen=0.5, back=0.42, trunk=0.93, tumble=0.84,
                     round=0.07, plan=0.05, lamps="round2", lamp=(0.14, 0.14), tail=(0.32, 0.15), grille="mesh",
                     bumper="chrome", doors=4, spare=False),
@@ -153,7 +157,7 @@ SHAPES = {
 }
 
 GLASS_COLOUR = [0.07, 0.09, 0.12, 1]
-TRIM_COLOUR = [0.06, 0.06, 0.06, 1]
+TRIM_COLOUR = [0.04, 0.04, 0.04, 1]
 CHROME_COLOUR = [0.78, 0.8, 0.82, 1]
 SEAT_COLOURS = {"Vaz2101": [0.35, 0.22, 0.14], "Vaz2106": [0.3, 0.12, 0.1], "Volga": [0.4, 0.36, 0.3]}
 
@@ -391,6 +395,15 @@ def lamps_front(f):
     for x, y, r in head_lamp_places(f):
         if f.s["lamps"].startswith("round"):
             m.disc((x, y, f.zf + 0.01), "z", r * 0.92, 0.04, 18)
+        elif f.s["lamps"] == "swept":  # narrowing towards the middle, wrapped round the wing
+            side = 1 if x > 0 else -1
+            xi, xo = x - side * w / 2, x + side * w / 2
+            front = [(xi, y - h * 0.3, f.zf + 0.03), (xo, y - h / 2, f.zf + 0.03), (xo, y + h / 2, f.zf + 0.03),
+                     (xi, y + h * 0.2, f.zf + 0.03)]
+            back = [(px - side * 0.0, py, pz - 0.06) for px, py, pz in front]
+            back[1] = (xo + side * 0.01, y - h / 2, f.zf - 0.12)
+            back[2] = (xo + side * 0.01, y + h / 2, f.zf - 0.12)
+            m.hexahedron(front + back)
         else:
             m.box((x, y, f.zf + 0.01), (w, h, 0.04))
     return m
@@ -413,17 +426,22 @@ def lamps_back(f):
     return m
 
 
-def glow_mesh(f):
-    m = Mesh()
+def halo(m, x, y, z, rx, ry, facing):
+    """A flat octagon facing along +Z or -Z: the haze around a lit lamp."""
+    pts = [(x + rx * math.cos(math.pi * k / 4 + math.pi / 8), y + ry * math.sin(math.pi * k / 4 + math.pi / 8), z)
+           for k in range(8)]
+    m.face(pts, (0, 0, facing))
+
+
+def glow_meshes(f):
+    head, tail = Mesh(), Mesh()
     w, h = f.s["lamp"]
     for x, y, r in head_lamp_places(f):
-        m.face([(x - w, y - h, f.zf + 0.04), (x + w, y - h, f.zf + 0.04), (x + w, y + h, f.zf + 0.04),
-                (x - w, y + h, f.zf + 0.04)], (0, 0, 1))
+        halo(head, x, y, f.zf + 0.04, w * 0.9, h * 0.9 + 0.03, 1)
     tw, th = f.s["tail"]
     for x, y in tail_lamp_places(f):
-        m.face([(x - tw, y - th, f.zr - 0.04), (x + tw, y - th, f.zr - 0.04), (x + tw, y + th, f.zr - 0.04),
-                (x - tw, y + th, f.zr - 0.04)], (0, 0, -1))
-    return m
+        halo(tail, x, y, f.zr - 0.04, tw * 0.8, th * 0.8 + 0.03, -1)
+    return head, tail
 
 
 def trim_mesh(f):
@@ -450,6 +468,15 @@ def trim_mesh(f):
     for side in (-1, 1):
         x = side * (f.hw + 0.005)
         m.box((x, f.cl + 0.1, (f.axles[0] + f.axles[1]) / 2), (0.012, 0.06, f.axles[0] - f.axles[1] - 2.3 * f.r))
+    if s.get("flares"):  # black wheel-arch flares of the off-roaders
+        ra = f.r * 1.1 + 0.03
+        for az in f.axles:
+            for side in (-1, 1):
+                x = side * (f.half_width(az) + 0.015)
+                pts = [(x, f.r * 0.98 + ra * math.sin(math.pi * k / 8), az + ra * math.cos(math.pi * k / 8))
+                       for k in range(9)]
+                for p0, p1 in zip(pts, pts[1:]):
+                    m.beam(p0, p1, (1, 0, 0), 0.05, 0.07)
     if s["spare"]:
         r = f.r * 0.95
         m.disc((0.0 if s["doors"] == 4 and f.W < 1.8 else -0.25, f.belt - 0.05, f.zr - 0.13), "z", r, 0.2, 18)
@@ -596,7 +623,8 @@ def interior(car, f):
     for side in (-1, 1):  # door cards
         trim.box((side * (f.gw_bottom - 0.045), (f.floor + f.belt) / 2 - 0.01, (z_face + f.z_bl) / 2),
                  (0.03, f.belt - f.floor - 0.02, z_face - f.z_bl))
-    trim.box((0, f.H - 0.055, (f.z_roof1 + f.z_roof2) / 2), (2 * f.gw_top, 0.01, f.z_roof1 - f.z_roof2))
+    liner = Mesh()
+    liner.box((0, f.H - 0.055, (f.z_roof1 + f.z_roof2) / 2), (2 * f.gw_top, 0.01, f.z_roof1 - f.z_roof2))
     # Seats: two in front, a bench behind when the cabin has room.
     seats = Mesh()
     hip_z = ez - 0.12
@@ -610,7 +638,7 @@ def interior(car, f):
         seats.box((0, f.seat + 0.24, bench_z - 0.15), (2 * f.gw_bottom - 0.12, 0.56, 0.11), (-14, 0, 0))
     # Gauges: speedometer on the left, tachometer on the right as the driver sees them.
     # The panel faces the driver (its +Z towards the seat), so its +X is the driver's left.
-    gy = f.belt - 0.08
+    gy = f.belt + 0.015  # the cluster stands on the dash top, under its visor
     speedo, speedo_needle = dial("Speedo", 0.075, 0, 0.06, 0.05, "SpeedoNeedle")
     tacho, tacho_needle = dial("Tacho", -0.075, 0, 0.06, 0.05, "TachoNeedle")
     speedo_needle["position"] = r3((0.075, 0, 0.012))
@@ -620,20 +648,22 @@ def interior(car, f):
     pod2["children"].append(n2)
     boost["children"].append(nb)
     hood = Mesh()
-    hood.box((0, 0.045, 0.03), (0.32, 0.03, 0.1))  # the cluster's visor
+    hood.box((0, 0.07, -0.03), (0.34, 0.02, 0.14))  # the cluster's visor
+    hood.box((0, 0.0, -0.05), (0.34, 0.14, 0.08))  # and its housing
     dash = node("Dash", position=(ex, gy, z_face - 0.004), rotation=(0, 180, 0), children=[
-        mesh_node("Visor", hood, lit(TRIM_COLOUR)), speedo, tacho, speedo_needle, tacho_needle, pod2, boost])
+        mesh_node("Visor", hood, lit(TRIM_COLOUR)), speedo, tacho, speedo_needle, tacho_needle, pod2, boost,
+        node("SpeedoText", position=(0.075, -0.03, 0.013)), node("GearText", position=(-0.075, -0.03, 0.013))])
     # Steering wheel: rim, spokes and hub, the column behind it.
     wheel = Mesh()
     wheel.ring((0, 0, 0), "z", 0.185, 0.016, 24, 6)
-    for a in (90, 210, 330):
+    for a in (0, 180, 270):
         ra = math.radians(a)
         wheel.beam((0, 0, 0), (0.175 * math.cos(ra), 0.175 * math.sin(ra), 0), (0, 0, 1), 0.035, 0.02)
     wheel.disc((0, 0, 0.0), "z", 0.05, 0.05, 12)
     wheel.disc((0, 0, 0.2), "z", 0.03, 0.35, 8)
-    steer_z = ez + 0.36
-    steering = mesh_node("SteeringWheel", wheel, lit([0.05, 0.05, 0.05, 1]), position=(ex, f.belt - 0.02, steer_z),
-                         rotation=(22, 0, 0))
+    steer_z = ez + 0.4
+    steering = mesh_node("SteeringWheel", wheel, lit([0.05, 0.05, 0.05, 1]), position=(ex, f.belt - 0.1, steer_z),
+                         rotation=(25, 0, 0))
     # Rear-view mirror at the windscreen's top.
     mirror_pos = (0, f.H - 0.14, f.z_roof1 - 0.12)
     shell = Mesh()
@@ -645,7 +675,8 @@ def interior(car, f):
     mirror = mesh_node("Mirror", shell, lit(TRIM_COLOUR), position=mirror_pos, children=[
         mesh_node("Glass", glass, lit([0.5, 0.55, 0.6, 1]))])
     return node("Interior", children=[
-        mesh_node("Trim", trim, lit([0.1, 0.1, 0.11, 1])), mesh_node("Seats", seats, lit(seat_colour)), dash,
+        mesh_node("Trim", trim, lit([0.1, 0.1, 0.11, 1])), mesh_node("Headliner", liner, lit([0.55, 0.54, 0.5, 1])),
+        mesh_node("Seats", seats, lit(seat_colour)), dash,
         steering, mirror])
 
 
@@ -666,7 +697,7 @@ def anchors(f):
     p1 = (ex - 0.1, f.H + 0.35, ez - 1.6)
     p2 = (0, f.H + 0.85, f.zr - 3.6)
     cams = node("Cameras", children=[
-        node("CarCam", position=f.eye, rotation=(6, 0, 0)),
+        node("CarCam", position=f.eye, rotation=(9, 0, 0)),
         node("CamP1", position=p1, rotation=look_angles(p1, (0, f.H * 0.8, f.zf + 2))),
         node("CamP2", position=p2, rotation=look_angles(p2, (0, f.H * 0.6, f.zf + 1.5))),
     ])
@@ -695,7 +726,10 @@ def lights(f):
         mesh_node("Lamps", lamps_front(f), lit([0.9, 0.9, 0.85, 1], _EmissionLM=lamp_on))])
     back = node("Back", children=[
         mesh_node("Lamps", lamps_back(f), lit([0.55, 0.04, 0.03, 1], _EmissionLM=lamp_on))])
-    glow = mesh_node("Glow", glow_mesh(f), unlit([1, 0.9, 0.6, 0.3], transparent=True), active=False)
+    head_glow, tail_glow = glow_meshes(f)
+    glow = node("Glow", active=False, children=[
+        mesh_node("Head", head_glow, unlit([1, 0.92, 0.7, 0.35], transparent=True)),
+        mesh_node("Tail", tail_glow, unlit([1, 0.1, 0.05, 0.3], transparent=True))])
     y = front_face_y(f)
     z = f.zf + 0.05
     spot = lambda name, pitch, rng, angle, intensity: node(  # noqa: E731
@@ -737,10 +771,43 @@ def extend(car, obj, g):
     paint = BODY_COLOURS[car["name"]]
     body = mesh_node("Body", body_mesh(f), lit(paint), children=[
         mesh_node("Trim", trim_mesh(f), lit(TRIM_COLOUR)),
-        mesh_node("Chrome", chrome_mesh(f), lit(CHROME_COLOUR))])
+        mesh_node("Chrome", chrome_mesh(f), lit(CHROME_COLOUR)),
+        mesh_node("Mirrors", side_mirrors(f), lit(paint))])
     exterior = node("Exterior", children=[
         mesh_node("Glass", glass_mesh(f), lit(GLASS_COLOUR)),
-        mesh_node("Mirrors", side_mirrors(f), lit(paint)),
         node("Parts", children=part_objects(car, f))])
     kids = [body, exterior, interior(car, f), lights(f)] + anchors(f) + [shadow(f)]
     obj["children"] = [c for c in obj["children"] if c["name"] not in ("Body", "Cabin")] + kids
+    show_body_parts(obj)
+    check_published(car, obj)
+
+
+def show_body_parts(obj):
+    """Each body part or extra gauge the car carries shows its objects while fitted."""
+    upgradable = next(c for c in obj["children"] if c["name"] == "Upgradable")
+    for part in upgradable.get("children", []):
+        shows = VISIBLE_PARTS.get(part["name"]) or GAUGE_PODS.get(part["name"])
+        if shows:
+            part["components"].append({"type": "UpgradeVisibleParts", "visibleParts": shows, "hiddenParts": []})
+
+
+def published_paths(car):
+    from tuning import PARTS
+
+    paths = [BODY, BODY_TRIM, BODY_CHROME, SIDE_MIRRORS, GLASS, LIGHTS, HEAD_LAMPS, TAIL_LAMPS, HEAD_NEAR, HEAD_FAR,
+             CAR_CAM, CAM_PIVOT, CAM_ROTATOR, CAM_P1, CAM_P2, MIRROR_CAM_POS, MIRROR, MIRROR_SURFACE,
+             STEERING_WHEEL, DASH, SPEEDO_TEXT, GEAR_TEXT, SHADOW, PARTS_DIR]
+    paths += EXTERIOR_OBJECTS + INTERIOR_OBJECTS + FRONT_LIGHTS + BACK_LIGHTS + LAMP_GLOW
+    paths += [d["needle"] for d in DIALS.values()] + [p for pods in GAUGE_PODS.values() for p in pods]
+    paths += [p for key, ps in VISIBLE_PARTS.items() if key in PARTS[car["name"]] or key == "m5hood" for p in ps]
+    return paths
+
+
+def check_published(car, obj):
+    """Every published path names an object of the template."""
+    for path in published_paths(car):
+        o = obj
+        for name in path.split("/"):
+            o = next((c for c in o.get("children", []) if c["name"] == name), None)
+            if o is None:
+                raise ValueError("%s: no object at the published path %s" % (car["name"], path))

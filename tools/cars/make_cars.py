@@ -726,7 +726,8 @@ def validate(files):
         gears = next(c for c in root["components"] if c["type"] == "Drivetrain")["gearRatios"]
         parts = find(root, "Upgradable")["children"]
         names = [p["name"] for p in parts]
-        if len(set(names)) != len(names) or not 12 <= len(names) <= 25:
+        # Up to 25 drivetrain and chassis parts, and the lights, gauges and body parts on top.
+        if len(set(names)) != len(names) or not 12 <= len(names) <= 32:
             raise ValueError("%s: %d parts, or one twice" % (car["name"], len(names)))
         for p in parts:
             if p["name"] not in keys:

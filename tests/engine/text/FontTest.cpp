@@ -111,7 +111,7 @@ TEST_F(FontTest, LabelMeasuresWithTheFontAndWrapsAtItsRect) {
     EXPECT_NE(text.preferredSize().x, 20.f) << "not the rough half-size estimate";
     text.text = "Start the engine";
     text.wrap = true;
-    o.addComponent<engine::RectTransform>().sizeDelta = {engine::measureText(*font, "Start the", style).x + 1, 10};
+    engine::RectTransform::of(o).sizeDelta = {engine::measureText(*font, "Start the", style).x + 1, 10};
     EXPECT_EQ(text.preferredSize().y, 2 * font->lineHeight(10));
 }
 

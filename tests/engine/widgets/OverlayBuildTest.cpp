@@ -111,6 +111,17 @@ TEST(OverlayBuildTest, TextGlyphsComeFromTheAtlasAndMasksClip) {
     EXPECT_EQ(engine::PointerRouter::raycastAll(rig.e(), {30, 90}).size(), 1u);
 }
 
+TEST(OverlayBuildTest, LabelWithoutARectGetsOneAndIsDrawn) {
+    WidgetRig rig;
+    auto& label = rig.canvas().createChild("laMaxSpeed");
+    label.addComponent<engine::Text>().text = "120";
+    rig.frame();
+    auto* rt = label.getComponent<engine::RectTransform>();
+    ASSERT_NE(rt, nullptr);
+    EXPECT_EQ(rt->rect().size(), glm::vec2(100, 100));
+    EXPECT_EQ(build(rig).quads.size(), 3u);
+}
+
 TEST(OverlayBuildTest, RendererDrawsImagesAndTextOffScreen) {
     WidgetRig rig;
     engine::Renderer& renderer = t2test::installOffscreen(rig.e(), 128, 64);
