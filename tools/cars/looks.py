@@ -694,7 +694,9 @@ def anchors(f):
     ex, ey, ez = f.eye
     mid_z = (f.zf + f.zr) / 2
     centre = (0, f.H * 0.55, mid_z)
-    p1 = (ex - 0.1, f.H + 0.35, ez - 1.6)
+    # The flights out of and into the seat start and end here, just over the driver's
+    # head, so the cut between the seat and the flight is short.
+    p1 = (ex, f.H + 0.15, ez - 0.6)
     p2 = (0, f.H + 0.85, f.zr - 3.6)
     cams = node("Cameras", children=[
         node("CarCam", position=f.eye, rotation=(9, 0, 0)),
