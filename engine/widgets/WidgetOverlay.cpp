@@ -111,7 +111,9 @@ void appendText(Engine& engine, Text& text, const glm::mat4& m, glm::vec4 clip, 
     const UiRect r = rt->rect();
     // Rasterise at the size the letters cover on the screen, so they stay sharp.
     const float pixelsPerUnit = std::abs(glm::length(glm::vec3(m[1])));
-    const TextLayout laid = layoutText(*font, text.text, text.style(), r.min(), r.size(), pixelsPerUnit);
+    const TextLayout* laidOut = text.layout(r.min(), r.size(), pixelsPerUnit);
+    if (!laidOut) return;
+    const TextLayout& laid = *laidOut;
     const Image& atlas = font->atlas();
     const int tex = out.texture({"", &atlas, font->atlasVersion()});
     const glm::vec2 atlasSize(float(atlas.width), float(atlas.height));
