@@ -13,6 +13,10 @@ void registerComponents(engine::ComponentRegistry& registry) {
     registry.add<GameControl>("GameControl");
     registry.add<Measure>("Measure");
     registry.add<lbResult100kmh>("lbResult100kmh");
+    registry.addOperation<GameControl>("HideMessage", &GameControl::HideMessage);
+    registry.addOperation<GameControl>("RestorePlayer", &GameControl::RestorePlayer);
+    registry.addOperation<GameControl>("LoadLocalPlayerCarOffline", &GameControl::LoadLocalPlayerCarOffline);
+    registry.addOperation<Measure>("UpdateLabels", &Measure::UpdateLabels);
 }
 
 } // namespace modes

@@ -48,8 +48,9 @@ std::string graphicsDeviceName(engine::Engine& engine) {
     const auto* renderer = engine.service<engine::Renderer>();
     const auto* context = renderer ? renderer->context() : nullptr;
     if (!context) return "NullDevice";
-    // The description reads "<kind>: <GL version>, <GL renderer>".
-    const std::string description = context->description();
+    // The description reads "<kind>: <GL version>, <GL renderer>"; the kind may hold a comma.
+    std::string description = context->description();
+    if (const auto colon = description.find(": "); colon != std::string::npos) description.erase(0, colon + 2);
     const auto comma = description.find(", ");
     return addressSafe(comma == std::string::npos ? description : description.substr(comma + 2));
 }

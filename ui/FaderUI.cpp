@@ -4,8 +4,12 @@
 #include "engine/core/Log.h"
 
 void FaderUI::awake() {
+    // Over the whole screen, whatever the scene gave it.
     engine::RectTransform& rect = engine::RectTransform::of(gameObject());
-    rect.size = glm::vec2(float(engine().screen().width), float(engine().screen().height));
+    rect.anchorMin = glm::vec2(0.f);
+    rect.anchorMax = glm::vec2(1.f);
+    rect.sizeDelta = glm::vec2(0.f);
+    rect.anchoredPosition = glm::vec2(0.f);
     rt = &rect;
 }
 

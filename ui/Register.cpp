@@ -9,6 +9,8 @@
 #include "ui/LangPopup.h"
 #include "ui/Menu.h"
 #include "ui/MessageSystem.h"
+#include "ui/UIPageAlignToScreen.h"
+#include "ui/UIPageHidden.h"
 
 namespace ui {
 
@@ -21,6 +23,11 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<Menu>("Menu");
     r.add<FaderUI>("FaderUI");
     r.add<MessageSystem>("MessageSystem");
+    r.add<UIPageHidden>("UIPageHidden");
+    r.add<UIPageAlignToScreen>("UIPageAlignToScreen");
+    r.addOperation<FaderUI>("FadeOut", &FaderUI::FadeOut);
+    r.addOperation<MessageSystem>("Hide", &MessageSystem::Hide);
+    r.addOperation<MessageSystem>("ShowHideUpgrades", &MessageSystem::ShowHideUpgrades);
 }
 
 } // namespace ui

@@ -2,6 +2,7 @@
 // events reaching the input system on the frame they are due.
 #include <gtest/gtest.h>
 
+#include "app/CommandLine.h"
 #include "app/Script.h"
 #include "controls/ElementRect.h"
 #include "engine/input/Input.h"
@@ -153,6 +154,25 @@ TEST(Script, ElementPointsAreTheCentresOfTheirRectangles) {
     EXPECT_FALSE(elementCentre(*game, "Hidden")) << "not on screen";
     EXPECT_FALSE(elementCentre(*game, "Bare")) << "no rectangle";
     EXPECT_FALSE(elementCentre(*game, "Nowhere"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScriptCommandLine, CarScriptAndDumpFlags) {
+    std::string error;
+    auto cl = parseCommandLine({"--car", "gelik", "--script", "run.t2play", "--dump-ui"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->car, "gelik");
+    EXPECT_EQ(*carIndexByName(cl->car), 6);
+    EXPECT_EQ(cl->script, "run.t2play");
+    EXPECT_TRUE(cl->dumpUi);
+
+    EXPECT_FALSE(parseCommandLine({"--car", "Lada"}, error));
+    EXPECT_NE(error.find("--car needs one of Niva, Oka,"), std::string::npos) << error;
+    EXPECT_NE(error.find("not 'Lada'"), std::string::npos) << error;
+    EXPECT_FALSE(parseCommandLine({"--script"}, error));
 }
 
 } // namespace

@@ -19,6 +19,7 @@ TEST_F(MeasureTest, OnlyRollingForwardInAForwardGearStartsTheRun) {
     };
     const Case cases[] = {
         {-2.f, 2, false, "rolling backwards in first"},
+        {-30.f, 0, false, "reversing faster than 100 km/h takes no mark either"},
         {2.f, 1, false, "rolling forward in neutral"},
         {2.f, 0, false, "rolling forward in reverse"},
         {0.f, 2, false, "standing in first"},
@@ -32,6 +33,7 @@ TEST_F(MeasureTest, OnlyRollingForwardInAForwardGearStartsTheRun) {
         profile->speed = [&](double) { return c.speed; };
         run(0.5);
         EXPECT_EQ(measure->started, c.starts);
+        EXPECT_FALSE(measure->score100kmh);
         EXPECT_EQ(shown("A100"), c.starts);
         EXPECT_EQ(shown("Max"), c.starts);
         EXPECT_EQ(shown("Wait"), !c.starts);

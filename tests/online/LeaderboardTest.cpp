@@ -6,9 +6,11 @@
 #include <mutex>
 
 #include "catalogue/SavedKeys.h"
+#include "engine/input/Input.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/EncryptedStore.h"
 #include "engine/prefs/PlainStore.h"
+#include "engine/widgets/RectTransform.h"
 #include "online/KorLeaderboard.h"
 #include "online/protocol/ScoreWire.h"
 #include "tests/engine/net/NetTestSupport.h"
@@ -55,6 +57,15 @@ protected:
     KorLeaderboard& board() { return *eng->find("Leaderboard")->getComponent<KorLeaderboard>(); }
     std::string text(const std::string& path) { return eng->find(path)->getComponent<engine::Text>()->text; }
     void typeName(const std::string& name) { board().myName->text = name; }
+    // A finger down and up on the centre of a button of the screen.
+    void tap(const std::string& button) {
+        auto& input = engine::installInput(*eng);
+        const glm::vec2 centre = eng->find("Canvas/" + button)->getComponent<engine::RectTransform>()->screenRect().center();
+        input.pointerDown(0, centre);
+        eng.frames(1);
+        input.pointerUp(0, centre);
+        eng.frames(1);
+    }
     std::string guid() { return board().label_guid->text; }
 
     void waitForRequests(std::size_t n) {
@@ -91,7 +102,7 @@ protected:
 TEST_F(Leaderboard, OpensWithTheSavedTimeNameAndFirstPage) {
     open(7.25f, "EN", "Ivan Petrov");
     EXPECT_EQ(text("Canvas/MyResult"), "My Best result:7.25");
-    EXPECT_EQ(text("Canvas/NameField"), "Ivan Petrov");
+    EXPECT_EQ(text("Canvas/NameField/NameText"), "Ivan Petrov");
     const std::string id = guid();
     EXPECT_FALSE(id.empty());
     EXPECT_EQ(id.find_first_of(" &"), std::string::npos);
@@ -104,7 +115,7 @@ TEST_F(Leaderboard, OpensWithTheSavedTimeNameAndFirstPage) {
 TEST_F(Leaderboard, WithoutASavedTimeTheLabelKeepsItsTextAndPublishSendsNothing) {
     open(std::nullopt, "RU");
     EXPECT_EQ(text("Canvas/MyResult"), "");
-    EXPECT_EQ(text("Canvas/NameField"), "Введите ваше имя");
+    EXPECT_EQ(text("Canvas/NameField/NameText"), "Введите ваше имя");
     typeName("Ivan Petrov");
     board().Publish();
     eng.frames(10);
@@ -114,7 +125,7 @@ TEST_F(Leaderboard, WithoutASavedTimeTheLabelKeepsItsTextAndPublishSendsNothing)
 TEST_F(Leaderboard, RussianScreenShowsRussianTexts) {
     open(6.5f, "RU");
     EXPECT_EQ(text("Canvas/MyResult"), "Мой результат:6.5");
-    EXPECT_EQ(text("Canvas/NameField"), "Введите ваше имя");
+    EXPECT_EQ(text("Canvas/NameField/NameText"), "Введите ваше имя");
 }
 
 TEST_F(Leaderboard, PagingNeverAsksBelowTheFirstPageAndAlwaysAsksAgain) {
@@ -133,6 +144,23 @@ TEST_F(Leaderboard, PagingNeverAsksBelowTheFirstPageAndAlwaysAsksAgain) {
     for (std::size_t i = 0; i < froms.size(); ++i)
         EXPECT_EQ(a[i], "/tamber2/display.php?&from=" + froms[i] + id) << i;
     EXPECT_EQ(board().from, 1);
+}
+
+TEST_F(Leaderboard, TheButtonsReachTheirOperations) {
+    open(7.25f, "EN", "John Smith");
+    tap("Down");
+    waitForRequests(2);
+    tap("Up");
+    waitForRequests(3);
+    tap("Publish");
+    waitForRequests(4);
+    const auto a = asked();
+    EXPECT_EQ(a[1].rfind("/tamber2/display.php?&from=1&", 0), 0u) << a[1];
+    EXPECT_EQ(a[2].rfind("/tamber2/display.php?&from=0&", 0), 0u) << a[2];
+    EXPECT_EQ(a[3].rfind("/tamber2/addscore.php?name=John+Smith&score=7.25&", 0), 0u) << a[3];
+    typeName("Ivan");
+    tap("Exit");
+    EXPECT_EQ(eng->securePrefs().getString(keys::kPlayerName), "Ivan");
 }
 
 TEST_F(Leaderboard, RepliesFillTheRowsPairByPair) {

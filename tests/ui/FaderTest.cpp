@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "engine/widgets/Text.h"
+#include "engine/widgets/RectTransform.h"
+#include "engine/widgets/UiImage.h"
 #include "tests/support/TestEngine.h"
 #include "ui/FaderUI.h"
 
@@ -11,10 +12,11 @@ namespace {
 
 constexpr double kFrame = 1.0 / 64.0; // exact in binary, so the frame that ends a fade is known
 
-// The overlay stands in as a text: any canvas graphic carries the colour.
 constexpr const char* kScene = R"({"objects": [
-  {"name": "Canvas", "children": [
-    {"name": "Black", "components": [{"type": "Text"}, {"type": "FaderUI", "mode": "fmFadeIn"}]}]}]})";
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Black", "components": [
+      {"type": "RectTransform", "sizeDelta": [10, 10], "anchoredPosition": [300, 20]},
+      {"type": "Image", "color": [0, 0, 0, 1]}, {"type": "FaderUI", "mode": "fmFadeIn"}]}]}]})";
 
 class FaderTest : public ::testing::Test {
 protected:
@@ -28,13 +30,16 @@ protected:
     }
     void frames(int n) { game->frames(n, kFrame); }
     FaderUI& fader() { return *game->get().find("Fader")->getComponent<FaderUI>(); }
-    engine::Text& overlay() { return *game->get().find("Fader")->getComponent<engine::Text>(); }
+    engine::UiImage& overlay() { return *game->get().find("Fader")->getComponent<engine::UiImage>(); }
     float alpha() { return overlay().color.a; }
 };
 
 TEST_F(FaderTest, SceneFadesInFromBlackThenSwitchesTheOverlayOff) {
     frames(1);
     ASSERT_NE(game->get().find("Fader"), nullptr) << "the fader names its object";
+    const engine::UiRect r = game->get().find("Fader")->getComponent<engine::RectTransform>()->screenRect();
+    EXPECT_EQ(r, (engine::UiRect{0, 0, float(game->get().screen().width), float(game->get().screen().height)}))
+        << "stretched over the screen";
     EXPECT_NEAR(alpha(), 1.f - 1.f / 64.f / 0.2f, 1e-5);
     EXPECT_EQ(overlay().color.r, 0.f);
     frames(6); // 7/64 s
