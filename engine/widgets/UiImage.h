@@ -24,7 +24,7 @@ public:
 
     std::string sprite; // PNG resource path ("GUI/pedal"); empty draws plain colour
     bool preserveAspect = false;
-    Type type = Type::Simple;
+    Type type = Type::Simple; // "imageType" in scene files ("type" names the component there)
     FillMethod fillMethod = FillMethod::Horizontal;
     // Where the fill starts: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
     // Radial360 0 bottom, 1 right, 2 top, 3 left.
@@ -43,7 +43,7 @@ public:
     UiRect drawnRect();
 
     static void reflect(Fields<UiImage>& f) {
-        f("sprite", &UiImage::sprite)("preserveAspect", &UiImage::preserveAspect)("type", &UiImage::type)(
+        f("sprite", &UiImage::sprite)("preserveAspect", &UiImage::preserveAspect)("imageType", &UiImage::type)(
             "fillMethod", &UiImage::fillMethod)("fillOrigin", &UiImage::fillOrigin)("fillAmount", &UiImage::fillAmount)(
             "fillClockwise", &UiImage::fillClockwise)("border", &UiImage::border);
         reflectGraphic(f);
