@@ -21,10 +21,10 @@ const char* const kUsage =
     "  --screenshot F  draw off screen (no window), write F as PNG after the frames (default 1), exit\n"
     "  --size WxH      size of the window or of the screenshot (default: the settings render.width and\n"
     "                  render.height for a window, 1280x720 for a screenshot)\n"
-    "  in a window, F11 or Alt+Enter switches between full screen and the window\n"
     "  --car NAME      drive this car in this run (Niva, Oka, ... Volga), as if chosen in the menu\n"
     "  --script FILE   feed the timed input events of FILE (see README.md); headless runs end after its last\n"
-    "  --dump-ui       when the run ends, print every shown text label as a JSON line on stdout\n";
+    "  --dump-ui       when the run ends, print every shown text label as a JSON line on stdout\n"
+    "In a window, F11 or Alt+Enter switches between full screen and the window.\n";
 
 namespace {
 template <class T>

@@ -151,10 +151,12 @@ Renderer::Gpu::Gpu(GpuApi a, const Renderer& o) : api(a), owner(&o) {
     fallback = makeTexture(1, 1, magenta, false);
     overlay = std::make_unique<OverlayPass>(
         api, [this](const std::string& name) { return namedTexture(name, nullptr); }, white);
+    text = std::make_unique<TextMeshPass>();
 }
 
 Renderer::Gpu::~Gpu() {
     overlay.reset();
+    text.reset();
     for (auto& [_, m] : primitives) release(m);
     for (auto& [_, m] : inlineMeshes) release(m.mesh);
     for (auto& [_, t] : textures)
@@ -187,6 +189,17 @@ void Renderer::Gpu::endFrame() {
         }
         release(it->second.mesh);
         it = inlineMeshes.erase(it);
+    }
+    // A camera's texture outlives the camera by a while (a mirror switched off keeps its
+    // last picture), then its memory goes back; a camera drawing again makes it anew.
+    for (auto it = cameraTargets.begin(); it != cameraTargets.end();) {
+        if (frame - it->second.lastDrawn <= 600) {
+            ++it;
+            continue;
+        }
+        it->second.release();
+        retiredTargets.insert(it->first);
+        it = cameraTargets.erase(it);
     }
     overlay->endFrame();
 }
@@ -228,6 +241,7 @@ GLuint Renderer::Gpu::namedTexture(const std::string& name, const GameObject* ob
     if (name.empty()) return empty;
     if (auto it = cameraTargets.find(name); it != cameraTargets.end())
         return it->second.texture == drawingInto ? black : it->second.texture;
+    if (retiredTargets.count(name)) return black;
     if (const Image* img = owner->texture(name)) {
         const uint64_t version = owner->procedural_.at(name).version;
         Uploaded& u = procedural[name];

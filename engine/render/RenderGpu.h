@@ -13,6 +13,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/OverlayPass.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextMeshPass.h"
 
 namespace engine {
 
@@ -42,6 +43,7 @@ struct ColourTarget {
     glm::ivec2 size{0};
     bool ensure(glm::ivec2 size); // (re)makes it at that size; false when incomplete
     void release();
+    long lastDrawn = 0; // frame number, for camera targets nobody draws any more
 };
 
 struct EffectProgram {
@@ -72,6 +74,8 @@ struct Renderer::Gpu {
     };
     std::unordered_map<std::string, Uploaded> procedural;
     std::map<std::string, ColourTarget> cameraTargets; // by texture name
+    // Names of camera targets freed after long disuse: they read black, not as files.
+    std::set<std::string> retiredTargets;
     ColourTarget effectTargets[2];
     std::map<std::string, EffectProgram> effects;
     GLuint shadowFbo = 0, shadowMap = 0;
@@ -80,6 +84,7 @@ struct Renderer::Gpu {
     GLuint drawingInto = 0; // the colour texture being drawn now, never sampled meanwhile
     std::set<std::string> reported; // problems logged once each
     std::unique_ptr<OverlayPass> overlay;
+    std::unique_ptr<TextMeshPass> text;
     Engine* engine = nullptr; // the engine of the frame being drawn
     const Renderer* owner = nullptr;
 

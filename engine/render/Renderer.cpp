@@ -14,6 +14,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderGpu.h"
 #include "engine/render/Shaders.h"
+#include "engine/widgets/TextMesh.h"
 
 namespace engine {
 
@@ -21,6 +22,7 @@ struct Renderer::Frame {
     std::vector<Camera*> cameras;
     std::vector<MeshRenderer*> meshes;
     std::vector<Light*> lights;
+    std::vector<TextMesh*> texts;
     bool shadows = false; // the sun's shadow map is drawn this frame
     bool softShadows = false;
     float shadowStrength = 1.f;
@@ -30,7 +32,7 @@ struct Renderer::Frame {
 namespace {
 
 void collect(GameObject& o, std::vector<Camera*>& cameras, std::vector<MeshRenderer*>& meshes,
-             std::vector<Light*>& lights) {
+             std::vector<Light*>& lights, std::vector<TextMesh*>& texts) {
     if (!o.activeSelf() || o.destroyPending()) return;
     for (auto& c : o.components()) {
         Component* p = c.get();
@@ -41,8 +43,10 @@ void collect(GameObject& o, std::vector<Camera*>& cameras, std::vector<MeshRende
             meshes.push_back(mr);
         else if (auto* l = dynamic_cast<Light*>(p))
             lights.push_back(l);
+        else if (auto* t = dynamic_cast<TextMesh*>(p))
+            texts.push_back(t);
     }
-    for (auto& ch : o.children()) collect(*ch, cameras, meshes, lights);
+    for (auto& ch : o.children()) collect(*ch, cameras, meshes, lights, texts);
 }
 
 // View matrix of a camera looking along its object's forward (+Z) with +X to the
@@ -157,7 +161,7 @@ void Renderer::drawScene(Engine& engine, unsigned framebuffer, glm::ivec2 size) 
     Frame f;
     for (const Scene* s :
          {static_cast<const Scene*>(&engine.keptObjects()), static_cast<const Scene*>(&engine.scene())})
-        for (auto& root : s->roots()) collect(*root, f.cameras, f.meshes, f.lights);
+        for (auto& root : s->roots()) collect(*root, f.cameras, f.meshes, f.lights, f.texts);
     std::stable_sort(f.cameras.begin(), f.cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (MeshRenderer* r : f.meshes)
         if (!r->shared && !r->sharedMaterial.empty()) r->shared = materials_.get(r->sharedMaterial);
@@ -242,6 +246,8 @@ void Renderer::drawScene(Engine& engine, unsigned framebuffer, glm::ivec2 size) 
     for (Camera* cam : f.cameras) {
         if (cam->targetTexture.empty()) continue;
         ColourTarget& t = gpu_->cameraTargets[cam->targetTexture];
+        t.lastDrawn = gpu_->frame;
+        gpu_->retiredTargets.erase(cam->targetTexture);
         if (!t.ensure(targetSizeOf(*cam))) {
             gpu_->reportOnce("Camera on '" + cam->gameObject().name + "': no target texture of that size");
             continue;
@@ -407,6 +413,15 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
 
+    // Texture units as the draws left them, so unchanged ones are not bound again.
+    GLuint bound[5] = {0, 0, f.shadows ? gpu_->shadowMap : gpu_->white, 0, 0};
+    bool known[5] = {false, false, true, false, false};
+    auto bindOnce = [&](int unit, GLuint texture) {
+        if (known[unit] && bound[unit] == texture) return;
+        bindTexture(unit, texture);
+        bound[unit] = texture;
+        known[unit] = true;
+    };
     auto draw = [&](const Item& item) {
         const MeshRenderer& r = *item.r;
         const GpuMesh* mesh = gpu_->meshFor(r);
@@ -433,12 +448,12 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         if (lit && (!sky1.empty() || !sky2.empty())) {
             const float a1 = m.getFloat("_a1", 1.f);
             reflect = {glm::clamp(m.getFloat("_Reflectivity", 0.3f), 0.f, 1.f), a1, m.getFloat("_a2", 1.f - a1)};
-            bindTexture(3, gpu_->namedTexture(sky1, who, gpu_->black));
-            bindTexture(4, gpu_->namedTexture(sky2, who, gpu_->black));
+            bindOnce(3, gpu_->namedTexture(sky1, who, gpu_->black));
+            bindOnce(4, gpu_->namedTexture(sky2, who, gpu_->black));
         }
         gl.Uniform3fv(p.reflect, 1, glm::value_ptr(reflect));
-        bindTexture(1, gpu_->namedTexture(m.getTexture("_Illum"), who));
-        bindTexture(0, gpu_->namedTexture(m.mainTex, who));
+        bindOnce(1, gpu_->namedTexture(m.getTexture("_Illum"), who));
+        bindOnce(0, gpu_->namedTexture(m.mainTex, who));
         gl.BindVertexArray(mesh->vao);
         gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawn;
@@ -451,6 +466,21 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         for (const Item& i : transparent) draw(i);
         gl.DepthMask(GL_TRUE);
         gl.Disable(GL_BLEND);
+    }
+    if (!f.texts.empty()) {
+        // 3D text: blended like glass, far to near, within each layer's distance.
+        std::vector<std::pair<float, TextMesh*>> near;
+        for (TextMesh* t : f.texts) {
+            const GameObject& o = t->gameObject();
+            if (!cam.seesLayer(o.layer)) continue;
+            const float reach = cam.cullDistance(o.layer);
+            if (reach > 0.f && glm::length(o.position() - eye) > reach) continue;
+            near.emplace_back(-(view * glm::vec4(o.position(), 1.f)).z, t);
+        }
+        std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<TextMesh*> ordered;
+        for (auto& [_, t] : near) ordered.push_back(t);
+        stats_.texts += gpu_->text->draw(*gpu_->engine, ordered, p);
     }
     gl.FrontFace(GL_CW);
 

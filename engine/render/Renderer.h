@@ -67,6 +67,7 @@ struct RenderStats {
     int distanceCulled = 0; // renderers beyond their layer's draw distance
     int shadowCasters = 0;  // draws into the sun's shadow map
     int effects = 0;        // screen effect passes
+    int texts = 0;          // TextMesh draws
     int overlayQuads = 0;
     int overlayDraws = 0; // draw calls of the overlay pass
 };

@@ -360,9 +360,7 @@ TEST(VisibleEffects, EveryVisiblePartOfTheShippedCarsComesOffLeavingTheCarAsBuil
             SCOPED_TRACE(child->name);
             ++seen;
             car.InstallUpgrade(*child, true);
-            if (auto* v = child->getComponent<UpgradeVisibleParts>(); v && !v->visibleParts.empty()) {
-                EXPECT_NE(differences(looksOf(car), asBuilt), "") << "shows nothing";
-            }
+            EXPECT_NE(differences(looksOf(car), asBuilt), "") << "changes nothing the player sees";
             if (child->getComponent<UpgradeBoostGauge>()) {
                 car.drivetrain()->boost = 0.5f;
                 eng.frames(1);

@@ -38,6 +38,7 @@ DIGITAL = "Interior/Dash/Digital"
 DIGITAL_SPEED = DIGITAL + "/Speed"
 DIGITAL_GEAR = DIGITAL + "/Gear"
 DIGITAL_COLOUR = [0.35, 1.0, 0.55, 1]
+DIGITAL_SCREEN = [0.02, 0.05, 0.03, 1]
 
 
 def num(x, digits=4):
@@ -104,9 +105,13 @@ def digital_display(obj):
         "name": name, "layer": look("CAR_LAYER", 8), "position": [x, 0, 0],
         "components": [{"type": "TextMesh", "text": "", "fontSize": 32, "characterSize": size,
                         "color": DIGITAL_COLOUR}]}
+    screen = {"name": "Screen", "layer": look("CAR_LAYER", 8), "position": [0, 0, -0.003],
+              "scale": [0.075, 0.024, 0.004],
+              "components": [{"type": "MeshFilter", "mesh": "box"},
+                             {"type": "MeshRenderer", "material": {"shader": "lit", "_Color": DIGITAL_SCREEN}}]}
     panel.setdefault("children", []).append({
         "name": "Digital", "layer": look("CAR_LAYER", 8), "position": [0, -0.055, 0.012], "active": False,
-        "children": [text("Speed", 0.012, 0.0006), text("Gear", -0.03, 0.0005)]})
+        "children": [screen, text("Speed", 0.012, 0.0006), text("Gear", -0.03, 0.0005)]})
 
 
 def shadow(obj):
@@ -141,8 +146,9 @@ def stock_beam(obj):
 
 def xenon(obj, key):
     x = XENON[key]
-    return {"name": key, "components": [record("xenon"), {
-        "type": "UpgradeXenon", "XenonColor": x["colour"], "XenonBrightness": num(stock_beam(obj) * x["brightness"], 2)}]}
+    brightness = num(stock_beam(obj) * x["brightness"], 2)
+    return {"name": key, "components": [
+        record("xenon"), {"type": "UpgradeXenon", "XenonColor": x["colour"], "XenonBrightness": brightness}]}
 
 
 def boost_gauge(obj):

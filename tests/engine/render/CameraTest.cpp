@@ -66,6 +66,17 @@ TEST(Camera, DrawsIntoANamedTextureThatAMaterialShows) {
     EXPECT_GT(img.pixel(32, 17).g, 200);                       // the mirror's own clear colour round it
     EXPECT_TRUE(closeTo(img.pixel(2, 2), kBlue, 0));           // the screen camera's clear colour outside
     EXPECT_FALSE(e->service<engine::Renderer>()->texture("__MirrorReflection1")); // not a procedural picture
+
+    // Switched off, the mirror keeps its last picture a while, then reads black (not a
+    // missing file); switched on again it draws anew.
+    LogCapture logs;
+    mirror.setEnabled(false);
+    EXPECT_TRUE(closeTo(frame(e).pixel(32, 24), kRed, 8));
+    e.frames(600);
+    EXPECT_TRUE(closeTo(frame(e).pixel(32, 24), {0, 0, 0, 255}, 0));
+    EXPECT_EQ(logs.lines.size(), 0u);
+    mirror.setEnabled(true);
+    EXPECT_TRUE(closeTo(frame(e).pixel(32, 24), kRed, 8));
 }
 
 TEST(Camera, AMirroredProjectionSwapsLeftAndRightAndKeepsFacesVisible) {

@@ -1,0 +1,125 @@
+#include "engine/render/TextMeshPass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/render/GlUtil.h"
+#include "engine/render/RenderGpu.h"
+#include "engine/text/Font.h"
+#include "engine/text/TextLayout.h"
+#include "engine/widgets/TextMesh.h"
+
+namespace engine {
+
+namespace {
+// Glyphs are rasterised at least this big, however small the text is in the world,
+// so that a sign seen from near stays sharp.
+constexpr int kMinRasterPixels = 32;
+constexpr int kDefaultFontSize = 16;
+} // namespace
+
+TextMeshPass::TextMeshPass() {
+    gl.GenVertexArrays(1, &vao_);
+    gl.BindVertexArray(vao_);
+    gl.GenBuffers(1, &vbo_);
+    gl.GenBuffers(1, &ibo_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const GLsizei stride = 8 * sizeof(float);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    gl.BindVertexArray(0);
+}
+
+TextMeshPass::~TextMeshPass() {
+    for (auto& [_, a] : atlases_) gl.DeleteTextures(1, &a.texture);
+    gl.DeleteBuffers(1, &vbo_);
+    gl.DeleteBuffers(1, &ibo_);
+    gl.DeleteVertexArrays(1, &vao_);
+}
+
+GLuint TextMeshPass::atlasFor(Font& font) {
+    Atlas& a = atlases_[&font];
+    if (!a.texture || a.version != font.atlasVersion()) {
+        a.texture = uploadImage(font.atlas(), a.texture);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        a.version = font.atlasVersion();
+    }
+    return a.texture;
+}
+
+int TextMeshPass::draw(Engine& engine, const std::vector<TextMesh*>& texts, const MeshProgram& p) {
+    int drawn = 0;
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+    gl.Uniform1i(p.lit, 0);
+    gl.Uniform1f(p.emission, 0.f);
+    const glm::vec4 noShadow(0.f), noReflection(0.f);
+    gl.Uniform4fv(p.shadow, 1, glm::value_ptr(noShadow));
+    gl.Uniform3fv(p.reflect, 1, glm::value_ptr(glm::vec3(noReflection)));
+    gl.Disable(GL_CULL_FACE); // a sign reads from the front; its back shows it mirrored
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.DepthMask(GL_FALSE);
+    gl.BindVertexArray(vao_);
+    for (TextMesh* t : texts) {
+        if (t->text.empty()) continue;
+        std::shared_ptr<Font> font = Font::find(engine, t->font);
+        if (!font) continue;
+        TextStyle style;
+        style.fontSize = float(t->fontSize > 0 ? t->fontSize : kDefaultFontSize);
+        const float raster = std::max(style.fontSize, float(kMinRasterPixels));
+        const TextLayout layout = layoutText(*font, t->text, style, {0, 0}, {0, 0}, raster / style.fontSize);
+        if (layout.glyphs.empty()) continue;
+        const GLuint atlas = atlasFor(*font); // after the layout: it may have added glyphs
+        const glm::vec2 atlasSize(std::max(font->atlas().width, 1), std::max(font->atlas().height, 1));
+
+        vertices.clear();
+        indices.clear();
+        const float k = t->characterSize;
+        for (const PlacedGlyph& g : layout.glyphs) {
+            const uint32_t base = uint32_t(vertices.size() / 8);
+            // Atlas rows count from the top; the uploaded texture's v from the bottom.
+            const float u0 = float(g.atlasPos.x) / atlasSize.x, u1 = float(g.atlasPos.x + g.atlasSize.x) / atlasSize.x;
+            const float vTop = 1.f - float(g.atlasPos.y) / atlasSize.y;
+            const float vBottom = 1.f - float(g.atlasPos.y + g.atlasSize.y) / atlasSize.y;
+            const glm::vec4 corners[4] = {{g.min.x, g.min.y, u0, vBottom},
+                                          {g.max.x, g.min.y, u1, vBottom},
+                                          {g.max.x, g.max.y, u1, vTop},
+                                          {g.min.x, g.max.y, u0, vTop}};
+            for (const glm::vec4& c : corners)
+                vertices.insert(vertices.end(), {c.x * k, c.y * k, 0.f, 0.f, 0.f, -1.f, c.z, c.w});
+            indices.insert(indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        }
+        gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                      GL_STREAM_DRAW);
+
+        const glm::mat4 model = t->gameObject().localToWorld();
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+        gl.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+        gl.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        gl.Uniform4fv(p.color, 1, glm::value_ptr(t->color));
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, atlas);
+        gl.DrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
+        ++drawn;
+    }
+    gl.BindVertexArray(0);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_BLEND);
+    gl.Enable(GL_CULL_FACE);
+    return drawn;
+}
+
+} // namespace engine

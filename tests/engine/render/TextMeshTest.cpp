@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "engine/widgets/TextMesh.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace {
+
+using namespace t2test;
+using engine::Image;
+
+struct Ink {
+    int count = 0;
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+};
+
+// Pixels that are mostly red on the black clear colour.
+Ink redInk(const Image& img) {
+    Ink ink;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const glm::u8vec4 p = img.pixel(x, y);
+            if (p.r < 100 || p.g > 60 || p.b > 60) continue;
+            ++ink.count;
+            ink.x0 = std::min(ink.x0, x), ink.y0 = std::min(ink.y0, y);
+            ink.x1 = std::max(ink.x1, x), ink.y1 = std::max(ink.y1, y);
+        }
+    return ink;
+}
+
+TEST(TextMesh, DrawsItsLettersInTheWorldRightAndBelowItsOrigin) {
+    TestEngine e;
+    engine::Renderer& r = installOffscreen(*e, 96, 64);
+    addCamera(*e, {0, 0, 0}, {0, 0, 0, 1});
+    engine::GameObject& sign = e->createObject("Sign");
+    sign.transform.localPosition = {0, 0, 3}; // the middle of the picture
+    auto& text = sign.addComponent<engine::TextMesh>();
+    text.fontSize = 32;
+    text.characterSize = 1.f / 32.f; // an em is a metre
+    text.color = {1, 0, 0, 1};
+
+    struct Case {
+        const char* text;
+        bool ink;
+    };
+    for (const Case& c : {Case{"", false}, Case{"   ", false}, Case{"T2", true}, Case{"ЖИГУЛИ", true}}) {
+        text.text = c.text;
+        e.frames(1);
+        const Ink ink = redInk(*r.readTarget());
+        if (!c.ink) {
+            EXPECT_EQ(ink.count, 0) << c.text;
+            continue;
+        }
+        EXPECT_GT(ink.count, 30) << c.text;
+        EXPECT_GE(ink.x0, 47) << c.text; // starts at the origin and runs right
+        EXPECT_GE(ink.y0, 31) << c.text; // hangs below it
+        EXPECT_EQ(r.lastFrame().texts, 1);
+    }
+
+    // Behind something opaque it is hidden.
+    addMesh(*e, "box", {0.8f, -0.4f, 2}, {0, 0, 1, 1}).gameObject().transform.localScale = glm::vec3(2.f);
+    e.frames(1);
+    EXPECT_EQ(redInk(*r.readTarget()).count, 0);
+}
+
+} // namespace
