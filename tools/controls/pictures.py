@@ -69,8 +69,10 @@ def minus(a, b):
     return lambda x, y: max(a(x, y), -b(x, y))
 
 
-def render(width, height, shape, alpha=1.0):
-    """Pixels of a shape; picture coordinates run 0..width/side and 0..height/side, y up."""
+def render(width, height, shape):
+    """Pixels of a shape, or of layers [(shape, opacity), ...] where the most opaque
+    wins; picture coordinates run 0..width/side and 0..height/side, y up."""
+    layers = shape if isinstance(shape, list) else [(shape, 1.0)]
     side = min(width, height)
     aa = 1.0 / side
     out = bytearray(width * height * 4)
@@ -78,10 +80,9 @@ def render(width, height, shape, alpha=1.0):
         y = (height - 1 - row + 0.5) / side  # PNG rows go top to bottom
         for col in range(width):
             x = (col + 0.5) / side
-            d = shape(x, y)
-            a = max(0.0, min(1.0, 0.5 - d / aa))
+            a = max(max(0.0, min(1.0, 0.5 - s(x, y) / aa)) * o for s, o in layers)
             i = (row * width + col) * 4
-            out[i:i + 4] = bytes((255, 255, 255, int(round(a * alpha * 255))))
+            out[i:i + 4] = bytes((255, 255, 255, int(round(a * 255))))
     return out
 
 
@@ -123,7 +124,9 @@ def pictures():
     plate = box(cx, cy, sx / 2 - 0.01, sy / 2 - 0.01, 0.12)
     slots = union(segment(cx - hw, cy - hh, cx - hw, cy + hh, 0.06), segment(cx, cy - hh, cx, cy + hh, 0.06),
                   segment(cx + hw, cy - hh, cx + hw, cy + hh, 0.06), segment(cx - hw, cy, cx + hw, cy, 0.06))
-    p["gate"] = (w, h, minus(plate, slots))
+    rim = lambda x, y: abs(plate(x, y) + 0.02) - 0.02  # noqa: E731
+    # A see-through plate with the slots cut out and a solid rim, so the knob shows on it.
+    p["gate"] = (w, h, [(minus(plate, slots), 0.35), (rim, 1.0)])
     p["knob"] = (96, 96, union(circle(0.5, 0.5, 0.36), ring(0.5, 0.5, 0.44, 0.04)))
     p["camera"] = (112, 112, union(minus(box(0.5, 0.46, 0.4, 0.26, 0.06), circle(0.5, 0.46, 0.17)),
                                    circle(0.5, 0.46, 0.1), box(0.5, 0.76, 0.14, 0.06, 0.03)))
