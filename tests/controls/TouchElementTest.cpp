@@ -143,6 +143,21 @@ TEST(TouchElementTest, ElementsFadeInHoldAndRestAndReplayOnReload) {
     EXPECT_FLOAT_EQ(alpha(), 1.f);
 }
 
+TEST(TouchElementTest, ChatGaugeFillsInTheTwoSecondsAfterAnEntry) {
+    PanelRig rig;
+    rig.control->online = true;
+    rig.layOut(); // the activation counts as the last entry
+    auto* front = rig.element("Chat/imChatFront").getComponent<engine::UiImage>();
+    auto* back = rig.element("Chat").getComponent<engine::UiImage>();
+    rig.seconds(0.99);
+    EXPECT_NEAR(front->fillAmount, 0.5f, 0.01f);
+    EXPECT_NEAR(back->fillAmount, 0.5f, 0.01f);
+    EXPECT_EQ(back->color, glm::vec4(0.f, 0.f, 0.f, front->color.a)); // a dark track under the gauge
+    rig.seconds(1.5);
+    EXPECT_FLOAT_EQ(front->fillAmount, 1.f);
+    EXPECT_FLOAT_EQ(back->fillAmount, 0.f);
+}
+
 TEST(TouchElementTest, InactivePanelIsInvisibleAndOnlyTheExitWorks) {
     PanelRig rig;
     auto& fader = rig.eng->createObject("Fader").addComponent<FaderUI>();
@@ -269,6 +284,36 @@ TEST(TouchElementTest, InSixthTheKnobRestsAtTheCentreAndCannotBeGrabbed) {
     rig.input->pointerDown(1, pointOn(rig, "Gearbox", {0.5f, 0.5f}));
     rig.frames(1);
     EXPECT_FALSE(rig.handler("Gearbox").dragGear);
+}
+
+// The whole path of a driving scene: the game control creates the player's car and
+// has the panel lay itself out; a finger on the accelerator drives the car.
+TEST(TouchElementTest, AcceleratorDrivesThePlayersCarInADrivingScene) {
+    t2test::TestEngine eng;
+    auto* input = &engine::installInput(eng.get());
+    eng->loadSceneNow("dragstrip");
+    eng->securePrefs().setInt("ActiveSchemeIndex", 0);
+    ASSERT_NE(eng->instantiate("GUI/DriveControls"), nullptr);
+    eng->createObject("Cam").addComponent<engine::Camera>();
+    eng->createObject("StartPos");
+    auto& gc = eng->createObject("GameControl").addComponent<GameControl>();
+    const double step = eng->time().fixedDeltaTime;
+    eng.frames(1, step);
+    ASSERT_TRUE(gc.car);
+    auto* control = eng->find("Control")->getComponent<Control>();
+    auto* ax = gc.car->getComponent<controls::AxisCarController>();
+    ASSERT_EQ(control->ax.get(), ax);
+    EXPECT_EQ(ax->steerMode, controls::AxisCarController::smRule); // the saved scheme's wheel
+
+    auto& accelerator = *control->gameObject().child("Accelerator");
+    const glm::vec2 at = engine::RectTransform::of(accelerator).screenRect().center();
+    input->pointerDown(1, at);
+    eng.frames(int(3.0 / step), step);
+    EXPECT_TRUE(ax->throttle_pedal);
+    EXPECT_GT(ax->speedKmh(), 10.f);
+    input->pointerUp(1, at);
+    eng.frames(1, step);
+    EXPECT_FALSE(ax->throttle_pedal);
 }
 
 } // namespace
