@@ -400,7 +400,7 @@ def lamps_front(f):
             xi, xo = x - side * w / 2, x + side * w / 2
             front = [(xi, y - h * 0.3, f.zf + 0.03), (xo, y - h / 2, f.zf + 0.03), (xo, y + h / 2, f.zf + 0.03),
                      (xi, y + h * 0.2, f.zf + 0.03)]
-            back = [(px - side * 0.0, py, pz - 0.06) for px, py, pz in front]
+            back = [(px, py, pz - 0.06) for px, py, pz in front]
             back[1] = (xo + side * 0.01, y - h / 2, f.zf - 0.12)
             back[2] = (xo + side * 0.01, y + h / 2, f.zf - 0.12)
             m.hexahedron(front + back)
@@ -694,7 +694,9 @@ def anchors(f):
     ex, ey, ez = f.eye
     mid_z = (f.zf + f.zr) / 2
     centre = (0, f.H * 0.55, mid_z)
-    p1 = (ex - 0.1, f.H + 0.35, ez - 1.6)
+    # The flights out of and into the seat start and end here, just over the driver's
+    # head, so the cut between the seat and the flight is short.
+    p1 = (ex, f.H + 0.15, ez - 0.6)
     p2 = (0, f.H + 0.85, f.zr - 3.6)
     cams = node("Cameras", children=[
         node("CarCam", position=f.eye, rotation=(9, 0, 0)),
@@ -721,11 +723,11 @@ def shadow(f):
 # --- lamps ----------------------------------------------------------------------------
 
 def lights(f):
-    lamp_on = 0
+    off = 0  # "_EmissionLM" while the lamps are off; the light modes raise it to LAMP_EMISSION
     front = node("Front", children=[
-        mesh_node("Lamps", lamps_front(f), lit([0.9, 0.9, 0.85, 1], _EmissionLM=lamp_on))])
+        mesh_node("Lamps", lamps_front(f), lit([0.9, 0.9, 0.85, 1], _EmissionLM=off))])
     back = node("Back", children=[
-        mesh_node("Lamps", lamps_back(f), lit([0.55, 0.04, 0.03, 1], _EmissionLM=lamp_on))])
+        mesh_node("Lamps", lamps_back(f), lit([0.55, 0.04, 0.03, 1], _EmissionLM=off))])
     head_glow, tail_glow = glow_meshes(f)
     glow = node("Glow", active=False, children=[
         mesh_node("Head", head_glow, unlit([1, 0.92, 0.7, 0.35], transparent=True)),
