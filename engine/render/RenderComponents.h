@@ -146,18 +146,43 @@ public:
     }
 };
 
+// A screen effect's vec4 parameters by name, written as an object of 4-number lists.
+struct EffectVectors : std::map<std::string, glm::vec4> {};
+template <>
+struct FieldCodec<EffectVectors> {
+    static void read(EffectVectors& v, const nlohmann::json& j, LoadContext& ctx) {
+        if (!j.is_object()) throw FieldError("expected an object of lists of 4 numbers");
+        v.clear();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            try {
+                FieldCodec<glm::vec4>::read(v[it.key()], *it, ctx);
+            } catch (const FieldError& e) {
+                throw FieldError("'" + it.key() + "': " + e.what());
+            }
+        }
+    }
+};
+
 // A full-screen effect on its camera's picture, run after the camera has drawn and
 // before the screen-plane overlay; several on one camera run in their component order.
 // `effect` names a shader of the renderer ("colorGrade", "vignette", or one registered
-// with Renderer::registerEffect); `params` set its float uniforms by name.
+// with Renderer::registerEffect); `params` and `vectors` set its float and vec4
+// uniforms by name. With keepHistory the shader also sees u_history, its own output of
+// the previous frame (black at first and after a resize), for trails and motion blur.
 class ScreenEffect : public Component {
 public:
     std::string effect;
     EffectParams params;
+    EffectVectors vectors;
+    bool keepHistory = false;
 
     ScreenEffect() { skipFramePasses(); }
     void setFloat(const std::string& name, float v) { params[name] = v; }
-    static void reflect(Fields<ScreenEffect>& f) { f("effect", &ScreenEffect::effect)("params", &ScreenEffect::params); }
+    void setVector(const std::string& name, glm::vec4 v) { vectors[name] = v; }
+    static void reflect(Fields<ScreenEffect>& f) {
+        f("effect", &ScreenEffect::effect)("params", &ScreenEffect::params)("vectors", &ScreenEffect::vectors)(
+            "keepHistory", &ScreenEffect::keepHistory);
+    }
 };
 
 void registerRenderComponents(ComponentRegistry& registry);

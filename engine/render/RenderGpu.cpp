@@ -165,6 +165,8 @@ Renderer::Gpu::~Gpu() {
     for (auto& [_, u] : procedural) gl.DeleteTextures(1, &u.texture);
     for (auto& [_, t] : cameraTargets) t.release();
     for (auto& t : effectTargets) t.release();
+    for (auto& [_, h] : histories)
+        for (auto& t : h.pictures) t.release();
     for (auto& [_, e] : effects)
         if (e.id) gl.DeleteProgram(e.id);
     if (shadowFbo) gl.DeleteFramebuffers(1, &shadowFbo);
@@ -201,6 +203,14 @@ void Renderer::Gpu::endFrame() {
         it->second.release();
         retiredTargets.insert(it->first);
         it = cameraTargets.erase(it);
+    }
+    for (auto it = histories.begin(); it != histories.end();) { // effects gone or switched off
+        if (frame - it->second.lastUsed <= 120) {
+            ++it;
+            continue;
+        }
+        for (auto& t : it->second.pictures) t.release();
+        it = histories.erase(it);
     }
     overlay->endFrame();
 }
@@ -291,6 +301,7 @@ EffectProgram* Renderer::Gpu::effect(const std::string& name, const std::string&
                            "screen effect '" + name + "'");
         e.source = gl.GetUniformLocation(e.id, "u_source");
         e.size = gl.GetUniformLocation(e.id, "u_size");
+        e.history = gl.GetUniformLocation(e.id, "u_history");
     } catch (const std::exception& ex) {
         e.id = 0;
         logError(std::string(ex.what()) + "; the effect is skipped");

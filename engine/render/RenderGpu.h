@@ -20,6 +20,7 @@ namespace engine {
 class Camera;
 class Light;
 class MeshRenderer;
+class ScreenEffect;
 class TextMesh;
 
 inline constexpr int kMaxLights = 8;
@@ -51,7 +52,7 @@ struct ColourTarget {
 
 struct EffectProgram {
     GLuint id = 0; // 0: failed to build, skipped
-    GLint source = -1, size = -1;
+    GLint source = -1, size = -1, history = -1;
     std::map<std::string, GLint> uniforms;
 };
 
@@ -80,6 +81,13 @@ struct Renderer::Gpu {
     // Names of camera targets freed after long disuse: they read black, not as files.
     std::set<std::string> retiredTargets;
     ColourTarget effectTargets[2];
+    // Effects that keep their last output: two pictures each, read one, write the other.
+    struct History {
+        ColourTarget pictures[2];
+        int current = 0;
+        long lastUsed = 0;
+    };
+    std::map<const ScreenEffect*, History> histories;
     std::map<std::string, EffectProgram> effects;
     GLuint shadowFbo = 0, shadowMap = 0;
     int shadowSize = 0;

@@ -57,32 +57,72 @@ void Renderer::runEffects(const std::vector<std::pair<const ScreenEffect*, const
     gl.Disable(GL_BLEND);
     gl.DepthMask(GL_FALSE);
     gl.BindVertexArray(gpu_->emptyVao);
+    static const char* kCopy = "void main() { fragColor = vec4(texture(u_source, v_uv).rgb, 1.0); }";
     // The camera drew into target 0; each effect reads one target and writes the other,
     // the last writes the camera's own destination.
     const glm::vec2 sizef(size);
+    auto run = [&](EffectProgram& e, GLuint from, GLuint history) {
+        gl.UseProgram(e.id);
+        gl.Uniform1i(e.source, 0);
+        gl.Uniform1i(e.history, 1);
+        gl.Uniform2fv(e.size, 1, glm::value_ptr(sizef));
+        bindTexture(1, history);
+        bindTexture(0, from);
+        gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    };
     for (size_t i = 0; i < effects.size(); ++i) {
         const bool last = i + 1 == effects.size();
-        const ColourTarget& from = gpu_->effectTargets[i % 2];
-        gl.BindFramebuffer(GL_FRAMEBUFFER, last ? framebuffer : gpu_->effectTargets[(i + 1) % 2].fbo);
-        gl.Viewport(0, 0, size.x, size.y);
+        const GLuint from = gpu_->effectTargets[i % 2].texture;
+        const GLuint into = last ? framebuffer : gpu_->effectTargets[(i + 1) % 2].fbo;
         const auto& [component, source] = effects[i];
         EffectProgram* e = gpu_->effect(component->effect, source->body);
-        if (!e) { // a broken effect passes the picture on unchanged
-            e = gpu_->effect("__copy", "void main() { fragColor = vec4(texture(u_source, v_uv).rgb, 1.0); }");
-            if (!e) continue;
-        }
+        EffectProgram* copy = gpu_->effect("__copy", kCopy);
+        if (!e) e = copy; // a broken effect passes the picture on unchanged
+        if (!e) continue;
         gl.UseProgram(e->id);
-        gl.Uniform1i(e->source, 0);
-        gl.Uniform2fv(e->size, 1, glm::value_ptr(sizef));
-        auto set = [&](const std::string& name, float v) {
+        auto location = [&](const std::string& name) {
             auto it = e->uniforms.find(name);
             if (it == e->uniforms.end()) it = e->uniforms.emplace(name, gl.GetUniformLocation(e->id, name.c_str())).first;
-            if (it->second >= 0) gl.Uniform1f(it->second, v);
+            return it->second;
         };
-        for (const auto& [name, v] : source->defaults) set(name, v);
-        for (const auto& [name, v] : component->params) set(name, v);
-        bindTexture(0, from.texture);
-        gl.DrawArrays(GL_TRIANGLES, 0, 3);
+        for (const auto& [name, v] : source->defaults)
+            if (GLint at = location(name); at >= 0) gl.Uniform1f(at, v);
+        for (const auto& [name, v] : component->params)
+            if (GLint at = location(name); at >= 0) gl.Uniform1f(at, v);
+        for (const auto& [name, v] : component->vectors)
+            if (GLint at = location(name); at >= 0) gl.Uniform4fv(at, 1, glm::value_ptr(v));
+
+        if (component->keepHistory && copy) {
+            // Read last frame's output, write this frame's into the other picture, then
+            // pass it on.
+            Gpu::History& h = gpu_->histories[component];
+            h.lastUsed = gpu_->frame;
+            bool ready = true;
+            for (ColourTarget& t : h.pictures) {
+                const bool fresh = t.size != size;
+                ready = t.ensure(size) && ready;
+                if (fresh && ready) { // a new picture starts black
+                    gl.ClearColor(0.f, 0.f, 0.f, 1.f);
+                    gl.Clear(GL_COLOR_BUFFER_BIT);
+                }
+            }
+            if (ready) {
+                ColourTarget& read = h.pictures[h.current];
+                ColourTarget& write = h.pictures[1 - h.current];
+                gl.BindFramebuffer(GL_FRAMEBUFFER, write.fbo);
+                gl.Viewport(0, 0, size.x, size.y);
+                run(*e, from, read.texture);
+                h.current = 1 - h.current;
+                gl.BindFramebuffer(GL_FRAMEBUFFER, into);
+                gl.Viewport(0, 0, size.x, size.y);
+                run(*copy, write.texture, gpu_->black);
+                ++stats_.effects;
+                continue;
+            }
+        }
+        gl.BindFramebuffer(GL_FRAMEBUFFER, into);
+        gl.Viewport(0, 0, size.x, size.y);
+        run(*e, from, gpu_->black);
         ++stats_.effects;
     }
     gl.DepthMask(GL_TRUE);

@@ -174,6 +174,7 @@ inline constexpr const char* kEffectHeader = R"(
 in vec2 v_uv;
 uniform sampler2D u_source; // the camera's picture so far
 uniform vec2 u_size;        // its size in pixels
+uniform sampler2D u_history; // with keepHistory: this effect's output of the last frame
 out vec4 fragColor;
 )";
 

@@ -107,7 +107,9 @@ TEST(Camera, ScenesSetTheNewFields) {
     TestAssets assets;
     assets.writeScene("cams", nlohmann::json::parse(R"({"objects": [{"name": "Mirror", "components": [
         {"type": "Camera", "targetTexture": "mirror", "targetWidth": 128, "targetHeight": 64, "invertCulling": true,
-         "layerCullDistances": [0, 0, 50]}]}]})"));
+         "layerCullDistances": [0, 0, 50]},
+        {"type": "ScreenEffect", "effect": "vignette", "params": {"strength": 0.7}, "vectors": {"_CenterPos": [1, 2, 3, 4]},
+         "keepHistory": true}]}]})"));
     TestEngine e(assets.path());
     engine::registerRenderComponents(e->registry());
     e->loadSceneNow("cams");
@@ -118,6 +120,11 @@ TEST(Camera, ScenesSetTheNewFields) {
     EXPECT_TRUE(c->invertCulling);
     EXPECT_FLOAT_EQ(c->cullDistance(2), 50.f);
     EXPECT_FLOAT_EQ(c->cullDistance(31), 0.f);
+    const auto* fx = e->find("Mirror")->getComponent<engine::ScreenEffect>();
+    EXPECT_EQ(fx->effect, "vignette");
+    EXPECT_FLOAT_EQ(fx->params.at("strength"), 0.7f);
+    EXPECT_EQ(fx->vectors.at("_CenterPos"), glm::vec4(1, 2, 3, 4));
+    EXPECT_TRUE(fx->keepHistory);
 }
 
 } // namespace

@@ -78,6 +78,30 @@ TEST(ScreenEffect, CodeRegistersItsOwnAndBadOnesPassThePictureOn) {
     EXPECT_EQ(logs.count("no_such_effect"), 1);
 }
 
+TEST(ScreenEffect, KeepsItsLastPictureAndTakesVectors) {
+    TestEngine e;
+    engine::Renderer& r = installOffscreen(*e);
+    // Each frame: half the camera's picture, half the effect's own last output, times a tint.
+    r.registerEffect("trail", "uniform vec4 tint;\n"
+                              "void main() { vec3 c = mix(texture(u_source, v_uv).rgb, texture(u_history, v_uv).rgb,"
+                              " 0.5) * tint.rgb; fragColor = vec4(c, 1.0); }");
+    engine::Camera& cam = addCamera(*e, {0, 0, 0}, {0, 0, 0, 1});
+    addMesh(*e, "box", {0, 0, 3}, {1, 1, 1, 1});
+    auto& fx = cam.gameObject().addComponent<engine::ScreenEffect>();
+    fx.effect = "trail";
+    fx.keepHistory = true;
+    fx.setVector("tint", {1, 0.5f, 1, 1});
+    // White: 0.5, then 0.75, then 0.875 of it; the tint halves green.
+    for (int want : {128, 191, 223}) {
+        const Image img = frame(e);
+        EXPECT_NEAR(img.pixel(32, 24).r, want, 3);
+        EXPECT_NEAR(img.pixel(32, 24).b, want, 3);
+        EXPECT_LT(img.pixel(32, 24).g, want * 0.75);
+    }
+    fx.keepHistory = false; // without history u_history reads black: half the picture
+    EXPECT_NEAR(frame(e).pixel(32, 24).r, 128, 3);
+}
+
 } // namespace
 
 namespace {
