@@ -64,14 +64,22 @@ GLuint makeProgram(GpuApi api, const char* vertex, const char* fragment, std::in
     return p;
 }
 
-GLuint makeTexture(int w, int h, const uint8_t* rgba, bool mipmaps) {
+void bindForSetup(GLenum target, GLuint texture) {
+    gl.ActiveTexture(GLenum(GL_TEXTURE0 + kScratchUnit));
+    gl.BindTexture(target, texture);
+}
+
+void endSetup() { gl.ActiveTexture(GL_TEXTURE0); }
+
+GLuint makeTexture(int w, int h, const uint8_t* rgba, bool mipmaps, bool clamp) {
     GLuint t = 0;
     gl.GenTextures(1, &t);
-    gl.BindTexture(GL_TEXTURE_2D, t);
+    bindForSetup(GL_TEXTURE_2D, t);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    const GLint wrap = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
         gl.GenerateMipmap(GL_TEXTURE_2D);
@@ -79,10 +87,11 @@ GLuint makeTexture(int w, int h, const uint8_t* rgba, bool mipmaps) {
     } else {
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
+    endSetup();
     return t;
 }
 
-GLuint uploadImage(const Image& image, GLuint texture, bool mipmaps) {
+GLuint uploadImage(const Image& image, GLuint texture, bool mipmaps, bool clamp) {
     const int w = std::max(image.width, 1), h = std::max(image.height, 1);
     std::vector<uint8_t> flipped(size_t(w) * size_t(h) * 4, 255);
     if (!image.empty() && image.rgba.size() >= size_t(w) * size_t(h) * 4)
@@ -90,7 +99,7 @@ GLuint uploadImage(const Image& image, GLuint texture, bool mipmaps) {
             std::memcpy(&flipped[size_t(h - 1 - y) * size_t(w) * 4], &image.rgba[size_t(y) * size_t(w) * 4],
                         size_t(w) * 4);
     if (texture) gl.DeleteTextures(1, &texture);
-    return makeTexture(w, h, flipped.data(), mipmaps);
+    return makeTexture(w, h, flipped.data(), mipmaps, clamp);
 }
 
 GLuint loadPngTexture(Engine& engine, const std::string& name, const std::string& who) {

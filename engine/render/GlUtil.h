@@ -18,10 +18,24 @@ class Engine;
 GLuint makeProgram(GpuApi api, const char* vertex, const char* fragment, std::initializer_list<const char*> attributes,
                    const std::string& what);
 
-// An RGBA texture, rows bottom first (as texture coordinates count them), repeating.
-GLuint makeTexture(int width, int height, const uint8_t* rgba, bool mipmaps);
-// The same from a top-row-first Image; `texture` 0 makes a new one, else it is refilled.
-GLuint uploadImage(const Image& image, GLuint texture = 0, bool mipmaps = false);
+// Texture units the draws use keep their bindings while textures are made: making and
+// setting up a texture happens on this spare unit, and unit 0 is left active after.
+inline constexpr int kScratchUnit = 7;
+// Binds a texture for setting it up on the spare unit.
+void bindForSetup(GLenum target, GLuint texture);
+// Unit 0 active again once set-up is done.
+void endSetup();
+
+// An RGBA texture, rows bottom first (as texture coordinates count them); repeating, or
+// ending at its edges with clamp.
+GLuint makeTexture(int width, int height, const uint8_t* rgba, bool mipmaps, bool clamp = false);
+// The same from a top-row-first Image; `texture` is deleted and a new one made.
+GLuint uploadImage(const Image& image, GLuint texture = 0, bool mipmaps = false, bool clamp = false);
+
+inline void bindTexture(int unit, GLuint texture) {
+    gl.ActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+}
 
 // A PNG under the resources by name (".png" optional); 0, with a log line naming
 // `who`, when the name is not a plain path or the file does not load.

@@ -17,7 +17,7 @@ struct Material {
     // "sky" (the dome: drawn first, behind everything, centred on the camera).
     std::string shader = "lit";
     glm::vec4 color{1.f};     // _Color
-    std::string mainTex;      // _MainTex: a texture name (see Renderer::textureNames)
+    std::string mainTex;      // _MainTex: a texture name (a camera target, a picture set by code, a PNG)
     float emission = 0.f;     // _EmissionLM: adds colour x emission x _Illum regardless of light
     bool transparent = false; // blended by colour alpha, drawn after the opaque ones, far to near
 

@@ -42,10 +42,8 @@ GLuint OverlayPass::textureFor(const OverlayTexture& t) {
     if (t.pixels) {
         Uploaded& u = images_[t.pixels];
         if (!u.texture || u.version != t.version || u.width != t.pixels->width || u.height != t.pixels->height) {
-            u.texture = uploadImage(*t.pixels, u.texture);
             // Interface pictures end at their edges: no wrapping into the opposite side.
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            u.texture = uploadImage(*t.pixels, u.texture, false, true);
             u.version = t.version;
             u.width = t.pixels->width;
             u.height = t.pixels->height;

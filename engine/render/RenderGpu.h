@@ -17,7 +17,10 @@
 
 namespace engine {
 
+class Camera;
+class Light;
 class MeshRenderer;
+class TextMesh;
 
 inline constexpr int kMaxLights = 8;
 
@@ -102,6 +105,18 @@ struct Renderer::Gpu {
     GLuint namedTexture(const std::string& name, const GameObject* object) { return namedTexture(name, object, white); }
     bool ensureShadowMap(int size);
     EffectProgram* effect(const std::string& name, const std::string& body);
+};
+
+// What one frame draws, gathered from the scenes once.
+struct Renderer::Frame {
+    std::vector<Camera*> cameras;
+    std::vector<MeshRenderer*> meshes;
+    std::vector<Light*> lights;
+    std::vector<TextMesh*> texts;
+    bool shadows = false; // the sun's shadow map is drawn this frame
+    bool softShadows = false;
+    float shadowStrength = 1.f;
+    glm::mat4 shadowMatrix{1.f};
 };
 
 } // namespace engine

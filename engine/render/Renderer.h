@@ -62,7 +62,7 @@ inline constexpr int kDefaultQuality = 3;
 
 struct RenderStats {
     int cameras = 0;
-    int drawn = 0;  // mesh draws over all cameras
+    int drawn = 0;          // mesh draws over all cameras
     int culled = 0;         // renderers a camera's culling mask left out
     int distanceCulled = 0; // renderers beyond their layer's draw distance
     int shadowCasters = 0;  // draws into the sun's shadow map

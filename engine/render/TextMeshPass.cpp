@@ -48,9 +48,7 @@ TextMeshPass::~TextMeshPass() {
 GLuint TextMeshPass::atlasFor(Font& font) {
     Atlas& a = atlases_[&font];
     if (!a.texture || a.version != font.atlasVersion()) {
-        a.texture = uploadImage(font.atlas(), a.texture);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        a.texture = uploadImage(font.atlas(), a.texture, false, true);
         a.version = font.atlasVersion();
     }
     return a.texture;

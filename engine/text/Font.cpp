@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <set>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -54,14 +53,21 @@ float Font::ascent(float size) const { return ascent_ * size / unitsPerEm_; }
 float Font::descent(float size) const { return descent_ * size / unitsPerEm_; }
 float Font::lineHeight(float size) const { return (ascent_ - descent_ + lineGap_) * size / unitsPerEm_; }
 
-float Font::advance(char32_t c, float size) const {
+int Font::advanceUnits(char32_t c) const {
+    if (auto it = advances_.find(c); it != advances_.end()) return it->second;
     int adv = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(&info_->font, int(c), &adv, &bearing);
-    return adv * size / unitsPerEm_;
+    advances_.emplace(c, adv);
+    return adv;
 }
 
+float Font::advance(char32_t c, float size) const { return float(advanceUnits(c)) * size / unitsPerEm_; }
+
 float Font::kerning(char32_t left, char32_t right, float size) const {
-    return stbtt_GetCodepointKernAdvance(&info_->font, int(left), int(right)) * size / unitsPerEm_;
+    const uint64_t key = (uint64_t(left) << 32) | uint64_t(right);
+    auto it = kerns_.find(key);
+    if (it == kerns_.end()) it = kerns_.emplace(key, stbtt_GetCodepointKernAdvance(&info_->font, int(left), int(right))).first;
+    return float(it->second) * size / unitsPerEm_;
 }
 
 bool Font::hasGlyph(char32_t c) const { return stbtt_FindGlyphIndex(&info_->font, int(c)) != 0; }
@@ -139,25 +145,31 @@ const Glyph& Font::glyph(char32_t c, int pixelSize) {
 }
 
 std::shared_ptr<Font> Font::find(Engine& engine, std::string_view requested) {
-    static std::map<std::string, std::shared_ptr<Font>> loaded; // by file
-    static std::set<std::string> warned;
+    static std::map<std::string, std::shared_ptr<Font>> loaded;   // by file
+    static std::map<std::string, std::shared_ptr<Font>> resolved; // by assets folder and name, misses too
     const std::string name = requested.empty() ? std::string(kDefault) : std::string(requested);
+    const std::string key = engine.resources().assetsDir().native() + '\n' + name;
+    if (auto it = resolved.find(key); it != resolved.end()) return it->second;
+    std::shared_ptr<Font> found = nullptr;
     const bool hasExt = name.size() > 4 && name.compare(name.size() - 4, 4, ".ttf") == 0;
     std::vector<std::filesystem::path> candidates;
     if (auto p = engine.resources().resourcePath(name, hasExt ? "" : ".ttf")) candidates.push_back(*p);
     if (name == kDefault) candidates.emplace_back(kSystemFont);
     for (const auto& file : candidates) {
-        const std::string key = file.string();
-        if (auto it = loaded.find(key); it != loaded.end()) return it->second;
+        if (auto it = loaded.find(file.string()); it != loaded.end()) {
+            found = it->second;
+            break;
+        }
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
-        if (auto f = fromFile(file)) {
-            loaded[key] = f;
-            return f;
+        if ((found = fromFile(file))) {
+            loaded[file.string()] = found;
+            break;
         }
     }
-    if (warned.insert(name).second) logWarning("font '" + name + "' not found or unreadable; text is measured roughly");
-    return nullptr;
+    if (!found) logWarning("font '" + name + "' not found or unreadable; text is measured roughly");
+    resolved[key] = found;
+    return found;
 }
 
 } // namespace engine

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -73,6 +74,11 @@ private:
     std::string name_;
     float unitsPerEm_ = 1.f;
     int ascent_ = 0, descent_ = 0, lineGap_ = 0;
+
+    // Font units per letter and per pair, asked for again and again by layout.
+    int advanceUnits(char32_t c) const;
+    mutable std::unordered_map<char32_t, int> advances_;
+    mutable std::unordered_map<uint64_t, int> kerns_;
 
     std::map<std::pair<char32_t, int>, Glyph> glyphs_;
     Image atlas_;

@@ -144,10 +144,20 @@ void RectTransform::setSize(glm::vec2 wanted) {
     setSizeAlong(1, wanted.y);
 }
 
+static bool pointToLocal(const GameObject& o, glm::vec2 screen, glm::vec2& local);
+
 bool RectTransform::screenPointToLocal(glm::vec2 screen, glm::vec2& local) {
     sync();
-    // The line through the screen point along the view axis, met with the rect's plane.
-    const glm::mat4 toLocal = glm::inverse(gameObject().localToWorld());
+    return pointToLocal(gameObject(), screen, local);
+}
+
+bool RectTransform::containsScreenPointAsIs(glm::vec2 screen) const {
+    glm::vec2 local;
+    return pointToLocal(gameObject(), screen, local) && rect().contains(local);
+}
+
+static bool pointToLocal(const GameObject& o, glm::vec2 screen, glm::vec2& local) {    // The line through the screen point along the view axis, met with the rect's plane.
+    const glm::mat4 toLocal = glm::inverse(o.localToWorld());
     const glm::vec3 origin = glm::vec3(toLocal * glm::vec4(screen, 0.f, 1.f));
     const glm::vec3 along = glm::vec3(toLocal * glm::vec4(0.f, 0.f, 1.f, 0.f));
     if (std::abs(along.z) <= 1e-6f * glm::length(along) || !std::isfinite(origin.x)) {

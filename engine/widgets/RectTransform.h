@@ -76,6 +76,8 @@ public:
     // when the rect is seen edge-on and the point has no place on it.
     bool screenPointToLocal(glm::vec2 screen, glm::vec2& local);
     bool containsScreenPoint(glm::vec2 screen);
+    // The same on a tree synced this frame (syncTree), without syncing again.
+    bool containsScreenPointAsIs(glm::vec2 screen) const;
 
     // Brings the Transform of this object (and its ancestors) in line with the rect
     // fields. Queries above do it themselves; layout and drawing do a whole tree at once.

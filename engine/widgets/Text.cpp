@@ -8,14 +8,45 @@
 
 namespace engine {
 
-std::shared_ptr<Font> Text::resolvedFont() const { return Font::find(engine(), font); }
+std::shared_ptr<Font> Text::resolvedFont() const {
+    if (!fontResolved_ || fontFor_ != font) {
+        font_ = Font::find(engine(), font);
+        fontFor_ = font;
+        fontResolved_ = true;
+    }
+    return font_;
+}
+
+const TextLayout* Text::layout(glm::vec2 boxMin, glm::vec2 boxSize, float pixelsPerUnit) const {
+    std::shared_ptr<Font> f = resolvedFont();
+    if (!f) return nullptr;
+    Laid& l = laid_;
+    const TextStyle s = style();
+    const bool same = l.font == f && l.boxMin == boxMin && l.boxSize == boxSize && l.pixelsPerUnit == pixelsPerUnit &&
+                      l.style.fontSize == s.fontSize && l.style.lineSpacing == s.lineSpacing &&
+                      l.style.alignment == s.alignment && l.style.wrap == s.wrap && l.text == text;
+    if (!same) {
+        l.text = text;
+        l.font = f;
+        l.style = s;
+        l.boxMin = boxMin;
+        l.boxSize = boxSize;
+        l.pixelsPerUnit = pixelsPerUnit;
+        l.layout = layoutText(*f, text, s, boxMin, boxSize, pixelsPerUnit);
+    }
+    return &l.layout;
+}
 
 glm::vec2 Text::preferredSize() const {
+    float wrapWidth = 0.f;
+    if (wrap)
+        if (const RectTransform* rt = gameObject().getComponent<RectTransform>()) wrapWidth = rt->rect().width;
+    Measured& m = measured_;
+    if (m.fontSize == fontSize && m.lineSpacing == lineSpacing && m.wrapWidth == wrapWidth && m.text == text && m.font == font)
+        return m.size;
     if (std::shared_ptr<Font> f = resolvedFont()) {
-        float wrapWidth = 0.f;
-        if (wrap)
-            if (const RectTransform* rt = gameObject().getComponent<RectTransform>()) wrapWidth = rt->rect().width;
-        return measureText(*f, text, style(), wrapWidth);
+        m = {text, font, fontSize, lineSpacing, wrapWidth, measureText(*f, text, style(), wrapWidth)};
+        return m.size;
     }
     // Rough measure: counts characters, not bytes (Cyrillic letters take two bytes in UTF-8).
     int lines = 1, column = 0, widest = 0;

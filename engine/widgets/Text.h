@@ -31,12 +31,36 @@ public:
     // The font this text is drawn with, or nullptr when none can be read.
     std::shared_ptr<Font> resolvedFont() const;
     TextStyle style() const { return {float(fontSize), lineSpacing, alignment, wrap}; }
+    // The glyphs laid out in the rect box at pixelsPerUnit, kept while nothing changes.
+    const TextLayout* layout(glm::vec2 boxMin, glm::vec2 boxSize, float pixelsPerUnit) const;
 
     static void reflect(Fields<Text>& f) {
         f("text", &Text::text)("font", &Text::font)("fontSize", &Text::fontSize)("lineSpacing", &Text::lineSpacing)(
             "alignment", &Text::alignment)("wrap", &Text::wrap);
         reflectGraphic(f);
     }
+
+private:
+    // The last measure and what it was taken for: layout asks many times a frame.
+    struct Measured {
+        std::string text, font;
+        int fontSize = -1;
+        float lineSpacing = 0.f, wrapWidth = 0.f;
+        glm::vec2 size{0.f};
+    };
+    mutable Measured measured_;
+    struct Laid {
+        std::string text;
+        std::shared_ptr<Font> font;
+        TextStyle style;
+        glm::vec2 boxMin{0.f}, boxSize{-1.f};
+        float pixelsPerUnit = 0.f;
+        TextLayout layout;
+    };
+    mutable Laid laid_;
+    mutable std::shared_ptr<Font> font_; // resolved for fontFor_
+    mutable std::string fontFor_;
+    mutable bool fontResolved_ = false;
 };
 
 } // namespace engine

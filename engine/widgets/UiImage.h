@@ -1,6 +1,8 @@
 // A picture on a canvas (registered as "Image"): a sprite by resource name tinted by
 // its colour, or plain colour without one. It can keep the sprite's aspect ratio inside
-// its rect, and a filled image shows only a part of itself (gauges, cool-downs).
+// its rect; a sliced image keeps its border (corners and edges, in sprite pixels drawn
+// one canvas unit each) and stretches only its middle (panels, buttons); a filled image
+// shows only a part of itself (gauges, cool-downs).
 #pragma once
 #include <string>
 #include <string_view>
@@ -17,18 +19,19 @@ namespace engine {
 
 class UiImage : public Graphic {
 public:
-    enum class Type { Simple, Filled };
+    enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
     std::string sprite; // PNG resource path ("GUI/pedal"); empty draws plain colour
     bool preserveAspect = false;
-    Type type = Type::Simple;
+    Type type = Type::Simple; // "imageType" in scene files ("type" names the component there)
     FillMethod fillMethod = FillMethod::Horizontal;
     // Where the fill starts: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
     // Radial360 0 bottom, 1 right, 2 top, 3 left.
     int fillOrigin = 0;
     float fillAmount = 1.f; // 0..1 of the image shown when Filled
     bool fillClockwise = true;
+    glm::vec4 border{0.f}; // Sliced: left, bottom, right, top, sprite pixels
 
     UiImage() { color = glm::vec4(1.f); }
 
@@ -40,9 +43,9 @@ public:
     UiRect drawnRect();
 
     static void reflect(Fields<UiImage>& f) {
-        f("sprite", &UiImage::sprite)("preserveAspect", &UiImage::preserveAspect)("type", &UiImage::type)(
+        f("sprite", &UiImage::sprite)("preserveAspect", &UiImage::preserveAspect)("imageType", &UiImage::type)(
             "fillMethod", &UiImage::fillMethod)("fillOrigin", &UiImage::fillOrigin)("fillAmount", &UiImage::fillAmount)(
-            "fillClockwise", &UiImage::fillClockwise);
+            "fillClockwise", &UiImage::fillClockwise)("border", &UiImage::border);
         reflectGraphic(f);
     }
 
@@ -52,7 +55,7 @@ private:
     bool sizeRead_ = false;
 };
 
-inline std::vector<std::string_view> enumNames(UiImage::Type) { return {"Simple", "Filled"}; }
+inline std::vector<std::string_view> enumNames(UiImage::Type) { return {"Simple", "Sliced", "Filled"}; }
 inline std::vector<std::string_view> enumNames(UiImage::FillMethod) { return {"Horizontal", "Vertical", "Radial360"}; }
 
 // A texture shown as it is: a PNG resource by name, or pixels that code keeps in memory

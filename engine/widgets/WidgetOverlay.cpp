@@ -74,10 +74,36 @@ void pushRadial(OverlayList& out, const glm::mat4& m, const UiRect& r, const UiI
     }
 }
 
+// Nine parts: corners at their own size, edges stretched along, the middle both ways.
+// A rect smaller than its borders shrinks them in proportion.
+void pushSliced(OverlayList& out, const glm::mat4& m, const UiRect& r, UiImage& image, glm::vec4 color, int tex,
+                glm::vec4 clip) {
+    const glm::vec2 spritePx = image.spriteSize();
+    const glm::vec2 lo(image.border.x, image.border.y), hi(image.border.z, image.border.w);
+    glm::vec2 k(1.f);
+    for (int a = 0; a < 2; ++a)
+        if (lo[a] + hi[a] > r.size()[a] && lo[a] + hi[a] > 0) k[a] = r.size()[a] / (lo[a] + hi[a]);
+    const float xs[4] = {r.x, r.x + lo.x * k.x, r.x + r.width - hi.x * k.x, r.x + r.width};
+    const float ys[4] = {r.y, r.y + lo.y * k.y, r.y + r.height - hi.y * k.y, r.y + r.height};
+    const glm::vec2 px = glm::max(spritePx, glm::vec2(1.f));
+    const float us[4] = {0.f, std::min(lo.x / px.x, 1.f), std::max(1.f - hi.x / px.x, 0.f), 1.f};
+    const float vs[4] = {0.f, std::min(lo.y / px.y, 1.f), std::max(1.f - hi.y / px.y, 0.f), 1.f};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            pushRect(out, m, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]},
+                     color, tex, clip);
+        }
+}
+
 void appendImage(Engine&, UiImage& image, const glm::mat4& m, glm::vec4 clip, OverlayList& out) {
     const int tex = image.sprite.empty() ? -1 : out.texture({image.sprite, nullptr, 0});
     const UiRect r = image.drawnRect();
     const glm::vec4 color = image.drawColor();
+    if (image.type == UiImage::Type::Sliced && image.border != glm::vec4(0.f)) {
+        pushSliced(out, m, r, image, color, tex, clip);
+        return;
+    }
     if (image.type != UiImage::Type::Filled) {
         pushRect(out, m, r, {0, 0}, {1, 1}, color, tex, clip);
         return;
@@ -111,7 +137,9 @@ void appendText(Engine& engine, Text& text, const glm::mat4& m, glm::vec4 clip, 
     const UiRect r = rt->rect();
     // Rasterise at the size the letters cover on the screen, so they stay sharp.
     const float pixelsPerUnit = std::abs(glm::length(glm::vec3(m[1])));
-    const TextLayout laid = layoutText(*font, text.text, text.style(), r.min(), r.size(), pixelsPerUnit);
+    const TextLayout* laidOut = text.layout(r.min(), r.size(), pixelsPerUnit);
+    if (!laidOut) return;
+    const TextLayout& laid = *laidOut;
     const Image& atlas = font->atlas();
     const int tex = out.texture({"", &atlas, font->atlasVersion()});
     const glm::vec2 atlasSize(float(atlas.width), float(atlas.height));

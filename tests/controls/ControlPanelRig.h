@@ -1,6 +1,7 @@
 // A driving scene for the panel's tests: the flat strip, a "GameControl" holding a
 // stock car with the player controller at the wheel, a main camera, and the panel
-// template GUI/DriveControls (or a bare panel). The game control's own start is
+// template GUI/DriveControls (or a bare panel), on a screen of the panel's reference
+// size or a multiple of it. The game control's own start is
 // switched off so each test decides when the elements are laid out.
 #pragma once
 #include <gtest/gtest.h>
@@ -24,25 +25,32 @@ namespace t2test {
 class PanelRig {
 public:
     // withTemplate: the shipped panel; otherwise an empty "Control" object. prefs runs
-    // on the encrypted store before anything reads it.
-    explicit PanelRig(bool withTemplate = true, const std::function<void(engine::EncryptedStore&)>& prefs = {}) {
+    // on the encrypted store before anything reads it. screenScale: the screen's size
+    // over the panel's 1280 x 720 reference.
+    explicit PanelRig(bool withTemplate = true, const std::function<void(engine::EncryptedStore&)>& prefs = {},
+                      float screenScale = 1.f) {
         input = &engine::installInput(eng.get());
+        eng->screen().width = int(1280.f * screenScale);
+        eng->screen().height = int(720.f * screenScale);
+        input->setScreenSize(eng->screen().width, eng->screen().height);
         eng->loadSceneNow("dragstrip");
         if (prefs) prefs(eng->securePrefs());
         auto& gcObject = eng->createObject("GameControl");
         gc = &gcObject.addComponent<GameControl>();
         gc->setEnabled(false);
         eng->createObject("Cam").addComponent<engine::Camera>();
-        car = eng->instantiate("Vaz2107");
-        if (!car) throw std::runtime_error("the car did not load");
-        ax = &vehicle::replaceController<controls::AxisCarController>(*car);
-        gc->car = car;
         if (withTemplate) {
             if (!eng->instantiate("GUI/DriveControls")) throw std::runtime_error("the panel did not load");
             control = eng->find("Control")->getComponent<Control>();
         } else {
             control = &eng->createObject("Control").addComponent<Control>();
         }
+        // The car comes after the panel, as when the game control creates it at the start.
+        car = eng->instantiate("Vaz2107");
+        if (!car) throw std::runtime_error("the car did not load");
+        ax = car->getComponent<controls::AxisCarController>();
+        if (!ax) ax = &vehicle::replaceController<controls::AxisCarController>(*car);
+        gc->car = car;
     }
 
     // Activates the panel and lays out the saved scheme, then runs a frame.

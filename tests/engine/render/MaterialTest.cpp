@@ -62,6 +62,19 @@ TEST(Material, NamedPropertiesReachTheShader) {
     m.setColor("_TintColor", {1, 1, 1, 1});
     m.setTexture("_Illum", "");
     EXPECT_TRUE(closeTo(frame(e).pixel(52, 24), {255, 0, 0, 255}, 2));
+
+    // Sky looks it reflects: _Sky1 and _Sky2 weighted by _a1 and _a2, by _Reflectivity.
+    r.setTexture("green", Image{1, 1, {0, 255, 0, 255}});
+    r.setTexture("blue", Image{1, 1, {0, 0, 255, 255}});
+    m.setFloat("_EmissionLM", 0.f);
+    m.setTexture("_Sky1", "green");
+    m.setTexture("_Sky2", "blue");
+    m.setFloat("_Reflectivity", 1.f);
+    EXPECT_TRUE(closeTo(frame(e).pixel(32, 24), {0, 255, 0, 255}, 2)); // _a1 1 by default
+    m.setFloat("_a1", 0.f);
+    EXPECT_TRUE(closeTo(frame(e).pixel(32, 24), {0, 0, 255, 255}, 2)); // _a2 follows as 1 - _a1
+    m.setFloat("_Reflectivity", 0.5f);
+    EXPECT_TRUE(closeTo(frame(e).pixel(32, 24), {0, 0, 128, 255}, 2)); // half its own (black) colour
 }
 
 TEST(Material, SharedMaterialsChangeEverySurfaceThatNamesThem) {

@@ -383,6 +383,34 @@ TEST(Renderer, NullModeRunsFramesWithoutAnyContext) {
     EXPECT_FALSE(engine::Screenshot::capture(*e));
     EXPECT_EQ(logs.count("Null mode"), 1);
     EXPECT_EQ(logs.count("texture"), 0); // nothing is loaded for drawing that never happens
+    // What game code sets works the same without drawing.
+    r.materials().get("Night")->setFloat("_EmissionLM", 2.f);
+    EXPECT_FLOAT_EQ(r.materials().get("Night")->emission, 2.f);
+    r.setTexture("plate", Image{1, 1, {1, 2, 3, 4}});
+    ASSERT_TRUE(r.texture("plate"));
+    EXPECT_EQ(r.texture("plate")->rgba[2], 3);
+    r.setQualityLevel(4);
+    EXPECT_EQ(r.qualityLevel(), 4);
+}
+
+TEST(Renderer, TheQualityLevelComesFromTheSettings) {
+    struct Case {
+        const char* setting;
+        int level, shadowMap;
+    };
+    for (const Case& c : {Case{"", engine::kDefaultQuality, 1024}, Case{"0", 0, 0}, Case{"1", 1, 0},
+                          Case{"2", 2, 512}, Case{"5", 5, 2048}, Case{"99", 5, 2048}, Case{"-3", 0, 0}}) {
+        TestAssets assets;
+        if (*c.setting)
+            assets.writeFile("config/settings.json",
+                             std::string(R"({"prefs": {"encryption_key": "k"}, "render": {"quality": )") + c.setting +
+                                 "}}");
+        TestEngine e(assets.path());
+        engine::registerRenderComponents(e->registry());
+        engine::Renderer& r = engine::installRenderer(*e, engine::RenderMode::null());
+        EXPECT_EQ(r.qualityLevel(), c.level) << c.setting;
+        EXPECT_EQ(r.settings().shadowMapSize, c.shadowMap) << c.setting;
+    }
 }
 
 TEST(Renderer, OneRendererPerEngine) {

@@ -84,6 +84,24 @@ TEST(OverlayBuildTest, FilledImagesShowTheirPart) {
     EXPECT_TRUE(build(rig).quads.empty());
 }
 
+TEST(OverlayBuildTest, SlicedImageKeepsItsBorder) {
+    WidgetRig rig;
+    auto& o = rig.box(rig.canvas(), "Panel", {0, 0}, {200, 100});
+    auto& image = *o.getComponent<engine::UiImage>();
+    image.type = engine::UiImage::Type::Sliced;
+    image.border = {10, 20, 30, 40}; // no readable sprite: texture fractions of a 1-pixel picture
+    OverlayList list = build(rig);
+    ASSERT_EQ(list.quads.size(), 9u);
+    EXPECT_EQ(list.quads[0].corners[2], glm::vec2(10, 20));  // lower-left corner at its own size
+    EXPECT_EQ(list.quads[4].corners[0], glm::vec2(10, 20));  // the middle
+    EXPECT_EQ(list.quads[4].corners[2], glm::vec2(170, 60));
+    EXPECT_EQ(list.quads[8].corners[0], glm::vec2(170, 60)); // upper-right corner
+    o.getComponent<engine::RectTransform>()->sizeDelta = {20, 100}; // narrower than the borders
+    list = build(rig);
+    EXPECT_EQ(list.quads.size(), 6u); // no middle column
+    EXPECT_EQ(list.quads[0].corners[2].x, 5.f);
+}
+
 TEST(OverlayBuildTest, TextGlyphsComeFromTheAtlasAndMasksClip) {
     WidgetRig rig;
     auto& canvas = rig.canvas();
