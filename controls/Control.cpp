@@ -31,6 +31,8 @@ void Control::LoadSteering() { steering = engine().securePrefs().getFloat("steer
 void Control::LoadElementsForGame() {
     if (!awake) Activate();
     InitAx();
+    // The scheme decides the gearbox: manual unless it lists the automatic one.
+    if (dt) dt->automatic = false;
     sw = ax.get();
     if (sw) max_rule_angle = sw->steeringWheelMaxAngle;
     else engine::logWarning("Control: no player car controller, the wheel has no limit");

@@ -41,7 +41,7 @@ TEST(ControlLayoutTest, EachSchemeShowsItsElementsAndPicksSteeringAndGearbox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scheme " << c.scheme);
         PanelRig rig(true, [&](engine::EncryptedStore& s) { s.setInt("ActiveSchemeIndex", c.scheme); });
-        rig.drivetrain().automatic = false; // the car's data decides until the scheme says otherwise
+        rig.drivetrain().automatic = true; // as the car comes; the scheme decides
         rig.ax->steerMode = Steer::smButtons;
         if (c.steer == Steer::smButtons) rig.ax->steerMode = Steer::smRule;
         rig.layOut();

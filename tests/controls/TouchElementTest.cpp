@@ -287,12 +287,12 @@ TEST(TouchElementTest, InSixthTheKnobRestsAtTheCentreAndCannotBeGrabbed) {
 }
 
 // The whole path of a driving scene: the game control creates the player's car and
-// has the panel lay itself out; a finger on the accelerator drives the car.
+// has the panel lay itself out; with the gear button and the accelerator the car drives.
 TEST(TouchElementTest, AcceleratorDrivesThePlayersCarInADrivingScene) {
     t2test::TestEngine eng;
     auto* input = &engine::installInput(eng.get());
     eng->loadSceneNow("dragstrip");
-    eng->securePrefs().setInt("ActiveSchemeIndex", 0);
+    eng->securePrefs().setInt("ActiveSchemeIndex", 1); // wheel and gear buttons: a manual gearbox
     ASSERT_NE(eng->instantiate("GUI/DriveControls"), nullptr);
     eng->createObject("Cam").addComponent<engine::Camera>();
     eng->createObject("StartPos");
@@ -305,8 +305,19 @@ TEST(TouchElementTest, AcceleratorDrivesThePlayersCarInADrivingScene) {
     ASSERT_EQ(control->ax.get(), ax);
     EXPECT_EQ(ax->steerMode, controls::AxisCarController::smRule); // the saved scheme's wheel
 
-    auto& accelerator = *control->gameObject().child("Accelerator");
-    const glm::vec2 at = engine::RectTransform::of(accelerator).screenRect().center();
+    auto centreOf = [&](const char* name) {
+        return engine::RectTransform::of(*control->gameObject().child(name)).screenRect().center();
+    };
+    auto* drivetrain = gc.car->getComponent<vehicle::Drivetrain>();
+    EXPECT_FALSE(drivetrain->automatic);
+    ASSERT_EQ(drivetrain->gear, 1);
+    input->pointerDown(1, centreOf("GearUp"));
+    eng.frames(1, step);
+    input->pointerUp(1, centreOf("GearUp"));
+    eng.frames(int(1.0 / step), step);
+    EXPECT_EQ(drivetrain->gear, 2); // first
+
+    const glm::vec2 at = centreOf("Accelerator");
     input->pointerDown(1, at);
     eng.frames(int(3.0 / step), step);
     EXPECT_TRUE(ax->throttle_pedal);
