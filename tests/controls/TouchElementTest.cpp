@@ -5,6 +5,7 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/UiImage.h"
 #include "tests/controls/ControlPanelRig.h"
+#include "online/KorAds.h"
 #include "ui/FaderUI.h"
 #include "vehicle/Wheel.h"
 
@@ -156,6 +157,17 @@ TEST(TouchElementTest, ChatGaugeFillsInTheTwoSecondsAfterAnEntry) {
     rig.seconds(1.5);
     EXPECT_FLOAT_EQ(front->fillAmount, 1.f);
     EXPECT_FLOAT_EQ(back->fillAmount, 0.f);
+}
+
+TEST(TouchElementTest, TowTruckWithoutTheOfferAndWithAdsOffPutsTheCarBackAtOnce) {
+    PanelRig rig(true, [](engine::EncryptedStore& s) { s.setInt("hide_evacuator_message", 1); });
+    auto& ads = rig.eng->createObject("KorAds").addComponent<KorAds>();
+    ads.has_as = true;
+    rig.layOut();
+    rig.car->setPosition({40.f, 0.5f, 120.f});
+    rig.frames(1);
+    tap(rig, 1, centre(rig, "Evacuate"));
+    EXPECT_LT(glm::distance(rig.car->position(), rig.eng->find("StartPos")->position()), 0.2f);
 }
 
 TEST(TouchElementTest, InactivePanelIsInvisibleAndOnlyTheExitWorks) {
