@@ -148,7 +148,8 @@ TEST(ControlLayoutTest, SmallElementsShrinkToThreeQuartersGateIncluded) {
         rig.layOut();
         rig.frames(1);
         return Sizes{controls::elementSize(rig.element("Accelerator")), controls::elementSize(rig.element("Rule")),
-                     controls::elementSize(rig.element("Gearbox")), controls::elementSize(rig.element("Gearbox/Handle")),
+                     controls::elementSize(rig.element("Gearbox")),
+                     controls::elementSize(rig.element("Gearbox/Handle")),
                      engine::RectTransform::of(rig.element("Gearbox/Handle")).anchoredPosition};
     };
     const Sizes normal = measure(0), small = measure(1);
