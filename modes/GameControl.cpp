@@ -105,7 +105,13 @@ void GameControl::HideMessage() { hideMessageSystem(); }
 void GameControl::RestorePlayer() { RestorePlayerAction(); }
 
 void GameControl::RestorePlayerAction() {
-    engine::GameObject* point = engine().find(playerPoint.empty() ? kStartPos : playerPoint);
-    if (!point) point = engine().find(kStartPos);
-    if (point) placeCar(point->position(), point->rotation());
+    engine::GameObject* c = car.get();
+    engine::GameObject* point = engine().find("vp1");
+    if (!c || !point) {
+        engine::logWarning("GameControl.RestorePlayer: no car or no \"vp1\" in this scene");
+        return;
+    }
+    // Back onto the road across, keeping how far along it the car had come.
+    const glm::vec3 road = point->position();
+    placeCar({road.x, road.y, c->position().z}, point->rotation());
 }

@@ -33,7 +33,8 @@ public:
     void LoadMirror();
     // For a close button: hides the scene's "MessageSystem".
     void HideMessage();
-    // Put the car back on the road at its start point, upright and at rest.
+    // The tow truck: the car back on the road ("vp1") where it had got to along it,
+    // turned as the road runs and at rest.
     void RestorePlayer();
     void RestorePlayerAction();
 

@@ -9,13 +9,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
+#include "engine/widgets/InputField.h"
 #include "engine/widgets/Text.h"
 #include "online/HSController.h"
 
 class KorLeaderboard : public engine::Component {
 public:
-    // The name field's widget type.
-    using NameField = engine::Text;
+    using NameField = engine::InputField;
 
     engine::Ref<HSController> controller;
     int from = 0; // the page asked for

@@ -23,6 +23,9 @@ void KorServer::GetActiveSettings() {
 
 engine::Sequence KorServer::IEGetSettings() {
     SettingsOK = true;
+    // The first scene of a run may load before the game has its network client: give it
+    // until the first frame.
+    if (!engine().service<engine::HttpClient>()) co_await engine::nextFrame();
     std::shared_ptr<engine::HttpRequest> request;
     if (auto* http = engine().service<engine::HttpClient>())
         request = http->get(online::settingsServer(engine().settings()) + std::string(t2::online::kSettingsPath));

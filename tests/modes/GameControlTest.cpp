@@ -26,6 +26,7 @@ nlohmann::json scene(bool withSkyCam) {
         {{"name", "GameControl"}, {"components", {{{"type", "GameControl"}}}}},
         {{"name", "StartPos"}, {"position", {0, 0, 0}}, {"rotation", {0, 0, 0}}},
         {{"name", "Garage"}, {"position", {5, 0, 40}}, {"rotation", {0, 90, 0}}},
+        {{"name", "vp1"}, {"position", {-2, 0.5, 7}}, {"rotation", {0, 0, 0}}},
         {{"name", "Cam"}, {"components", {{{"type", "Camera"}, {"farClip", 800}}}}},
         {{"name", "measure"}, {"components", {{{"type", "Measure"}}}}},
         {{"name", "Control"}, {"components", {{{"type", "Control"}}}}},
@@ -79,6 +80,17 @@ TEST_F(GameControlTest, CreatesTheSavedCarOnTheSavedStartPoint) {
     EXPECT_TRUE(m.inited) << "armed on the test ground";
     EXPECT_EQ(m.car.get(), car);
     EXPECT_NE(m.dt.get(), nullptr);
+}
+
+TEST_F(GameControlTest, TowTruckPutsTheCarBackOnTheRoadWhereItHadGot) {
+    store().setString(keys::kPlayerPoint, "Garage");
+    open("highway1");
+    gc().RestorePlayer();
+    const glm::vec3 p = gc().car->position();
+    EXPECT_NEAR(p.x, -2.f, 1e-4);
+    EXPECT_NEAR(p.y, 0.5f, 1e-4);
+    EXPECT_NEAR(p.z, 40.f, 1e-4) << "keeps its distance along the road";
+    EXPECT_NEAR(gc().car->forward().z, 1.f, 1e-4) << "turned as vp1";
 }
 
 TEST_F(GameControlTest, UnknownStartPointFallsBackToStartPos) {

@@ -35,11 +35,12 @@ protected:
         });
     }
     // Opens scene "a" with the settings server at `base` and waits for the request to end.
+    // The network client comes after the first scene, as the game's start-up does it.
     void run(const std::string& base) {
-        engine::installNet(*eng);
         eng->settings().set("online.settings_server", base);
         const std::size_t before = log.count("IEGetSettings.Result=");
         eng->loadSceneNow("a");
+        engine::installNet(*eng);
         ASSERT_TRUE(framesUntil(eng, [&] { return log.count("IEGetSettings.Result=") > before; })) << log.all();
     }
     KorAds& ads() { return *eng->find("KorAds")->getComponent<KorAds>(); }

@@ -163,6 +163,24 @@ TEST_F(Leaderboard, TheButtonsReachTheirOperations) {
     EXPECT_EQ(eng->securePrefs().getString(keys::kPlayerName), "Ivan");
 }
 
+TEST_F(Leaderboard, ANameTypedIntoTheFieldIsPublishedAndSavedOnExit) {
+    open(7.25f, "EN", "Jo");
+    tap("NameField");
+    auto& input = *eng->service<engine::Input>();
+    input.pressEditKey(engine::TextEdit::Backspace);
+    input.pressEditKey(engine::TextEdit::Backspace);
+    input.typeText("Иван П");
+    input.pressEditKey(engine::TextEdit::Submit);
+    eng.frames(1);
+    EXPECT_EQ(text("Canvas/NameField/NameText"), "Иван П");
+    tap("Publish");
+    waitForRequests(2);
+    EXPECT_EQ(asked()[1].rfind("/tamber2/addscore.php?name=%d0%98%d0%b2%d0%b0%d0%bd+%d0%9f&score=7.25&", 0), 0u)
+        << asked()[1];
+    tap("Exit");
+    EXPECT_EQ(eng->securePrefs().getString(keys::kPlayerName), "Иван П");
+}
+
 TEST_F(Leaderboard, RepliesFillTheRowsPairByPair) {
     struct Case {
         const char* why;
