@@ -56,7 +56,7 @@ TEST(ControlLayoutTest, EachSchemeShowsItsElementsAndPicksSteeringAndGearbox) {
     }
 }
 
-TEST(ControlLayoutTest, SchemeWithoutSteeringElementKeepsTheCarsSteeringMode) {
+TEST(ControlLayoutTest, SchemeWithoutSteeringOrGearElementsKeepsTheCarsModes) {
     PanelRig rig;
     ControlScheme pedalsOnly;
     ControlElement accelerator;
@@ -65,9 +65,11 @@ TEST(ControlLayoutTest, SchemeWithoutSteeringElementKeepsTheCarsSteeringMode) {
     rig.control->shemes = {pedalsOnly};
     rig.eng->securePrefs().setInt("ActiveSchemeIndex", 0);
     ASSERT_EQ(rig.ax->steerMode, Steer::smHyro); // the controller's own start value
+    rig.drivetrain().automatic = true;
     rig.layOut();
     EXPECT_EQ(shown(rig), std::set<std::string>{"Accelerator"});
     EXPECT_EQ(rig.ax->steerMode, Steer::smHyro);
+    EXPECT_TRUE(rig.drivetrain().automatic); // no gear controls: the car keeps its own gearbox
 }
 
 TEST(ControlLayoutTest, ChatShowsOnlyOnAnOnlinePanel) {

@@ -163,11 +163,14 @@ TEST(TouchElementTest, TowTruckWithoutTheOfferAndWithAdsOffPutsTheCarBackAtOnce)
     PanelRig rig(true, [](engine::EncryptedStore& s) { s.setInt("hide_evacuator_message", 1); });
     auto& ads = rig.eng->createObject("KorAds").addComponent<KorAds>();
     ads.has_as = true;
+    rig.eng->createObject("vp1").setPosition({2.f, 0.6f, 0.f}); // the lane's marker
     rig.layOut();
     rig.car->setPosition({40.f, 0.5f, 120.f});
     rig.frames(1);
     tap(rig, 1, centre(rig, "Evacuate"));
-    EXPECT_LT(glm::distance(rig.car->position(), rig.eng->find("StartPos")->position()), 0.2f);
+    const glm::vec3 at = rig.car->position();
+    EXPECT_NEAR(at.x, 2.f, 0.1f);
+    EXPECT_NEAR(at.z, 120.f, 0.5f); // keeps its distance along the road
 }
 
 TEST(TouchElementTest, InactivePanelIsInvisibleAndOnlyTheExitWorks) {
