@@ -31,6 +31,13 @@ void Control::LoadSteering() { steering = engine().securePrefs().getFloat("steer
 void Control::LoadElementsForGame() {
     if (!awake) Activate();
     InitAx();
+    // A scheme that gives the player gear controls shifts by hand (its automatic marker,
+    // if any, switches the automatic back on below); one without keeps the car's own box.
+    if (const ControlScheme* scheme = activeScheme(); scheme && dt)
+        for (const ControlElement& e : scheme->element)
+            if (e.type == ControlElement::ceGearBoxUp || e.type == ControlElement::ceGearBoxDown ||
+                e.type == ControlElement::ceGearboxAll)
+                dt->automatic = false;
     sw = ax.get();
     if (sw) max_rule_angle = sw->steeringWheelMaxAngle;
     else engine::logWarning("Control: no player car controller, the wheel has no limit");
