@@ -45,7 +45,9 @@ PlayResult play(const std::string& args, const t2test::TempDir& data) {
     return r;
 }
 
-const std::string kScript = std::string(T2_SOURCE_DIR) + "/assets/scripts/polygon-throttle-button.t2play";
+// The same run on the panel's pedals and through the named throttle and brake controls.
+const std::string kScript = std::string(T2_SOURCE_DIR) + "/assets/scripts/polygon-full-throttle.t2play";
+const std::string kButtonScript = std::string(T2_SOURCE_DIR) + "/assets/scripts/polygon-throttle-button.t2play";
 
 float savedBest(const t2test::TempDir& data, float& check) {
     const auto settings = nlohmann::json::parse(slurp(std::string(T2_SOURCE_DIR) + "/assets/config/settings.json"));
@@ -71,6 +73,7 @@ TEST(PolygonRun, FullThrottleRunShowsItsResultsAndKeepsOnlyTheBestTime) {
     const PlayResult fast = play("--car Gelik --script " + kScript, data);
     ASSERT_EQ(fast.exitCode, 0) << fast.err;
     EXPECT_EQ(fast.err.find("error"), std::string::npos) << fast.err;
+    EXPECT_EQ(fast.err.find("script line"), std::string::npos) << "every pedal was found: " << fast.err;
     const auto& l = fast.labels;
     const std::regex time(R"(\d*\.\d\d s)");
     auto matches = [](const std::string& text, const std::string& prefix, const std::regex& value) {
@@ -96,7 +99,7 @@ TEST(PolygonRun, FullThrottleRunShowsItsResultsAndKeepsOnlyTheBestTime) {
     EXPECT_FLOAT_EQ(check, best + float(bestTime::kOffset));
 
     // A slower car on the same data: its time is worse, the best stays.
-    const PlayResult slow = play("--car Oka --script " + kScript, data);
+    const PlayResult slow = play("--car Oka --script " + kButtonScript, data);
     ASSERT_EQ(slow.exitCode, 0) << slow.err;
     EXPECT_GT(std::stod(seconds(slow.labels.at("la100kmh"))), t100);
     EXPECT_NEAR(myTime(slow.labels.at("lbResult100kmh")), t100, 1e-9) << slow.labels.at("lbResult100kmh");

@@ -154,3 +154,24 @@ TEST_F(GameControlTest, MirrorOnlyWhenSwitchedOnWithTheFarClipOfSkyCamOrCam) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GameControlShipped, TestGroundCarGetsTheShippedMirrorCamera) {
+    t2test::TestEngine game; // the shipped cars, mirror template and test ground
+    game->securePrefs().setInt("mirror", 1);
+    game->securePrefs().setInt(keys::kCar, 8);
+    game->loadSceneNow("polygon");
+    game.frames(1);
+    engine::GameObject* car = game->find("GameControl")->getComponent<GameControl>()->car.get();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->name, "Vaz2107");
+    engine::GameObject* mirror = car->find("MirrorCamPos/MirrorCamera");
+    ASSERT_NE(mirror, nullptr);
+    auto* camera = mirror->getComponent<engine::Camera>();
+    EXPECT_FLOAT_EQ(camera->farClip, game->find("Cam")->getComponent<engine::Camera>()->farClip);
+    EXPECT_FALSE(camera->targetTexture.empty()) << "draws into its texture, not over the screen";
+    EXPECT_TRUE(game->find("measure")->getComponent<Measure>()->inited);
+}
+
+} // namespace
