@@ -83,7 +83,7 @@ void Control::CallAction(ControlElement::ceType element, ControlActionType actio
     switch (element) {
     case ControlElement::ceAccelerator: AcceleratorPressed(action); break;
     case ControlElement::ceBrake: BrakePressed(action); break;
-    case ControlElement::ceHandbrake: car->handbrake = action == caPressed ? 1.f : 0.f; break;
+    case ControlElement::ceHandbrake: car->handbrakeInput = action == caPressed ? 1.f : 0.f; break;
     case ControlElement::ceIgnitionKey: SetIgnitionKey(action == caPressed); break;
     case ControlElement::ceLeft: car->left_pressed = action == caPressed; break;
     case ControlElement::ceRight: car->right_pressed = action == caPressed; break;
@@ -133,7 +133,7 @@ void Control::StopSteer() {
 }
 
 void Control::SetIgnitionKey(bool key) {
-    if (ax) ax->startEngine = key;
+    if (ax) ax->start_engine = key;
 }
 
 void Control::SwitchGear(int gearDelta) {

@@ -73,8 +73,10 @@ TEST(TouchElementTest, HandbrakeIsPulledInEveryPhysicsStepWhileHeld) {
     rig.input->pointerDown(1, centre(rig, "Handbrake"));
     rig.frames(3);
     EXPECT_GE(braking(), pulled);
+    // The release reaches the car through its next input query, so the physics steps
+    // of the frame after the release still pull; the one after that no longer does.
     rig.input->pointerUp(1, centre(rig, "Handbrake"));
-    rig.frames(2);
+    rig.frames(3);
     EXPECT_LT(braking(), 0.1f * pulled);
 }
 
