@@ -31,6 +31,13 @@ void Control::LoadSteering() { steering = engine().securePrefs().getFloat("steer
 void Control::LoadElementsForGame() {
     if (!awake) Activate();
     InitAx();
+    // A scheme that gives the player gear controls shifts by hand (its automatic marker,
+    // if any, switches the automatic back on below); one without keeps the car's own box.
+    if (const ControlScheme* scheme = activeScheme(); scheme && dt)
+        for (const ControlElement& e : scheme->element)
+            if (e.type == ControlElement::ceGearBoxUp || e.type == ControlElement::ceGearBoxDown ||
+                e.type == ControlElement::ceGearboxAll)
+                dt->automatic = false;
     sw = ax.get();
     if (sw) max_rule_angle = sw->steeringWheelMaxAngle;
     else engine::logWarning("Control: no player car controller, the wheel has no limit");
@@ -76,7 +83,7 @@ void Control::CallAction(ControlElement::ceType element, ControlActionType actio
     switch (element) {
     case ControlElement::ceAccelerator: AcceleratorPressed(action); break;
     case ControlElement::ceBrake: BrakePressed(action); break;
-    case ControlElement::ceHandbrake: car->handbrake = action == caPressed ? 1.f : 0.f; break;
+    case ControlElement::ceHandbrake: car->handbrakeInput = action == caPressed ? 1.f : 0.f; break;
     case ControlElement::ceIgnitionKey: SetIgnitionKey(action == caPressed); break;
     case ControlElement::ceLeft: car->left_pressed = action == caPressed; break;
     case ControlElement::ceRight: car->right_pressed = action == caPressed; break;
@@ -126,7 +133,7 @@ void Control::StopSteer() {
 }
 
 void Control::SetIgnitionKey(bool key) {
-    if (ax) ax->startEngine = key;
+    if (ax) ax->start_engine = key;
 }
 
 void Control::SwitchGear(int gearDelta) {

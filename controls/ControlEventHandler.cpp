@@ -263,7 +263,8 @@ bool ControlEventHandler::GetPositionOnImage01(engine::Graphic& picture, glm::ve
         return false;
     }
     const controls::LocalRect r = controls::localRect(o);
-    const glm::vec2 pivot = r.width != 0.f && r.height != 0.f ? glm::vec2(-r.x / r.width, -r.y / r.height) : glm::vec2(0.5f);
+    const bool sized = r.width != 0.f && r.height != 0.f;
+    const glm::vec2 pivot = sized ? glm::vec2(-r.x / r.width, -r.y / r.height) : glm::vec2(0.5f);
     result = controls::normaliseOnPicture(local, r, controls::preservesAspect(picture), controls::spriteSize(picture),
                                           pivot);
     return true;

@@ -56,7 +56,8 @@ float wheelTouchAngle(glm::vec2 finger, glm::vec2 centre, float maximumSteeringA
     const glm::vec2 up(0.f, 1.f), v = finger - centre;
     const double lengths = double(glm::length(v)); // |up| is 1
     double a = 0.0;
-    if (lengths >= 1e-15) a = std::acos(std::clamp(double(glm::dot(up, v)) / lengths, -1.0, 1.0)) * 180.0 / std::numbers::pi;
+    if (lengths >= 1e-15)
+        a = std::acos(std::clamp(double(glm::dot(up, v)) / lengths, -1.0, 1.0)) * 180.0 / std::numbers::pi;
     return float(std::abs(a * maximumSteeringAngle * sensitivity / rectWidth));
 }
 

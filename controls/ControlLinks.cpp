@@ -3,6 +3,7 @@
 #include "controls/Control.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "modes/GameControl.h"
 #include "online/KorAds.h"
 #include "ui/FaderUI.h"
 
@@ -23,6 +24,17 @@ void Control::ExitGame() {
 void Control::Evacuate() {
     engine::log("Control.Evacuate");
     if (hide_evacuator_message > 0) StartEvacuateAdwareTask();
+    // The offer's message box comes with the tow-truck offer itself.
 }
 
-void Control::StartEvacuateAdwareTask() { engine::log("Control.StartEvacuateAdwareTask"); }
+void Control::StartEvacuateAdwareTask() {
+    engine::log("Control.StartEvacuateAdwareTask");
+    engine::GameObject* adsObject = engine().find("KorAds");
+    KorAds* ads = adsObject ? adsObject->getComponent<KorAds>() : nullptr;
+    if (!gc) InitAx();
+    if (ads && ads->has_as && gc) {
+        gc->RestorePlayer(); // ads switched off: the tow truck is free
+        return;
+    }
+    // The paid tow (one rewarded video) arrives with the ad network.
+}

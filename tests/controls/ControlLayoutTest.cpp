@@ -41,7 +41,7 @@ TEST(ControlLayoutTest, EachSchemeShowsItsElementsAndPicksSteeringAndGearbox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scheme " << c.scheme);
         PanelRig rig(true, [&](engine::EncryptedStore& s) { s.setInt("ActiveSchemeIndex", c.scheme); });
-        rig.drivetrain().automatic = false; // the car's data decides until the scheme says otherwise
+        rig.drivetrain().automatic = true; // as the car comes; the scheme decides
         rig.ax->steerMode = Steer::smButtons;
         if (c.steer == Steer::smButtons) rig.ax->steerMode = Steer::smRule;
         rig.layOut();
@@ -56,7 +56,7 @@ TEST(ControlLayoutTest, EachSchemeShowsItsElementsAndPicksSteeringAndGearbox) {
     }
 }
 
-TEST(ControlLayoutTest, SchemeWithoutSteeringElementKeepsTheCarsSteeringMode) {
+TEST(ControlLayoutTest, SchemeWithoutSteeringOrGearElementsKeepsTheCarsModes) {
     PanelRig rig;
     ControlScheme pedalsOnly;
     ControlElement accelerator;
@@ -65,9 +65,11 @@ TEST(ControlLayoutTest, SchemeWithoutSteeringElementKeepsTheCarsSteeringMode) {
     rig.control->shemes = {pedalsOnly};
     rig.eng->securePrefs().setInt("ActiveSchemeIndex", 0);
     ASSERT_EQ(rig.ax->steerMode, Steer::smHyro); // the controller's own start value
+    rig.drivetrain().automatic = true;
     rig.layOut();
     EXPECT_EQ(shown(rig), std::set<std::string>{"Accelerator"});
     EXPECT_EQ(rig.ax->steerMode, Steer::smHyro);
+    EXPECT_TRUE(rig.drivetrain().automatic); // no gear controls: the car keeps its own gearbox
 }
 
 TEST(ControlLayoutTest, ChatShowsOnlyOnAnOnlinePanel) {
@@ -148,7 +150,8 @@ TEST(ControlLayoutTest, SmallElementsShrinkToThreeQuartersGateIncluded) {
         rig.layOut();
         rig.frames(1);
         return Sizes{controls::elementSize(rig.element("Accelerator")), controls::elementSize(rig.element("Rule")),
-                     controls::elementSize(rig.element("Gearbox")), controls::elementSize(rig.element("Gearbox/Handle")),
+                     controls::elementSize(rig.element("Gearbox")),
+                     controls::elementSize(rig.element("Gearbox/Handle")),
                      engine::RectTransform::of(rig.element("Gearbox/Handle")).anchoredPosition};
     };
     const Sizes normal = measure(0), small = measure(1);

@@ -57,8 +57,8 @@ TEST(ControlPanelTest, ActionsBecomeRequestsOnThePlayerCar) {
     };
     const Read throttle{"throttle_pedal", [&] { return float(ax.throttle_pedal); }};
     const Read brake{"brake_pedal", [&] { return float(ax.brake_pedal); }};
-    const Read handbrake{"handbrake", [&] { return ax.handbrake; }};
-    const Read key{"startEngine", [&] { return float(ax.startEngine); }};
+    const Read handbrake{"handbrakeInput", [&] { return ax.handbrakeInput; }};
+    const Read key{"start_engine", [&] { return float(ax.start_engine); }};
     const Read left{"left_pressed", [&] { return float(ax.left_pressed); }};
     const Read right{"right_pressed", [&] { return float(ax.right_pressed); }};
     struct Case {
@@ -118,7 +118,7 @@ TEST(ControlPanelTest, SingleStepOperations) {
     EXPECT_TRUE(ax.NeedSwitchView);
     EXPECT_TRUE(ax.NeedSwitchLight);
     c.SetIgnitionKey(true);
-    EXPECT_TRUE(ax.startEngine);
+    EXPECT_TRUE(ax.start_engine);
 
     rig.drivetrain().automatic = false;
     c.SetAutoGearbox();

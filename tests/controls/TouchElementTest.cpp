@@ -5,6 +5,7 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/UiImage.h"
 #include "tests/controls/ControlPanelRig.h"
+#include "online/KorAds.h"
 #include "ui/FaderUI.h"
 #include "vehicle/Wheel.h"
 
@@ -72,8 +73,10 @@ TEST(TouchElementTest, HandbrakeIsPulledInEveryPhysicsStepWhileHeld) {
     rig.input->pointerDown(1, centre(rig, "Handbrake"));
     rig.frames(3);
     EXPECT_GE(braking(), pulled);
+    // The release reaches the car through its next input query, so the physics steps
+    // of the frame after the release still pull; the one after that no longer does.
     rig.input->pointerUp(1, centre(rig, "Handbrake"));
-    rig.frames(2);
+    rig.frames(3);
     EXPECT_LT(braking(), 0.1f * pulled);
 }
 
@@ -156,6 +159,20 @@ TEST(TouchElementTest, ChatGaugeFillsInTheTwoSecondsAfterAnEntry) {
     rig.seconds(1.5);
     EXPECT_FLOAT_EQ(front->fillAmount, 1.f);
     EXPECT_FLOAT_EQ(back->fillAmount, 0.f);
+}
+
+TEST(TouchElementTest, TowTruckWithoutTheOfferAndWithAdsOffPutsTheCarBackAtOnce) {
+    PanelRig rig(true, [](engine::EncryptedStore& s) { s.setInt("hide_evacuator_message", 1); });
+    auto& ads = rig.eng->createObject("KorAds").addComponent<KorAds>();
+    ads.has_as = true;
+    rig.eng->createObject("vp1").setPosition({2.f, 0.6f, 0.f}); // the lane's marker
+    rig.layOut();
+    rig.car->setPosition({40.f, 0.5f, 120.f});
+    rig.frames(1);
+    tap(rig, 1, centre(rig, "Evacuate"));
+    const glm::vec3 at = rig.car->position();
+    EXPECT_NEAR(at.x, 2.f, 0.1f);
+    EXPECT_NEAR(at.z, 120.f, 0.5f); // keeps its distance along the road
 }
 
 TEST(TouchElementTest, InactivePanelIsInvisibleAndOnlyTheExitWorks) {
@@ -287,12 +304,12 @@ TEST(TouchElementTest, InSixthTheKnobRestsAtTheCentreAndCannotBeGrabbed) {
 }
 
 // The whole path of a driving scene: the game control creates the player's car and
-// has the panel lay itself out; a finger on the accelerator drives the car.
+// has the panel lay itself out; with the gear button and the accelerator the car drives.
 TEST(TouchElementTest, AcceleratorDrivesThePlayersCarInADrivingScene) {
     t2test::TestEngine eng;
     auto* input = &engine::installInput(eng.get());
     eng->loadSceneNow("dragstrip");
-    eng->securePrefs().setInt("ActiveSchemeIndex", 0);
+    eng->securePrefs().setInt("ActiveSchemeIndex", 1); // wheel and gear buttons: a manual gearbox
     ASSERT_NE(eng->instantiate("GUI/DriveControls"), nullptr);
     eng->createObject("Cam").addComponent<engine::Camera>();
     eng->createObject("StartPos");
@@ -305,8 +322,19 @@ TEST(TouchElementTest, AcceleratorDrivesThePlayersCarInADrivingScene) {
     ASSERT_EQ(control->ax.get(), ax);
     EXPECT_EQ(ax->steerMode, controls::AxisCarController::smRule); // the saved scheme's wheel
 
-    auto& accelerator = *control->gameObject().child("Accelerator");
-    const glm::vec2 at = engine::RectTransform::of(accelerator).screenRect().center();
+    auto centreOf = [&](const char* name) {
+        return engine::RectTransform::of(*control->gameObject().child(name)).screenRect().center();
+    };
+    auto* drivetrain = gc.car->getComponent<vehicle::Drivetrain>();
+    EXPECT_FALSE(drivetrain->automatic);
+    ASSERT_EQ(drivetrain->gear, 1);
+    input->pointerDown(1, centreOf("GearUp"));
+    eng.frames(1, step);
+    input->pointerUp(1, centreOf("GearUp"));
+    eng.frames(int(1.0 / step), step);
+    EXPECT_EQ(drivetrain->gear, 2); // first
+
+    const glm::vec2 at = centreOf("Accelerator");
     input->pointerDown(1, at);
     eng.frames(int(3.0 / step), step);
     EXPECT_TRUE(ax->throttle_pedal);

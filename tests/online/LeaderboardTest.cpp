@@ -284,6 +284,21 @@ TEST_F(Leaderboard, ExitSavesATypedNameButNeverAPlaceholder) {
     EXPECT_EQ(eng->securePrefs().getString(keys::kPlayerName), "Old Name");
 }
 
+TEST_F(Leaderboard, LabelsGoneWhileRequestsRunAreSkipped) {
+    open(7.25f, "EN", "John Smith");
+    board().Down();
+    board().Publish();
+    eng->destroy(eng->find("Canvas"));
+    EXPECT_TRUE(onlinetest::framesUntilAnswered(eng));
+    EXPECT_EQ(asked().size(), 3u);
+    EXPECT_TRUE(board().temp_array.empty());
+    // And the whole screen gone in the middle of a request.
+    board().Down();
+    eng->destroy(eng->find("Leaderboard"));
+    EXPECT_TRUE(onlinetest::framesUntilAnswered(eng));
+    EXPECT_EQ(eng->find("Leaderboard"), nullptr);
+}
+
 TEST_F(Leaderboard, WithoutAServerRowsStayEmptyAndPostsAreOnlyLogged) {
     onlinetest::LogLines log;
     open(7.25f, "EN", "", onlinetest::localBase(nettest::closedPort()));

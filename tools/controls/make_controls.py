@@ -176,7 +176,8 @@ def outputs():
     files = {os.path.join(RESOURCES, "GUI", "DriveControls.json"):
              (json.dumps(template(), indent=1, ensure_ascii=False) + "\n").encode("utf-8")}
     for name, (w, h, shape) in pictures.pictures().items():
-        files[os.path.join(RESOURCES, "GUI", "Controls", name + ".png")] = pictures.png(w, h, pictures.render(w, h, shape))
+        path = os.path.join(RESOURCES, "GUI", "Controls", name + ".png")
+        files[path] = pictures.png(w, h, pictures.render(w, h, shape))
     return files
 
 
