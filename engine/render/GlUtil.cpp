@@ -123,4 +123,18 @@ GLuint loadPngTexture(Engine& engine, const std::string& name, const std::string
     return uploadImage(img, 0, true);
 }
 
+void setFloatAttributes(std::initializer_list<int> sizes) {
+    int stride = 0;
+    for (int n : sizes) stride += n;
+    GLuint index = 0;
+    int offset = 0;
+    for (int n : sizes) {
+        gl.EnableVertexAttribArray(index);
+        gl.VertexAttribPointer(index, n, GL_FLOAT, GL_FALSE, GLsizei(stride * sizeof(float)),
+                               reinterpret_cast<void*>(size_t(offset) * sizeof(float)));
+        ++index;
+        offset += n;
+    }
+}
+
 } // namespace engine

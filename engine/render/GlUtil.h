@@ -18,6 +18,10 @@ class Engine;
 GLuint makeProgram(GpuApi api, const char* vertex, const char* fragment, std::initializer_list<const char*> attributes,
                    const std::string& what);
 
+// Describes interleaved float vertices to the bound vertex array and buffer:
+// attribute i takes sizes[i] floats, one after the other, for every vertex.
+void setFloatAttributes(std::initializer_list<int> sizes);
+
 // Texture units the draws use keep their bindings while textures are made: making and
 // setting up a texture happens on this spare unit, and unit 0 is left active after.
 inline constexpr int kScratchUnit = 7;

@@ -20,13 +20,7 @@ OverlayPass::OverlayPass(GpuApi api, std::function<GLuint(const std::string&)> r
     gl.GenBuffers(1, &ibo_);
     gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    const GLsizei stride = 8 * sizeof(float);
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    setFloatAttributes({2, 2, 4});
     gl.BindVertexArray(0);
 }
 
