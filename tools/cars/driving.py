@@ -10,6 +10,8 @@ a missing camera anchor is made here, since the views cannot work without it.
 import importlib
 import math
 
+from tree import child, component, existing, find
+
 try:
     looks = importlib.import_module("looks")
 except ImportError:  # no looks: a bare car still gets its anchors
@@ -46,22 +48,6 @@ def rs(xs):
     return [r(x) for x in xs]
 
 
-def child(obj, name):
-    for c in obj.get("children", []):
-        if c.get("name") == name:
-            return c
-    return None
-
-
-def find(obj, path):
-    """The object at a path of child names below obj, or None."""
-    for name in path.split("/"):
-        obj = child(obj, name)
-        if obj is None:
-            return None
-    return obj
-
-
 def ensure(obj, path, position, rotation=None):
     """The object at path, made (with its parents) when missing; a made one gets the pose."""
     at = obj
@@ -81,21 +67,12 @@ def ensure(obj, path, position, rotation=None):
     return at
 
 
-def has_component(o, kind):
-    return o is not None and any(c.get("type") == kind for c in o.get("components", []))
-
-
 def paths(name, kind=None):
     """The paths looks.py publishes under a constant (a text or a list of texts)."""
     value = published(name, None)
     if value is None:
         return []
     return [value] if isinstance(value, str) else list(value)
-
-
-def existing(obj, names, kind=None):
-    """The paths that exist below obj (and carry a component of kind, when given)."""
-    return [p for p in names if find(obj, p) is not None and (kind is None or has_component(find(obj, p), kind))]
 
 
 def anchors(obj, g):
@@ -164,7 +141,7 @@ def extend(car, obj, g):
     comps[comps.index(base)] = controller(car, obj, base)
     # The seat camera rides on the car with a little head motion from its accelerations.
     carcam = find(obj, CAR_CAM)
-    if not has_component(carcam, "CarCameras"):
+    if not component(carcam, "CarCameras"):
         carcam.setdefault("components", []).append({
             "type": "CarCameras", "mycamera": "FixedTo", "target": SEAT,
             "distance": 0, "height": 0, "pitchAngle": 0, "dampFixedCamera": True})

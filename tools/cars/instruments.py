@@ -9,6 +9,8 @@ looks still gets a dashboard that turns nothing and no part that shows nothing.
 """
 import importlib
 
+from tree import component, existing, find, num
+
 try:
     looks = importlib.import_module("looks")
 except ImportError:  # the looks are not written yet
@@ -41,29 +43,8 @@ DIGITAL_COLOUR = [0.35, 1.0, 0.55, 1]
 DIGITAL_SCREEN = [0.02, 0.05, 0.03, 1]
 
 
-def num(x, digits=4):
-    x = round(float(x), digits)
-    return int(x) if x == int(x) else x
-
-
-def find(obj, path):
-    for name in path.split("/") if path else []:
-        obj = next((c for c in obj.get("children", []) if c["name"] == name), None)
-        if obj is None:
-            return None
-    return obj
-
-
 def look(name, default=None):
     return getattr(looks, name, default) if looks else default
-
-
-def existing(obj, paths):
-    return [p for p in paths if find(obj, p) is not None]
-
-
-def component(o, kind):
-    return next((c for c in (o or {}).get("components", []) if c.get("type") == kind), None)
 
 
 def needle_factor(dial, per=1.0):

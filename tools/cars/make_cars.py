@@ -23,6 +23,7 @@ sys.path.insert(0, HERE)
 
 from cars import CARS, WHEEL_MODELS, WHEEL_PARTS  # noqa: E402
 from tuning import PARTS, TUNING  # noqa: E402
+from tree import find, num, nums  # noqa: E402
 
 G = 9.81
 DRIVER_KG = 75
@@ -38,16 +39,6 @@ def tyre_table():
     with open(os.path.join(ROOT, "vehicle", "Tyres.cpp"), encoding="utf-8") as f:
         rows = re.findall(r"\{([\d.]+)f, [\d.]+f, [\d.]+f, [\d.]+f, ([\d.]+)f\}", f.read())
     return {name: (float(rows[2 * i][0]), float(rows[2 * i][1])) for i, name in enumerate(TYRE_ROWS)}
-
-
-def num(x, digits=4):
-    """A tidy number for the files: rounded, and whole numbers written without '.0'."""
-    x = round(float(x), digits)
-    return int(x) if x == int(x) else x
-
-
-def nums(xs, digits=4):
-    return [num(x, digits) for x in xs]
 
 
 # --- tyres and wheels -------------------------------------------------------------
@@ -697,14 +688,6 @@ def check_wheels():
 def catalogue_keys():
     with open(os.path.join(ROOT, "catalogue", "UpgradeTable.cpp"), encoding="utf-8") as f:
         return set(re.findall(r'^\s*\{"([^"]+)",', f.read(), re.M))
-
-
-def find(obj, path):
-    for name in path.split("/") if path else []:
-        obj = next((c for c in obj.get("children", []) if c["name"] == name), None)
-        if obj is None:
-            return None
-    return obj
 
 
 def validate(files):
