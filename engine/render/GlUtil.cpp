@@ -137,4 +137,22 @@ void setFloatAttributes(std::initializer_list<int> sizes) {
     }
 }
 
+void StreamBuffers::create(std::initializer_list<int> attributeSizes) {
+    gl.GenVertexArrays(1, &vao);
+    gl.BindVertexArray(vao);
+    gl.GenBuffers(1, &vbo);
+    gl.GenBuffers(1, &ibo);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    setFloatAttributes(attributeSizes);
+    gl.BindVertexArray(0);
+}
+
+void StreamBuffers::destroy() {
+    gl.DeleteBuffers(1, &vbo);
+    gl.DeleteBuffers(1, &ibo);
+    gl.DeleteVertexArrays(1, &vao);
+    vao = vbo = ibo = 0;
+}
+
 } // namespace engine

@@ -22,6 +22,14 @@ GLuint makeProgram(GpuApi api, const char* vertex, const char* fragment, std::in
 // attribute i takes sizes[i] floats, one after the other, for every vertex.
 void setFloatAttributes(std::initializer_list<int> sizes);
 
+// A vertex array with its own vertex and index buffers, for geometry a pass writes anew
+// every frame; the attributes as setFloatAttributes takes them.
+struct StreamBuffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    void create(std::initializer_list<int> attributeSizes);
+    void destroy();
+};
+
 // Texture units the draws use keep their bindings while textures are made: making and
 // setting up a texture happens on this spare unit, and unit 0 is left active after.
 inline constexpr int kScratchUnit = 7;

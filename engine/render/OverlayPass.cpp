@@ -14,21 +14,12 @@ OverlayPass::OverlayPass(GpuApi api, std::function<GLuint(const std::string&)> r
                            "overlay");
     screen_ = gl.GetUniformLocation(program_, "u_screen");
     tex_ = gl.GetUniformLocation(program_, "u_tex");
-    gl.GenVertexArrays(1, &vao_);
-    gl.BindVertexArray(vao_);
-    gl.GenBuffers(1, &vbo_);
-    gl.GenBuffers(1, &ibo_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    setFloatAttributes({2, 2, 4});
-    gl.BindVertexArray(0);
+    buffers_.create({2, 2, 4});
 }
 
 OverlayPass::~OverlayPass() {
     for (auto& [_, u] : images_) gl.DeleteTextures(1, &u.texture);
-    gl.DeleteBuffers(1, &vbo_);
-    gl.DeleteBuffers(1, &ibo_);
-    gl.DeleteVertexArrays(1, &vao_);
+    buffers_.destroy();
     gl.DeleteProgram(program_);
 }
 
@@ -63,8 +54,8 @@ int OverlayPass::draw(const OverlayList& list, glm::ivec2 target) {
             vertices.insert(vertices.end(), {q.corners[i].x, q.corners[i].y, q.uvs[i].x, q.uvs[i].y, q.color.r,
                                              q.color.g, q.color.b, q.color.a});
 
-    gl.BindVertexArray(vao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl.BindVertexArray(buffers_.vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, buffers_.vbo);
     gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
     if (indexCapacity_ < list.quads.size()) {
         indexCapacity_ = std::max(list.quads.size(), indexCapacity_ * 2);
@@ -72,7 +63,7 @@ int OverlayPass::draw(const OverlayList& list, glm::ivec2 target) {
         indices.reserve(indexCapacity_ * 6);
         for (uint32_t i = 0; i < indexCapacity_; ++i)
             indices.insert(indices.end(), {4 * i, 4 * i + 1, 4 * i + 2, 4 * i, 4 * i + 2, 4 * i + 3});
-        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_.ibo);
         gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
                       GL_STATIC_DRAW);
     }

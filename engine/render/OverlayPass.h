@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/GlApi.h"
+#include "engine/render/GlUtil.h"
 #include "engine/render/GpuContext.h"
 #include "engine/render/Overlay.h"
 
@@ -36,7 +37,8 @@ private:
         int width = 0, height = 0;
         long lastUsed = 0;
     };
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+    GLuint program_ = 0;
+    StreamBuffers buffers_;
     GLint screen_ = -1, tex_ = -1;
     size_t indexCapacity_ = 0;
     std::function<GLuint(const std::string&)> resourceTexture_;

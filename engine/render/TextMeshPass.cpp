@@ -22,21 +22,12 @@ constexpr int kDefaultFontSize = 16;
 } // namespace
 
 TextMeshPass::TextMeshPass() {
-    gl.GenVertexArrays(1, &vao_);
-    gl.BindVertexArray(vao_);
-    gl.GenBuffers(1, &vbo_);
-    gl.GenBuffers(1, &ibo_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    setFloatAttributes({3, 3, 2});
-    gl.BindVertexArray(0);
+    buffers_.create({3, 3, 2});
 }
 
 TextMeshPass::~TextMeshPass() {
     for (auto& [_, a] : atlases_) gl.DeleteTextures(1, &a.texture);
-    gl.DeleteBuffers(1, &vbo_);
-    gl.DeleteBuffers(1, &ibo_);
-    gl.DeleteVertexArrays(1, &vao_);
+    buffers_.destroy();
 }
 
 GLuint TextMeshPass::atlasFor(Font& font) {
@@ -61,7 +52,7 @@ int TextMeshPass::draw(Engine& engine, const std::vector<TextMesh*>& texts, cons
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.DepthMask(GL_FALSE);
-    gl.BindVertexArray(vao_);
+    gl.BindVertexArray(buffers_.vao);
     for (TextMesh* t : texts) {
         if (t->text.empty()) continue;
         std::shared_ptr<Font> font = Font::find(engine, t->font);
@@ -91,9 +82,9 @@ int TextMeshPass::draw(Engine& engine, const std::vector<TextMesh*>& texts, cons
                 vertices.insert(vertices.end(), {c.x * k, c.y * k, 0.f, 0.f, 0.f, -1.f, c.z, c.w});
             indices.insert(indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
         }
-        gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+        gl.BindBuffer(GL_ARRAY_BUFFER, buffers_.vbo);
         gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
-        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_.ibo);
         gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
                       GL_STREAM_DRAW);
 

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/GlApi.h"
+#include "engine/render/GlUtil.h"
 
 namespace engine {
 
@@ -34,7 +35,7 @@ private:
         uint64_t version = 0;
     };
     std::unordered_map<const Font*, Atlas> atlases_;
-    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    StreamBuffers buffers_;
 };
 
 } // namespace engine
