@@ -15,6 +15,7 @@
 #include "online/protocol/ScoreWire.h"
 #include "tests/engine/net/NetTestSupport.h"
 #include "tests/online/OnlineTestSupport.h"
+#include "ui/FaderUI.h"
 
 namespace {
 
@@ -53,6 +54,10 @@ protected:
         eng->loadSceneNow("lb100kmh");
         eng.frames(1);
         if (base.empty()) waitForRequests(1);
+        // Taps reach the buttons once the screen has faded in.
+        ASSERT_TRUE(framesUntil(eng, [&] {
+            return eng->find("Fader")->getComponent<FaderUI>()->mode == FaderUI::UIFaderMode::fmOff;
+        }));
     }
     KorLeaderboard& board() { return *eng->find("Leaderboard")->getComponent<KorLeaderboard>(); }
     std::string text(const std::string& path) { return eng->find(path)->getComponent<engine::Text>()->text; }
