@@ -65,7 +65,7 @@ void KorLeaderboard::start() {
         if (result_label) result_label->text = say("My Best result:", "Мой результат:") + online::shownTime(result);
     }
     const std::string saved = store.getString(keys::kPlayerName, "");
-    setNameText(!saved.empty() ? saved : lang == "RU" ? kPlaceholderRu : kPlaceholderEn);
+    setNameText(!saved.empty() ? saved : say(kPlaceholderEn, kPlaceholderRu));
     Refresh();
 }
 
