@@ -56,7 +56,7 @@ engine::Sequence HSController::GetScores(engine::Ref<engine::Text> text, int fro
     if (request) co_await engine::untilDone(request);
     const std::string body = request && request->ok()
                                  ? request->text()
-                                 : "There was an error getting the high score: " + (request ? request->error() : kNoNetwork);
+                                 : std::string(kListingErrorText) + (request ? request->error() : kNoNetwork);
     if (text) text->text = body;
     if (doLast) doLast();
 }

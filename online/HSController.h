@@ -4,12 +4,16 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 #include "engine/data/Reflect.h"
 #include "engine/widgets/Text.h"
+
+// How the text of a failed listing request begins; the error itself follows.
+inline constexpr std::string_view kListingErrorText = "There was an error getting the high score: ";
 
 class HSController : public engine::Component {
 public:

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/prefs/EncryptedStore.h"
 #include "online/DeviceInfo.h"
+#include "online/ShownTime.h"
 #include "online/protocol/ScoreWire.h"
 #include "ui/Language.h"
 
@@ -37,6 +38,10 @@ void KorLeaderboard::setNameText(const std::string& text) {
     if (myName) myName->text = text;
 }
 
+const char* KorLeaderboard::say(const char* english, const char* russian) const {
+    return lang == "RU" ? russian : english;
+}
+
 bool KorLeaderboard::nameIsPlaceholder() const {
     const std::string name = nameText();
     return name == kPlaceholderEn || name == kPlaceholderRu;
@@ -56,11 +61,11 @@ void KorLeaderboard::start() {
     auto& store = engine().securePrefs();
     if (store.getBool(keys::kHasResult100, false)) {
         result = store.getFloat(keys::kResult100, 100.f);
-        rs = wire::formatScore(result);
-        if (result_label) result_label->text = (lang == "RU" ? "Мой результат:" : "My Best result:") + *rs;
+        rs = wire::formatScore(result); // the exact text, compared before a post
+        if (result_label) result_label->text = say("My Best result:", "Мой результат:") + online::shownTime(result);
     }
     const std::string saved = store.getString(keys::kPlayerName, "");
-    setNameText(!saved.empty() ? saved : lang == "RU" ? kPlaceholderRu : kPlaceholderEn);
+    setNameText(!saved.empty() ? saved : say(kPlaceholderEn, kPlaceholderRu));
     Refresh();
 }
 
@@ -82,15 +87,20 @@ void KorLeaderboard::SplitString() {
         if (label) label->text.clear();
     for (auto& label : results)
         if (label) label->text.clear();
-    temp_array = splitAtAny(temp_text ? temp_text->text : std::string(), separators);
+    const std::string reply = temp_text ? temp_text->text : std::string();
+    temp_array = splitAtAny(reply, separators);
     const std::size_t n = temp_array.size() / 2;
     // Pairs beyond the rows of the screen are not shown.
     const std::size_t rows = std::min({n, leaders.size(), results.size()});
     for (std::size_t k = 0; k < rows; ++k) {
         // The service writes a "|" or "%" of a name as %7c or %25, so no name breaks a row.
         if (leaders[k]) leaders[k]->text = wire::unescapeListingField(temp_array[k]);
-        if (results[k]) results[k]->text = temp_array[n + k];
+        if (results[k]) results[k]->text = online::shownTimeField(temp_array[n + k]);
     }
+    if (!status_label) return;
+    if (reply.starts_with(kListingErrorText)) status_label->text = say(kNoServerEn, kNoServerRu);
+    else if (n == 0) status_label->text = say(kNoTimesEn, kNoTimesRu);
+    else status_label->text.clear();
 }
 
 void KorLeaderboard::Down() {

@@ -1,6 +1,7 @@
 // The leaderboard screen of the scene "lb100kmh": shows a page of the best 0-100 km/h
 // times, pages with Up and Down, and publishes the player's saved best time under the
-// name typed into the name field. Buttons call Up, Down, Publish and ExitScene.
+// name typed into the name field. Buttons call Up, Down, Publish and ExitScene. Times
+// are shown with two decimals; an empty table says why in the player's language.
 #pragma once
 #include <optional>
 #include <string>
@@ -31,9 +32,16 @@ public:
     std::vector<std::string> temp_array;
     std::vector<std::string> separators;
     engine::Ref<engine::Text> label_guid;
+    // Says why the table is empty: no answer from the score server, or no times on the
+    // page; empty while rows are shown.
+    engine::Ref<engine::Text> status_label;
 
     static constexpr const char* kPlaceholderEn = "Enter you name here";
     static constexpr const char* kPlaceholderRu = "Введите ваше имя";
+    static constexpr const char* kNoServerEn = "No connection to the score server";
+    static constexpr const char* kNoServerRu = "Нет связи с сервером рекордов";
+    static constexpr const char* kNoTimesEn = "No times on this page";
+    static constexpr const char* kNoTimesRu = "На этой странице нет результатов";
 
     void start() override;
     void update() override; // the publish caption is grey while the name is a placeholder
@@ -51,13 +59,15 @@ public:
         f("result_label", &KorLeaderboard::result_label)("publish_text", &KorLeaderboard::publish_text);
         f("leaders", &KorLeaderboard::leaders)("results", &KorLeaderboard::results);
         f("temp_text", &KorLeaderboard::temp_text)("separators", &KorLeaderboard::separators);
-        f("label_guid", &KorLeaderboard::label_guid);
+        f("label_guid", &KorLeaderboard::label_guid)("status_label", &KorLeaderboard::status_label);
     }
 
 private:
     std::string nameText() const;
     void setNameText(const std::string& text);
     bool nameIsPlaceholder() const;
+    // The English or the Russian text, as the language read when the screen opened says.
+    const char* say(const char* english, const char* russian) const;
 };
 
 // The fields of a listing reply: split at every occurrence of any of the separators,

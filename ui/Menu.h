@@ -12,6 +12,10 @@ class Menu : public engine::Component {
 public:
     // The menu's canvas object; empty takes the scene object "Canvas".
     engine::Ref<engine::GameObject> canvas;
+    // The page transition: progress from 0 (page in) to 1 (page out), and its direction,
+    // +1 going out, -1 coming back in, 0 idle. Sliding page elements (UIOut) follow them.
+    float modeout = 0.f;
+    float modeoutdelta = 0.f;
 
     // Every LangLabel and DropDownLang under the scene object "Canvas", inactive ones too.
     void UpdateLangLabels();
@@ -21,7 +25,9 @@ public:
     // anything else "EN", an unsaved language counting as "EN") and returns it.
     static std::string ToggleLanguage(engine::Engine& engine);
 
-    static void reflect(engine::Fields<Menu>& f) { f("canvas", &Menu::canvas); }
+    static void reflect(engine::Fields<Menu>& f) {
+        f("canvas", &Menu::canvas)("modeout", &Menu::modeout)("modeoutdelta", &Menu::modeoutdelta);
+    }
 
 private:
     engine::GameObject* menuCanvas() const;

@@ -10,6 +10,7 @@
 #include "ui/Menu.h"
 #include "ui/MessageSystem.h"
 #include "ui/UIPageAlignToScreen.h"
+#include "ui/UIOut.h"
 #include "ui/UIPageHidden.h"
 
 namespace ui {
@@ -25,6 +26,7 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<MessageSystem>("MessageSystem");
     r.add<UIPageHidden>("UIPageHidden");
     r.add<UIPageAlignToScreen>("UIPageAlignToScreen");
+    r.add<UIOut>("UIOut");
     r.addOperation<FaderUI>("FadeOut", &FaderUI::FadeOut);
     r.addOperation<MessageSystem>("Hide", &MessageSystem::Hide);
     r.addOperation<MessageSystem>("ShowHideUpgrades", &MessageSystem::ShowHideUpgrades);

@@ -18,7 +18,8 @@ prefs::StoreKey keyFromSetting(const std::string& keySetting) {
 
 EncryptedStore::EncryptedStore(std::filesystem::path file, const std::string& keySetting)
     : TypedStore(std::move(file), "encrypted store"), key_(keyFromSetting(keySetting)) {
-    open([this](const std::string& bytes, prefs::ValueMap& out, std::string& reason) {
+    // Sealed as a whole: a file is either all good or set aside, never dropped in part.
+    open([this](const std::string& bytes, prefs::ValueMap& out, std::vector<std::string>&, std::string& reason) {
         std::string plain;
         if (!prefs::openStoreBytes(key_, bytes, plain, reason)) return false;
         bool ok = prefs::decodeBinaryValues(plain, out, reason);

@@ -152,7 +152,7 @@ bool encodePlainValues(const ValueMap& values, std::string& out, std::string& re
     return true;
 }
 
-bool decodePlainValues(std::string_view text, ValueMap& out, std::string& reason) {
+bool decodePlainValues(std::string_view text, ValueMap& out, std::vector<std::string>& dropped, std::string& reason) {
     const json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded()) { reason = "not valid JSON"; return false; }
     if (!doc.is_object()) { reason = "not a JSON object"; return false; }
@@ -171,8 +171,8 @@ bool decodePlainValues(std::string_view text, ValueMap& out, std::string& reason
         if (!decodeValue(entry, value)) {
             std::string shown = entry.dump();
             if (shown.size() > 60) shown = shown.substr(0, 60) + "...";
-            reason = "bad value for key \"" + key + "\": " + shown;
-            return false;
+            dropped.push_back("bad value for key \"" + key + "\": " + shown);
+            continue;
         }
         loaded.emplace(key, std::move(value));
     }

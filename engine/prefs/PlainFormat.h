@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::prefs {
 
@@ -15,7 +16,9 @@ inline constexpr int kPlainFormatVersion = 1;
 
 // Fails (with reason) only for a key that is not valid UTF-8.
 bool encodePlainValues(const ValueMap& values, std::string& out, std::string& reason);
-// Strict: anything but a well-formed file of this version fails with a reason.
-bool decodePlainValues(std::string_view text, ValueMap& out, std::string& reason);
+// A file that is not well-formed JSON of this version fails with a reason. In a good
+// file, an entry that does not decode is left out and described in dropped, so one bad
+// entry never costs the others.
+bool decodePlainValues(std::string_view text, ValueMap& out, std::vector<std::string>& dropped, std::string& reason);
 
 } // namespace engine::prefs

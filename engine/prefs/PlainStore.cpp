@@ -5,7 +5,9 @@
 namespace engine {
 
 PlainStore::PlainStore(std::filesystem::path file) : TypedStore(std::move(file), "plain store") {
-    open(prefs::decodePlainValues);
+    // The entries kept from a partly bad file go back to disk at once, so a run that
+    // is killed before its next save still keeps them.
+    if (open(prefs::decodePlainValues)) save();
 }
 
 bool PlainStore::save() {

@@ -60,18 +60,20 @@ void TypedStore::deleteAll() {
     values_.clear();
 }
 
-void TypedStore::open(const Decoder& decode) {
+bool TypedStore::open(const Decoder& decode) {
     removeStaleTempFiles(file_);
     ReadResult read = readWholeFile(file_);
-    if (read.status == ReadResult::Status::Missing) return;
+    if (read.status == ReadResult::Status::Missing) return false;
 
     std::string reason = read.reason;
     if (read.status == ReadResult::Status::Ok) {
         ValueMap loaded;
+        std::vector<std::string> dropped;
         try {
-            if (decode(read.bytes, loaded, reason)) {
+            if (decode(read.bytes, loaded, dropped, reason)) {
                 values_ = std::move(loaded);
-                return;
+                if (dropped.empty()) return false;
+                return keepGoodEntries(dropped);
             }
         } catch (const std::exception& e) {
             reason = e.what();
@@ -81,6 +83,19 @@ void TypedStore::open(const Decoder& decode) {
     logWarning("prefs: " + storeName_ + " file '" + file_.string() + "' is unusable (" + reason +
                "); starting with defaults");
     setAsideBadFile(file_, reason);
+    return false;
+}
+
+bool TypedStore::keepGoodEntries(const std::vector<std::string>& dropped) {
+    openedClean_ = false;
+    for (const std::string& entry : dropped)
+        logWarning("prefs: " + storeName_ + " file '" + file_.string() + "': dropped " + entry);
+    const std::string reason = std::to_string(dropped.size()) + " bad entr" + (dropped.size() == 1 ? "y" : "ies") +
+                               " dropped, " + std::to_string(values_.size()) + " kept";
+    // Once the old file is aside, the good entries exist only in memory: dirty, so
+    // they reach the file again.
+    dirty_ = true;
+    return setAsideBadFile(file_, reason).has_value();
 }
 
 bool TypedStore::writeFile(const std::string& bytes) {

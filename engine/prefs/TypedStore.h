@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine::prefs {
 
@@ -31,7 +32,8 @@ public:
     bool dirty() const { return dirty_; }
     const std::filesystem::path& file() const { return file_; }
     // True when the last open found a good file or no file; false when it had
-    // to set a bad file aside and start with defaults.
+    // to set a bad file aside (starting with defaults, or with the entries of it
+    // that could be read).
     bool openedClean() const { return openedClean_; }
 
 protected:
@@ -43,11 +45,17 @@ protected:
     void setBool(const std::string& key, bool value);
 
     // Parses a file's bytes into values; on failure fills reason. Must not keep
-    // partial results in out when it returns false.
-    using Decoder = std::function<bool(const std::string& bytes, ValueMap& out, std::string& reason)>;
+    // partial results in out when it returns false. A format that can lose single
+    // entries without doubt about the rest keeps the good ones in out and describes
+    // each one it left out in dropped.
+    using Decoder = std::function<bool(const std::string& bytes, ValueMap& out, std::vector<std::string>& dropped,
+                                       std::string& reason)>;
     // Loads the file if present. A file that cannot be read or decoded is logged,
-    // set aside, and the store starts empty. Never throws for bad file content.
-    void open(const Decoder& decode);
+    // set aside, and the store starts empty. A file that decodes with dropped
+    // entries is logged entry by entry and set aside too, but the store keeps its
+    // good entries and is dirty; the call then returns true, so the subclass can
+    // write them back at once. Never throws for bad file content.
+    bool open(const Decoder& decode);
     // Writes encoded values atomically; logs and keeps the values on failure.
     bool writeFile(const std::string& bytes);
     // Logs a save that failed before anything was written.
@@ -57,6 +65,7 @@ protected:
 
 private:
     template <class T> T get(const std::string& key, T def) const;
+    bool keepGoodEntries(const std::vector<std::string>& dropped);
     void put(const std::string& key, StoredValue value);
 
     std::filesystem::path file_;

@@ -37,6 +37,9 @@ std::string formatSettings(const RemoteSettings& settings) {
 }
 
 std::optional<RemoteSettings> parseSettings(std::string_view body) {
+    // A service that ends its reply with a line break ("...,link\n" or "\r\n") means
+    // the link without it.
+    while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.remove_suffix(1);
     if (body.size() < 2) return std::nullopt;
     std::vector<std::string_view> fields;
     std::size_t start = 0;

@@ -23,8 +23,9 @@ bool isSendable(const RemoteSettings& settings);
 // The reply body; the settings must be sendable.
 std::string formatSettings(const RemoteSettings& settings);
 
-// The reply as the game reads it: empty when the body is shorter than two characters, does
-// not split into exactly five fields, or the first two are not decimal integers.
+// The reply as the game reads it, a line ending at its end left off: empty when the body is
+// shorter than two characters, does not split into exactly five fields, or the first two
+// are not decimal integers.
 std::optional<RemoteSettings> parseSettings(std::string_view body);
 
 }  // namespace t2::online

@@ -3,9 +3,11 @@
 // with a scripted tap on Publish and its labels dumped, on a data folder that holds a
 // saved best time and name. What one run publishes, the next run's labels list; what the
 // service must refuse (a wrong signature, a bad name) never reaches the table, and a name
-// holding SQL or bars is listed as the text it is.
+// holding SQL or bars is listed as the text it is. Times read with two decimals while the
+// service keeps the exact text posted; without a server the screen says so.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -16,6 +18,7 @@
 #include "catalogue/SavedKeys.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/EncryptedStore.h"
+#include "online/protocol/ScoreWire.h"
 #include "tests/online/OnlineTestSupport.h"
 #include "tests/server/ServerProcess.h"
 
@@ -70,6 +73,7 @@ protected:
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
             const auto j = nlohmann::json::parse(line);
+            if (!j.contains("object")) continue; // not a label
             labels.emplace(j.at("object").get<std::string>(), j.at("text").get<std::string>());
         }
         return labels;
@@ -95,17 +99,41 @@ protected:
 };
 
 TEST_F(EndToEnd, APublishedBestTimeIsListedOnTheNextRun) {
-    save(7.25f, "John Smith");
+    // A measured time carries more digits than the player reads.
+    const float best = 9.8500185f;
+    save(best, "John Smith");
     const auto first = run();
     EXPECT_EQ(at(first, "NameText"), "John Smith");
-    EXPECT_EQ(at(first, "MyResult"), "My Best result:7.25");
+    EXPECT_EQ(at(first, "MyResult"), "My Best result:9.85");
     EXPECT_EQ(at(first, "Name0"), "");
+    EXPECT_EQ(at(first, "Status"), "No times on this page");
     ASSERT_EQ(postAnswers(), std::vector<std::string>{"200"}) << server.log();
+    // The service holds the exact text the game posted.
+    const auto [status, listing] = server.get("/tamber2/display.php?&from=0&guid=x");
+    EXPECT_EQ(status, 200);
+    EXPECT_NE(listing.find("|||" + t2::online::formatScore(best) + "|||"), std::string::npos) << listing;
+    EXPECT_NE(t2::online::formatScore(best), "9.85");
 
     const auto second = run();
     EXPECT_EQ(at(second, "Name0"), "John Smith");
-    EXPECT_EQ(at(second, "Time0"), "7.25");
+    EXPECT_EQ(at(second, "Time0"), "9.85");
     EXPECT_EQ(at(second, "Name1"), "");
+    EXPECT_EQ(at(second, "Status"), "");
+}
+
+TEST_F(EndToEnd, WithoutAServerTheScreenSaysSoInThePlayersLanguage) {
+    save(7.25f, "John Smith");
+    server.stop(SIGTERM);
+    EXPECT_EQ(at(run(), "Status"), "No connection to the score server");
+
+    // A language saved beside an entry the game cannot read: the language stays.
+    std::ofstream(data.path() / "prefs.json")
+        << R"({"version":1,"values":{"Lang":{"s":"RU"},"Way":{"i":3},"Broken":{"i":"x"}}})";
+    const auto russian = run();
+    EXPECT_EQ(at(russian, "Status"), "Нет связи с сервером рекордов");
+    EXPECT_EQ(at(russian, "Title"), "Лучшие 0-100 км/ч");
+    EXPECT_EQ(at(russian, "MyResult"), "Мой результат:7.25");
+    EXPECT_EQ(at(russian, "Name0"), "");
 }
 
 TEST_F(EndToEnd, WhatTheServiceRefusesNeverReachesTheTable) {

@@ -70,6 +70,18 @@ TEST_F(RemoteSettings, AGoodReplyIsStoredAndTheAdSchedulerUsesIt) {
     EXPECT_EQ(ads().AVEnCaption, "Hello");
 }
 
+TEST_F(RemoteSettings, AReplyEndingInALineBreakStoresTheLinkWithoutIt) {
+    server.start();
+    for (const char* ending : {"\n", "\r\n"}) {
+        reply = std::string("30,2,Привет,Hello,https://t2.local/") + ending;
+        run(server.url(""));
+        EXPECT_EQ(store().getString("AVLink"), "https://t2.local/");
+        EXPECT_EQ(ads().AVLink, "https://t2.local/");
+        EXPECT_EQ(store().getInt("ARate"), 30);
+        eng.restart();
+    }
+}
+
 TEST_F(RemoteSettings, EveryFailureWritesTheDefaultsAndKeepsTheRest) {
     struct Case {
         const char* why;

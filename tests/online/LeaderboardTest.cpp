@@ -15,6 +15,7 @@
 #include "online/protocol/ScoreWire.h"
 #include "tests/engine/net/NetTestSupport.h"
 #include "tests/online/OnlineTestSupport.h"
+#include "ui/FaderUI.h"
 
 namespace {
 
@@ -53,6 +54,10 @@ protected:
         eng->loadSceneNow("lb100kmh");
         eng.frames(1);
         if (base.empty()) waitForRequests(1);
+        // Taps reach the buttons once the screen has faded in.
+        ASSERT_TRUE(framesUntil(eng, [&] {
+            return eng->find("Fader")->getComponent<FaderUI>()->mode == FaderUI::UIFaderMode::fmOff;
+        }));
     }
     KorLeaderboard& board() { return *eng->find("Leaderboard")->getComponent<KorLeaderboard>(); }
     std::string text(const std::string& path) { return eng->find(path)->getComponent<engine::Text>()->text; }
@@ -107,9 +112,10 @@ TEST_F(Leaderboard, OpensWithTheSavedTimeNameAndFirstPage) {
     EXPECT_FALSE(id.empty());
     EXPECT_EQ(id.find_first_of(" &"), std::string::npos);
     EXPECT_EQ(asked(), std::vector<std::string>{"/tamber2/display.php?&from=0&guid=" + id});
-    EXPECT_EQ(rows()[0], "ann=7.1");
-    EXPECT_EQ(rows()[1], "bob=8.4");
+    EXPECT_EQ(rows()[0], "ann=7.10");
+    EXPECT_EQ(rows()[1], "bob=8.40");
     EXPECT_EQ(rows()[2], "=");
+    EXPECT_EQ(text("Canvas/Rows/Status"), "");
 }
 
 TEST_F(Leaderboard, WithoutASavedTimeTheLabelKeepsItsTextAndPublishSendsNothing) {
@@ -124,7 +130,7 @@ TEST_F(Leaderboard, WithoutASavedTimeTheLabelKeepsItsTextAndPublishSendsNothing)
 
 TEST_F(Leaderboard, RussianScreenShowsRussianTexts) {
     open(6.5f, "RU");
-    EXPECT_EQ(text("Canvas/MyResult"), "Мой результат:6.5");
+    EXPECT_EQ(text("Canvas/MyResult"), "Мой результат:6.50");
     EXPECT_EQ(text("Canvas/NameField/NameText"), "Введите ваше имя");
 }
 
@@ -191,11 +197,13 @@ TEST_F(Leaderboard, RepliesFillTheRowsPairByPair) {
     for (int k = 0; k < 12; ++k) many += "p" + std::to_string(k) + "|||";
     for (int k = 0; k < 12; ++k) many += std::to_string(k + 10) + "|||";
     const Case cases[] = {
-        {"a fifth field is ignored", "a|||b|||7.1|||8.4|||x", {{0, "a=7.1"}, {1, "b=8.4"}, {2, "="}}},
-        {"empty fields dropped", "|||a||||||b|||7.1|||8.4", {{0, "a=7.1"}, {1, "b=8.4"}, {2, "="}}},
+        {"a fifth field is ignored", "a|||b|||7.1|||8.4|||x", {{0, "a=7.10"}, {1, "b=8.40"}, {2, "="}}},
+        {"empty fields dropped", "|||a||||||b|||7.1|||8.4", {{0, "a=7.10"}, {1, "b=8.40"}, {2, "="}}},
         {"one field is no row", "lonely", {{0, "="}}},
-        {"a name's own bar and percent", "a%7cb%25|||7.1|||", {{0, "a|b%=7.1"}, {1, "="}}},
-        {"more pairs than rows", many, {{0, "p0=10"}, {9, "p9=19"}}},
+        {"a name's own bar and percent", "a%7cb%25|||7.1|||", {{0, "a|b%=7.10"}, {1, "="}}},
+        {"more pairs than rows", many, {{0, "p0=10.00"}, {9, "p9=19.00"}}},
+        {"times shown with two decimals", "a|||b|||9.8500185|||9.857|||", {{0, "a=9.85"}, {1, "b=9.86"}}},
+        {"a time that is no score text stays", "a|||b|||fast|||-1|||", {{0, "a=fast"}, {1, "b=-1"}}},
     };
     open(7.25f);
     for (const Case& c : cases) {
@@ -205,6 +213,33 @@ TEST_F(Leaderboard, RepliesFillTheRowsPairByPair) {
         const auto r = rows();
         for (const auto& [k, row] : c.rows) EXPECT_EQ(r[k], row) << k;
     }
+}
+
+TEST_F(Leaderboard, TheBestTimeIsShownWithTwoDecimalsAndPostedExactly) {
+    const float best = 9.8500185f;
+    open(best);
+    EXPECT_EQ(text("Canvas/MyResult"), "My Best result:9.85");
+    typeName("John Smith");
+    board().Publish();
+    waitForRequests(2);
+    const std::string sent = t2::online::formatScore(best);
+    ASSERT_NE(sent, "9.85");
+    EXPECT_EQ(asked()[1].rfind("/tamber2/addscore.php?name=John+Smith&score=" + sent + "&hash=" +
+                                   t2::online::md5Hex(kPrefix + "John Smith" + sent + kKey),
+                               0),
+              0u)
+        << asked()[1];
+}
+
+TEST_F(Leaderboard, AnEmptyPageSaysSoInThePlayersLanguage) {
+    listing = "";
+    open(7.25f, "RU");
+    EXPECT_EQ(text("Canvas/Rows/Status"), "На этой странице нет результатов");
+    listing = "ann|||7.1|||";
+    board().Refresh();
+    waitForRequests(2);
+    EXPECT_EQ(rows()[0], "ann=7.10");
+    EXPECT_EQ(text("Canvas/Rows/Status"), "") << "rows shown: no message";
 }
 
 TEST_F(Leaderboard, PublishSignsTheNameAsTypedAndSendsItEscaped) {
@@ -305,9 +340,17 @@ TEST_F(Leaderboard, WithoutAServerRowsStayEmptyAndPostsAreOnlyLogged) {
     ASSERT_TRUE(framesUntil(eng, [&] { return !board().temp_text->text.empty(); }));
     EXPECT_EQ(board().temp_text->text.rfind("There was an error getting the high score: ", 0), 0u);
     EXPECT_EQ(rows()[0], "=");
+    EXPECT_EQ(text("Canvas/Rows/Status"), "No connection to the score server");
     typeName("John Smith");
     board().Publish();
     ASSERT_TRUE(framesUntil(eng, [&] { return log.has("There was an error posting the high score: "); }));
+    EXPECT_EQ(rows()[0], "=");
+}
+
+TEST_F(Leaderboard, WithoutAServerTheRussianScreenSaysSoInRussian) {
+    open(7.25f, "RU", "", onlinetest::localBase(nettest::closedPort()));
+    ASSERT_TRUE(framesUntil(eng, [&] { return !text("Canvas/Rows/Status").empty(); }));
+    EXPECT_EQ(text("Canvas/Rows/Status"), "Нет связи с сервером рекордов");
     EXPECT_EQ(rows()[0], "=");
 }
 

@@ -19,8 +19,18 @@ TEST(SettingsWire, FormatsFiveFieldsAndReadsThemBack) {
     EXPECT_TRUE(parseSettings("50,0,,,"));
 }
 
+TEST(SettingsWire, ALineEndingAfterTheLastFieldIsNotPartOfIt) {
+    for (const char* body : {"30,2,ru,en,l\n", "30,2,ru,en,l\r\n", "30,2,ru,en,l\n\n"}) {
+        const auto s = parseSettings(body);
+        ASSERT_TRUE(s) << body;
+        EXPECT_EQ(s->link, "l");
+        EXPECT_EQ(s->enCaption, "en");
+    }
+    EXPECT_EQ(parseSettings("30,2,ru,en,\n")->link, "");
+}
+
 TEST(SettingsWire, RefusesShortOrMalformedReplies) {
-    for (const char* bad : {"", "5", "30,2,a,b", "30,2,a,b,c,d", "x,2,a,b,c", "30,,a,b,c", "3 0,2,a,b,c"})
+    for (const char* bad : {"", "5", "5\n", "\r\n", "30,2,a,b", "30,2,a,b,c,d", "x,2,a,b,c", "30,,a,b,c", "3 0,2,a,b,c"})
         EXPECT_FALSE(parseSettings(bad)) << bad;
 }
 

@@ -2,7 +2,11 @@
 // scene change, repeated calls and quitting.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 #include "engine/core/Engine.h"
+#include "engine/widgets/Canvas.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/UiImage.h"
 #include "tests/support/TestEngine.h"
@@ -82,6 +86,34 @@ TEST_F(FaderTest, QuitQuitsInsteadOfLoading) {
     frames(14);
     EXPECT_TRUE(game->get().quitRequested());
     EXPECT_EQ(game->get().sceneName(), "start");
+}
+
+// Every scene the game opens fades in from black over the whole screen; only the tool
+// scenes, which pictures and measurements use from their first frame, go without.
+TEST(ShippedScenes, EveryGameSceneFadesIn) {
+    const std::set<std::string> toolScenes = {"demo", "dragstrip", "showroom"};
+    std::vector<std::string> scenes;
+    for (const auto& entry : std::filesystem::directory_iterator(t2test::shippedAssets() / "scenes"))
+        if (!toolScenes.count(entry.path().stem().string())) scenes.push_back(entry.path().stem().string());
+    ASSERT_GE(scenes.size(), 3u);
+    for (const std::string& scene : scenes) {
+        SCOPED_TRACE(scene);
+        t2test::TestEngine game;
+        game->loadSceneNow(scene);
+        game.frames(1, kFrame);
+        engine::GameObject* object = game->find("Fader");
+        ASSERT_NE(object, nullptr);
+        const FaderUI& fader = *object->getComponent<FaderUI>();
+        const engine::UiImage& overlay = *object->getComponent<engine::UiImage>();
+        EXPECT_EQ(fader.mode, FaderUI::UIFaderMode::fmFadeIn);
+        EXPECT_NEAR(overlay.color.a, 1.f - 1.f / 64.f / 0.2f, 1e-5);
+        EXPECT_EQ(object->getComponent<engine::RectTransform>()->screenRect(),
+                  (engine::UiRect{0, 0, float(game->screen().width), float(game->screen().height)}));
+        EXPECT_EQ(engine::Canvas::of(*object)->rootCanvas()->graphicsInDrawOrder().back(), &overlay)
+            << "drawn over the rest of its screen";
+        game.frames(13, kFrame);
+        EXPECT_FALSE(overlay.enabled()) << "the overlay is off once faded in";
+    }
 }
 
 } // namespace

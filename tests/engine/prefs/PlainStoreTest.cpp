@@ -45,14 +45,7 @@ TEST_F(PlainStoreTest, MalformedOrForeignFilesAreSetAside) {
         {"no version", R"({"values":{}})"},
         {"newer version", R"({"version":2,"values":{}})"},
         {"no values", R"({"version":1})"},
-        {"untagged value", R"({"version":1,"values":{"Cash":5}})"},
-        {"unknown tag", R"({"version":1,"values":{"Cash":{"q":5}}})"},
-        {"two tags", R"({"version":1,"values":{"Cash":{"i":5,"f":5}}})"},
-        {"int as text", R"({"version":1,"values":{"Cash":{"i":"5"}}})"},
-        {"int too big", R"({"version":1,"values":{"Cash":{"i":2147483648}}})"},
-        {"float too big", R"({"version":1,"values":{"Grip":{"f":1e300}}})"},
-        {"bad float bits", R"({"version":1,"values":{"Grip":{"f":"0x7fc0"}}})"},
-        {"bad hex text", R"({"version":1,"values":{"Name":{"sx":"zz"}}})"},
+        {"values not an object", R"({"version":1,"values":[{"Cash":{"i":1}}]})"},
         {"invalid utf-8", std::string("{\"version\":1,\"values\":{\"Lang\":{\"s\":\"\xff\"}}}")},
         {"binary", std::string("T2ES\x01\x00\x00", 7)},
     };
@@ -62,6 +55,51 @@ TEST_F(PlainStoreTest, MalformedOrForeignFilesAreSetAside) {
         fs::create_directory(folder);
         expectBadFileSetAside(folder / "prefs.json", cases[i].second,
                               [](const fs::path& f) { return std::make_unique<engine::PlainStore>(f); });
+    }
+}
+
+// One bad entry costs only itself: the language and the highway stage beside it
+// stay, the old file is kept aside as it was, and the good entries are on disk again
+// at once, so a run killed before it saves still has them.
+TEST_F(PlainStoreTest, ABadEntryIsDroppedAndTheOthersKept) {
+    const std::vector<std::pair<const char*, std::string>> badEntries = {
+        {"untagged value", "5"},
+        {"unknown tag", R"({"q":5})"},
+        {"two tags", R"({"i":5,"f":5})"},
+        {"int as text", R"({"i":"5"})"},
+        {"int too big", R"({"i":2147483648})"},
+        {"float too big", R"({"f":1e300})"},
+        {"bad float bits", R"({"f":"0x7fc0"})"},
+        {"bad hex text", R"({"sx":"zz"})"},
+        {"null", "null"},
+    };
+    for (size_t i = 0; i < badEntries.size(); ++i) {
+        SCOPED_TRACE(badEntries[i].first);
+        const fs::path folder = dir / ("case" + std::to_string(i));
+        fs::create_directory(folder);
+        const fs::path f = folder / "prefs.json";
+        const std::string bytes = R"({"version":1,"values":{"Lang":{"s":"RU"},"Cash":)" + badEntries[i].second +
+                                  R"(,"Way":{"i":4}}})";
+        writeBytes(f, bytes);
+        {
+            LogCapture log;
+            engine::PlainStore store(f);
+            EXPECT_FALSE(store.openedClean());
+            EXPECT_TRUE(log.warned("\"Cash\"")) << "no warning names the bad entry";
+            EXPECT_EQ(store.getString("Lang"), "RU");
+            EXPECT_EQ(store.getInt("Way"), 4);
+            EXPECT_FALSE(store.hasKey("Cash"));
+            const auto aside = setAsideFiles(f);
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(readBytes(aside[0]), bytes) << "set-aside bytes differ from the old file";
+            // No save: the process ends here as a killed one would.
+        }
+        engine::PlainStore reopened(f);
+        EXPECT_TRUE(reopened.openedClean());
+        EXPECT_EQ(reopened.getString("Lang"), "RU");
+        EXPECT_EQ(reopened.getInt("Way"), 4);
+        EXPECT_FALSE(reopened.hasKey("Cash"));
+        EXPECT_EQ(setAsideFiles(f).size(), 1u);
     }
 }
 
