@@ -291,8 +291,7 @@ int provingCommand(const std::string& command, const std::vector<std::string>& a
         ProvingArgs a = parseProvingArgs(command, args);
         std::optional<ScratchDir> scratch;
         engine::EngineConfig config;
-        config.assetsDir = T2_ASSETS_DIR;
-        if (const char* env = std::getenv("T2_ASSETS_DIR"); env && *env) config.assetsDir = env;
+        config.assetsDir = findAssets();
         if (a.dataDir.empty()) {
             scratch.emplace();
             config.dataDir = scratch->path;

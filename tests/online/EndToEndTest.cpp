@@ -70,7 +70,7 @@ protected:
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
             const auto j = nlohmann::json::parse(line);
-            labels.emplace(j.at("object").get<std::string>(), j.at("text").get<std::string>());
+            if (j.contains("object")) labels.emplace(j.at("object").get<std::string>(), j.at("text").get<std::string>());
         }
         return labels;
     }
