@@ -179,6 +179,8 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(next);
         }
     }
+    engine::log("run ended after " + std::to_string(game->time().frameCount) + " frames, " +
+                std::to_string(game->time().gameTime) + " s of game time");
     int code = 0;
     if (screenshot && !engine::Screenshot::save(*game, cl->screenshot, {cl->width, cl->height}))
         code = fail("no screenshot written to " + cl->screenshot + " (see the log)", 1);
