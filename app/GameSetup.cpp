@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "t2/BuildInfo.h"
 #include "catalogue/T2.h"
 #include "controls/Register.h"
 #include "engine/core/Engine.h"
@@ -15,6 +14,7 @@
 #include "presentation/Register.h"
 #include "tuning/Register.h"
 #include "ui/Register.h"
+#include "t2/BuildInfo.h"
 #include "vehicle/Register.h"
 
 void installGame(engine::Engine& engine) {

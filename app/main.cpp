@@ -151,11 +151,11 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    // A window keeps to the wall clock; headless runs, pictures and scripts step a fixed time.
     const double frameTime = game->settings().getFloat("headless.frame_time", 1.f / 60.f);
     engine::FrameClock clock = frameClockFor(*cl, frameTime, game->maxFrameTime(), engine::steadySeconds);
     // A window draws at most one frame per frame time.
-    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frameTime));
+    const auto period =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frameTime));
     auto next = std::chrono::steady_clock::now();
     for (long frame = 0; (cl->frames < 0 || frame < cl->frames) && !g_stop && !game->quitRequested(); ++frame) {
         if (windowed) {

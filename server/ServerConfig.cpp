@@ -11,7 +11,8 @@
 namespace t2::server {
 
 std::string defaultConfigPath() {
-    if (const auto installed = t2build::installedDataDir(); !installed.empty()) return (installed / "server" / "dev.json").string();
+    if (const auto installed = t2build::installedDataDir(); !installed.empty())
+        return (installed / "server" / "dev.json").string();
     return T2_SERVER_DEFAULT_CONFIG;
 }
 
