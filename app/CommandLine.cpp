@@ -13,6 +13,7 @@ const char* const kUsage =
     "          [--screenshot FILE.png] [--size WxH] [--car NAME] [--script FILE.t2play] [--dump-ui]\n"
     "       t2 accel --car NAME [--parts KEY,KEY...] [--data-dir DIR] [--json]\n"
     "       t2 dyno --car NAME [--parts KEY,KEY...] [--data-dir DIR] [--json] [--plot FILE.png]\n"
+    "       t2 --version\n"
     "  --headless      run with no window, fixed frame time\n"
     "  --scene NAME    scene to open (assets/scenes/NAME.json)\n"
     "  --frames N      run N frames, then exit\n"
@@ -48,6 +49,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         if (a == "--headless") cl.headless = true;
         else if (a == "--verbose") cl.verbose = true;
         else if (a == "--help" || a == "-h") cl.help = true;
+        else if (a == "--version") cl.version = true;
         else if (a == "--scene") {
             const std::string* v = value("a scene name");
             if (!v) return std::nullopt;
@@ -109,6 +111,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         }
     }
     return cl;
+}
+
+engine::FrameClock frameClockFor(const CommandLine& cl, double fixedFrame, double maxFrame,
+                                 engine::FrameClock::Source now) {
+    if (cl.windowed() && cl.script.empty()) return engine::FrameClock::measured(fixedFrame, maxFrame, std::move(now));
+    return engine::FrameClock::fixed(fixedFrame);
 }
 
 std::optional<int> carIndexByName(const std::string& name) {

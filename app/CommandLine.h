@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Time.h"
+
 struct CommandLine {
     bool headless = false;
     std::string scene;        // empty: the setting "game.start_scene"
@@ -21,7 +23,17 @@ struct CommandLine {
     std::string car;          // non-empty: the saved car choice for this run, by car name
     std::string script;       // non-empty: a .t2play file of timed input events
     bool dumpUi = false;      // print the active text labels as JSON lines when the run ends
+    bool version = false;     // print the version and exit
+
+    // A window opens unless the run is headless or draws off screen for a picture.
+    bool windowed() const { return !headless && screenshot.empty(); }
 };
+
+// The clock of the main loop's frames: a window without a script keeps to the wall clock
+// read from now, each frame capped at maxFrame; headless runs, pictures and scripted runs
+// take the fixed frame time so that they repeat exactly.
+engine::FrameClock frameClockFor(const CommandLine& cl, double fixedFrame, double maxFrame,
+                                 engine::FrameClock::Source now);
 
 // Index of a car in the roster by its name (case-insensitive), or nullopt.
 std::optional<int> carIndexByName(const std::string& name);

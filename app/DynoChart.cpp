@@ -1,5 +1,6 @@
-// The dyno chart: torque (blue) and power (red) over revs, with a grid, scale labels
-// and a title, written as a PNG.
+// The dyno chart: torque and power over revs, with a grid, scale labels and a title.
+#include "app/DynoChart.h"
+
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
 
@@ -10,8 +11,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include "app/Proving.h"
 
 namespace {
 
@@ -81,14 +80,27 @@ private:
     stbtt_fontinfo info_{};
 };
 
-float niceStep(float range, int ticks) {
-    const float raw = range / float(ticks), mag = std::pow(10.f, std::floor(std::log10(raw)));
-    for (float m : {1.f, 2.f, 5.f, 10.f})
-        if (raw <= m * mag) return m * mag;
+// The smallest round step (1, 2 or 5 times a power of ten) of at least raw.
+float roundStep(float raw) {
+    const float mag = std::pow(10.f, std::floor(std::log10(raw)));
+    for (float m : {1.f, 2.f, 5.f})
+        if (raw <= m * mag * 1.0001f) return m * mag;
     return 10.f * mag;
 }
 
 } // namespace
+
+// The number of divisions chosen lets the curve that fills its scale less use the most height.
+DynoScales dynoChartScales(float maxTorque, float maxPower) {
+    DynoScales best;
+    float bestFill = -1.f;
+    for (int n = 4; n <= 8; ++n) {
+        const float t = roundStep(maxTorque * 1.05f / float(n)), p = roundStep(maxPower * 1.05f / float(n));
+        const float fill = std::min(maxTorque / (t * float(n)), maxPower / (p * float(n)));
+        if (fill > bestFill) bestFill = fill, best = {n, t, p};
+    }
+    return best;
+}
 
 bool writeDynoChart(const DynoResult& r, const std::string& file, const std::string& title) {
     const int W = 960, H = 600, left = 80, right = 80, top = 70, bottom = 70;
@@ -101,8 +113,8 @@ bool writeDynoChart(const DynoResult& r, const std::string& file, const std::str
     const float rpm0 = 0.f, rpm1 = std::ceil(r.curve.back().x / 1000.f) * 1000.f;
     float maxT = 0.f, maxP = 0.f;
     for (auto& p : r.curve) maxT = std::max(maxT, p.y), maxP = std::max(maxP, p.z);
-    const float tStep = niceStep(maxT * 1.1f, 5), pStep = niceStep(maxP * 1.1f, 5);
-    const float tTop = std::ceil(maxT * 1.1f / tStep) * tStep, pTop = std::ceil(maxP * 1.1f / pStep) * pStep;
+    const DynoScales scales = dynoChartScales(std::max(maxT, 1.f), std::max(maxP, 1.f));
+    const float tTop = scales.torqueStep * float(scales.divisions), pTop = scales.powerStep * float(scales.divisions);
     auto X = [&](float rpm) { return left + (rpm - rpm0) / (rpm1 - rpm0) * float(W - left - right); };
     auto YT = [&](float t) { return float(H - bottom) - t / tTop * float(H - top - bottom); };
     auto YP = [&](float p) { return float(H - bottom) - p / pTop * float(H - top - bottom); };
@@ -116,13 +128,14 @@ bool writeDynoChart(const DynoResult& r, const std::string& file, const std::str
             font.draw(cv, int(X(rpm)) - w / 2, H - bottom + 22, buf, 16, axis);
         }
     }
-    for (float t = 0.f; t <= tTop + 0.01f; t += tStep) {
+    for (int i = 0; i <= scales.divisions; ++i) {
+        const float t = scales.torqueStep * float(i);
         cv.line(float(left), YT(t), float(W - right), YT(t), grid, 0.5f);
         if (haveFont) {
-            std::snprintf(buf, sizeof buf, "%.0f", t);
+            std::snprintf(buf, sizeof buf, "%g", t);
             const int w = font.draw(cv, 0, 0, buf, 16, blue, true);
             font.draw(cv, left - 8 - w, int(YT(t)) + 6, buf, 16, blue);
-            std::snprintf(buf, sizeof buf, "%.0f", t / tTop * pTop);
+            std::snprintf(buf, sizeof buf, "%g", scales.powerStep * float(i));
             font.draw(cv, W - right + 8, int(YT(t)) + 6, buf, 16, red);
         }
     }

@@ -1,5 +1,7 @@
 #include "app/GameSetup.h"
 
+#include <cstdlib>
+
 #include "catalogue/T2.h"
 #include "controls/Register.h"
 #include "engine/core/Engine.h"
@@ -12,6 +14,7 @@
 #include "presentation/Register.h"
 #include "tuning/Register.h"
 #include "ui/Register.h"
+#include "t2/BuildInfo.h"
 #include "vehicle/Register.h"
 
 void installGame(engine::Engine& engine) {
@@ -30,4 +33,11 @@ void installGame(engine::Engine& engine) {
     online::registerComponents(engine.registry());
     T2::UsePrefs(&engine.prefs(), &engine.securePrefs());
     engine.atShutdown([plain = &engine.prefs(), secure = &engine.securePrefs()] { T2::ReleasePrefs(plain, secure); });
+}
+
+std::filesystem::path findAssets(const std::string& given) {
+    if (!given.empty()) return given;
+    if (const char* env = std::getenv("T2_ASSETS_DIR"); env && *env) return env;
+    if (const auto installed = t2build::installedDataDir(); !installed.empty()) return installed / "assets";
+    return T2_ASSETS_DIR;
 }

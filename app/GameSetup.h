@@ -3,9 +3,15 @@
 // catalogue's helpers read. The executable adds the player-facing systems (window,
 // input, sound, network) that tests install only where they need them.
 #pragma once
+#include <filesystem>
+#include <string>
 
 namespace engine {
 class Engine;
 }
 
 void installGame(engine::Engine& engine);
+
+// The shipped assets: the folder given (--assets), else $T2_ASSETS_DIR, else the data
+// folder of an installed game, else the source tree the program was built from.
+std::filesystem::path findAssets(const std::string& given = {});

@@ -9,10 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/DynoChart.h"
 #include "app/GameSetup.h"
 #include "catalogue/T2.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/ObjectLoader.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/DataDir.h"
 #include "tuning/Upgradable.h"
@@ -76,8 +78,12 @@ ProvingCar prepare(engine::Engine& engine, const std::string& car, const std::ve
     if (!engine.resources().resourceExists(car)) throw ProvingError("unknown car '" + car + "' (cars: " + carList() + ")");
     engine.loadSceneNow("dragstrip");
     ProvingCar pc;
-    pc.root = engine.instantiate(car);
-    if (!pc.root) throw ProvingError("car '" + car + "' did not load; " + engine.dataDir().string() + "/t2.log says why");
+    // Built here rather than by instantiate, so that a broken template's error is the message.
+    try {
+        pc.root = &engine.scene().addRoot(engine::buildTemplate(engine, car));
+    } catch (const std::exception& e) {
+        throw ProvingError("car '" + car + "' did not load: " + e.what());
+    }
     if (engine::GameObject* start = engine.find("StartPos")) {
         pc.root->setPosition(start->position());
         pc.root->setRotation(start->rotation());
@@ -187,12 +193,17 @@ DynoResult runDyno(engine::Engine& engine, const std::string& car, const std::ve
     bool sweeping = false;
     double held = 0.0;
     constexpr float kSweepRate = 250.f; // rpm per second, slow enough for the turbo to follow
-    // As on a real roller dyno, the torque that went into spinning the engine itself up
-    // is added back, so the reading is the engine's.
-    const float inertiaTorque = d.engineInertia * kSweepRate * kRpmToRad;
+    float lastRpm = d.rpm;
     pc.driver->afterStep = [&] {
-        if (!sweeping) return;
-        const float torque = ctl.dynoWheelTorque / (ratio * d.drivetrainEfficiency) + inertiaTorque;
+        // As on a real roller dyno, the torque that went into spinning the engine itself up
+        // is added back, so the reading is the engine's.
+        const float spinUp = d.engineInertia * (d.rpm - lastRpm) * kRpmToRad / float(dt);
+        lastRpm = d.rpm;
+        // Only while the clutch holds the engine to the rollers (a locked engine runs a
+        // few rpm ahead of them): before that, at full throttle, it runs ahead on a
+        // slipping clutch at revs of its own.
+        if (!sweeping || std::abs(d.rpm - rollerRpm) > 30.f) return;
+        const float torque = ctl.dynoWheelTorque / (ratio * d.drivetrainEfficiency) + spinUp;
         auto& bin = bins[int(std::lround(d.rpm / 100.f))];
         bin.first += torque;
         bin.second += 1;
@@ -210,11 +221,13 @@ DynoResult runDyno(engine::Engine& engine, const std::string& car, const std::ve
     }
     pc.driver->afterStep = nullptr;
 
+    // Only bins the locked sweep crossed whole: a part-filled one at either end would
+    // stand for revs it did not see.
+    const int fullBin = int(100.0 / (kSweepRate * dt));
     DynoResult r;
     for (auto& [bin, acc] : bins) {
-        if (acc.second < 3) continue;
+        if (acc.second < fullBin * 9 / 10) continue;
         const double rpm = bin * 100.0, torque = acc.first / acc.second;
-        if (rpm < startRpm + 100.0 || rpm > endRpm + 50.0) continue; // past the hold, inside the sweep
         const double hp = rpm * torque / 7021.3237;
         r.curve.emplace_back(float(rpm), float(torque), float(hp));
         if (hp > r.max_power_hp) r.max_power_hp = hp, r.max_power_rpm = rpm;
@@ -234,13 +247,15 @@ struct ProvingArgs {
 ProvingArgs parseProvingArgs(const std::string& command, const std::vector<std::string>& args) {
     ProvingArgs a;
     for (size_t i = 0; i < args.size(); ++i) {
-        auto value = [&]() -> std::string {
-            if (i + 1 >= args.size()) throw ProvingError(args[i] + " needs a value");
+        auto value = [&](const char* what) -> std::string {
+            // "--plot --json" is a forgotten file name, not a file called --json.
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+                throw ProvingError(args[i] + " needs " + what + (i + 1 < args.size() ? ", not '" + args[i + 1] + "'" : ""));
             return args[++i];
         };
-        if (args[i] == "--car") a.car = value();
+        if (args[i] == "--car") a.car = value("a car name");
         else if (args[i] == "--parts") {
-            std::string list = value();
+            std::string list = value("part keys separated by commas");
             size_t start = 0;
             while (start <= list.size()) {
                 size_t comma = list.find(',', start);
@@ -248,10 +263,10 @@ ProvingArgs parseProvingArgs(const std::string& command, const std::vector<std::
                 if (comma > start) a.parts.push_back(list.substr(start, comma - start));
                 start = comma + 1;
             }
-        } else if (args[i] == "--data-dir") a.dataDir = value();
+        } else if (args[i] == "--data-dir") a.dataDir = value("a folder");
         else if (args[i] == "--json") a.json = true;
         else if (args[i] == "--trace" && command == "accel") a.trace = true;
-        else if (args[i] == "--plot" && command == "dyno") a.plot = value();
+        else if (args[i] == "--plot" && command == "dyno") a.plot = value("a file name");
         else throw ProvingError("unknown argument '" + args[i] + "' for " + command);
     }
     if (a.car.empty()) throw ProvingError(command + " needs --car NAME (cars: " + carList() + ")");
@@ -284,15 +299,12 @@ struct ScratchDir {
 
 } // namespace
 
-bool writeDynoChart(const DynoResult& r, const std::string& file, const std::string& title);
-
 int provingCommand(const std::string& command, const std::vector<std::string>& args) {
     try {
         ProvingArgs a = parseProvingArgs(command, args);
         std::optional<ScratchDir> scratch;
         engine::EngineConfig config;
-        config.assetsDir = T2_ASSETS_DIR;
-        if (const char* env = std::getenv("T2_ASSETS_DIR"); env && *env) config.assetsDir = env;
+        config.assetsDir = findAssets();
         if (a.dataDir.empty()) {
             scratch.emplace();
             config.dataDir = scratch->path;
@@ -328,7 +340,8 @@ int provingCommand(const std::string& command, const std::vector<std::string>& a
             if (a.json) {
                 nlohmann::json curve = nlohmann::json::array();
                 for (auto& p : r.curve)
-                    curve.push_back({std::round(p.x), std::round(p.y * 10.f) / 10.f, std::round(p.z * 10.f) / 10.f});
+                    curve.push_back({std::round(double(p.x)), std::round(double(p.y) * 10.0) / 10.0,
+                                     std::round(double(p.z) * 10.0) / 10.0});
                 nlohmann::json j = {{"car", a.car},
                                     {"max_power_hp", std::round(r.max_power_hp * 10.0) / 10.0},
                                     {"max_power_rpm", r.max_power_rpm},

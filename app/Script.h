@@ -66,6 +66,6 @@ private:
 // object's rectangle, or nullopt when no active object has that name or it has no rectangle.
 std::optional<glm::vec2> elementCentre(engine::Engine& engine, const std::string& name);
 
-// Every text label on an active object of the scene and of the kept objects, as
-// {"object": name, "text": text}, one JSON object per line.
+// The active scene as {"scene": name}, then every text label on an active object of the
+// scene and of the kept objects as {"object": name, "text": text}; one JSON object per line.
 std::string dumpLabels(engine::Engine& engine);

@@ -1,4 +1,4 @@
-// What a scripted run shows at its end: the active text labels.
+// What a scripted run shows at its end: the scene and the active text labels.
 #include <nlohmann/json.hpp>
 
 #include "app/Script.h"
@@ -24,7 +24,9 @@ void collect(const engine::GameObject& o, std::string& out) {
 } // namespace
 
 std::string dumpLabels(engine::Engine& engine) {
-    std::string out;
+    // First the scene the run ended in, so a run that changes scenes can be checked.
+    std::string out = nlohmann::json{{"scene", engine.sceneName()}}.dump(-1, ' ', false,
+                                                                      nlohmann::json::error_handler_t::replace) + "\n";
     for (auto& root : engine.scene().roots()) collect(*root, out);
     for (auto& root : engine.keptObjects().roots()) collect(*root, out);
     return out;

@@ -1,5 +1,5 @@
-// t2: the game. With --headless it runs without a window at a fixed frame time, which
-// is how tests, benchmarks and scripted runs drive it.
+// t2: the game. In a window it keeps to the wall clock; with --headless it runs without a
+// window at a fixed frame time, which is how tests, benchmarks and scripted runs drive it.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -19,12 +19,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/input/ControllerMappings.h"
 #include "engine/input/Input.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/EncryptedStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
+#include "t2/BuildInfo.h"
 
 namespace {
 
@@ -42,19 +44,6 @@ int fail(const std::string& line, int code) {
     return code;
 }
 
-std::filesystem::path findAssets(const std::string& flag) {
-    if (!flag.empty()) return flag;
-    if (const char* env = std::getenv("T2_ASSETS_DIR"); env && *env) return env;
-    // Next to an installed binary first, then the source tree it was built from.
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const auto installed = exe.parent_path().parent_path() / "share" / "t2" / "assets";
-        if (std::filesystem::is_directory(installed, ec)) return installed;
-    }
-    return T2_ASSETS_DIR;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +54,10 @@ int main(int argc, char** argv) {
     if (!cl) return fail(error + " (t2 --help lists the arguments)", 64);
     if (cl->help) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (cl->version) {
+        std::printf("t2 %s\n", t2build::kVersion);
         return 0;
     }
 
@@ -84,6 +77,7 @@ int main(int argc, char** argv) {
         if (logFile) logFile << line << '\n' << std::flush;
     });
     engine::setLogEchoLevel(cl->verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    engine::log(std::string("t2 ") + t2build::kVersion + ", assets from " + config.assetsDir.string());
 
     std::unique_ptr<engine::Engine> game;
     try {
@@ -102,7 +96,7 @@ int main(int argc, char** argv) {
 
     // The renderer: nothing drawn headless, off screen for a screenshot, else a window.
     // Before the audio, so that a machine without a display says so in one line.
-    const bool windowed = !cl->headless && !screenshot;
+    const bool windowed = cl->windowed();
     engine::RenderMode mode = engine::RenderMode::null();
     if (screenshot) {
         mode = engine::RenderMode::offscreen(cl->width, cl->height);
@@ -149,6 +143,8 @@ int main(int argc, char** argv) {
     engine::installNet(*game);
     if (windowed) {
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+        // SDL's own gamepad database, then the player's mappings for pads it does not know.
+        engine::addControllerMappings(config.dataDir / "gamecontrollerdb.txt");
         input->openDevices();
     }
 
@@ -156,7 +152,10 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
 
     const double frameTime = game->settings().getFloat("headless.frame_time", 1.f / 60.f);
-    const bool paced = windowed; // a window keeps to the wall clock
+    engine::FrameClock clock = frameClockFor(*cl, frameTime, game->maxFrameTime(), engine::steadySeconds);
+    // A window draws at most one frame per frame time.
+    const auto period =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frameTime));
     auto next = std::chrono::steady_clock::now();
     for (long frame = 0; (cl->frames < 0 || frame < cl->frames) && !g_stop && !game->quitRequested(); ++frame) {
         if (windowed) {
@@ -173,12 +172,15 @@ int main(int argc, char** argv) {
             }
         }
         if (script && !script->beforeFrame(*game, *input, frame)) break;
-        game->runFrame(frameTime);
-        if (paced) {
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frameTime));
+        game->runFrame(clock.next());
+        if (windowed) {
+            // A slow frame moves the mark on rather than leaving a debt to catch up on.
+            next = std::max(next + period, std::chrono::steady_clock::now());
             std::this_thread::sleep_until(next);
         }
     }
+    engine::log("run ended after " + std::to_string(game->time().frameCount) + " frames, " +
+                std::to_string(game->time().gameTime) + " s of game time");
     int code = 0;
     if (screenshot && !engine::Screenshot::save(*game, cl->screenshot, {cl->width, cl->height}))
         code = fail("no screenshot written to " + cl->screenshot + " (see the log)", 1);

@@ -6,9 +6,15 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "t2/BuildInfo.h"
+
 namespace t2::server {
 
-const char* defaultConfigPath() { return T2_SERVER_DEFAULT_CONFIG; }
+std::string defaultConfigPath() {
+    if (const auto installed = t2build::installedDataDir(); !installed.empty())
+        return (installed / "server" / "dev.json").string();
+    return T2_SERVER_DEFAULT_CONFIG;
+}
 
 namespace {
 

@@ -19,8 +19,9 @@ struct ServerConfig {
     int threads = 64;  // cpp-httplib gives each open connection a worker
 };
 
-// The built-in path of the development configuration.
-const char* defaultConfigPath();
+// The development configuration: the installed copy when the service is installed, else
+// the source tree's.
+std::string defaultConfigPath();
 
 // Throws std::runtime_error with a message that never holds a secret.
 ServerConfig loadConfig(const std::string& path);

@@ -1,4 +1,5 @@
 // t2-server --port P [--host 127.0.0.1] [--db FILE | --pg CONNINFO] [--config FILE]
+// t2-server --version
 // --db keeps the scores in a SQLite file (t2-scores.sqlite unless named); --pg in PostgreSQL,
 // CONNINFO being a libpq connection string or URI.
 // The score and settings service. --port 0 takes a free port; the port in use is printed on
@@ -7,6 +8,7 @@
 #include "server/ScoreService.h"
 #include "server/PgScoreStore.h"
 #include "server/SqliteScoreStore.h"
+#include "t2/BuildInfo.h"
 
 #include <httplib.h>
 
@@ -26,7 +28,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: t2-server --port P [--host 127.0.0.1] [--db FILE | --pg CONNINFO] [--config FILE]\n");
+    std::fprintf(stderr, "usage: t2-server --port P [--host 127.0.0.1] [--db FILE | --pg CONNINFO] [--config FILE]\n"
+                         "       t2-server --version\n");
     return 2;
 }
 
@@ -39,6 +42,10 @@ int main(int argc, char** argv) {
     bool dbGiven = false, pgGiven = false;
     std::string configPath = t2::server::defaultConfigPath();
     int port = -1;
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("t2-server %s\n", t2build::kVersion);
+        return 0;
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return usage();

@@ -140,6 +140,8 @@ public:
     // of new components; update; step sequences; lateUpdate; rendering and the
     // immediate-mode pass (onGui); deferred destroys; a pending scene load.
     void runFrame(double frameTime);
+    // The longest frame the physics steps cover; a longer one loses the rest.
+    double maxFrameTime() const { return maxSteps_ * double(time_.fixedDeltaTime); }
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }

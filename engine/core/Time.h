@@ -1,6 +1,8 @@
-// The four clocks components read.
+// The four clocks components read, and the clock that sizes the main loop's frames.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace engine {
 
@@ -17,5 +19,31 @@ struct Time {
 // the remainder between frames; at most maxSteps run, and time beyond that is dropped
 // so a long stall does not snowball into ever longer frames.
 int fixedStepsForFrame(double& accumulator, double frameTime, double step, int maxSteps);
+
+// How long each frame of the main loop advances the game. A fixed clock gives every
+// frame the same length, so headless runs, pictures and scripted runs repeat exactly.
+// A measured clock gives the wall-clock time since the previous frame, so a window
+// keeps to real time at any frame rate; it is capped at maxFrame (what the physics
+// steps of one frame can cover) so that a stall is dropped, not replayed.
+class FrameClock {
+public:
+    using Source = std::function<double()>; // monotonic seconds
+
+    static FrameClock fixed(double frameTime);
+    // The first frame, with nothing measured yet, lasts firstFrame.
+    static FrameClock measured(double firstFrame, double maxFrame, Source now);
+
+    // The length of the frame about to run, seconds.
+    double next();
+    bool isMeasured() const { return bool(now_); }
+
+private:
+    double first_ = 0.0, max_ = 0.0;
+    Source now_;
+    std::optional<double> last_;
+};
+
+// Seconds of the steady clock, for FrameClock::measured.
+double steadySeconds();
 
 } // namespace engine

@@ -1,6 +1,6 @@
 // The hub the game opens on: its buttons fade into the test ground and the leaderboard,
-// and leaving the test ground by its exit element comes back to it. Played headless by
-// scripts, as a player's taps.
+// and leaving the test ground by its exit element comes back to it; the run's dump names
+// the scene it ended in. Played headless by scripts, as a player's taps.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -35,16 +35,18 @@ TEST(HubScene, ButtonsLeadToTheTestGroundAndTheLeaderboardAndTheExitComesBack) {
     struct Case {
         const char* scene;
         const char* element;
+        const char* endsIn;     // the scene the tap leads to
         const char* shownAfter; // a label only the scene it leads to has
     } cases[] = {
-        {"menu", "DriveButton", "\"laWait\""},
-        {"menu", "LeaderboardButton", "\"Name0\""},
-        {"polygon", "Exit", "\"Test ground\""},
+        {"menu", "DriveButton", "polygon", "\"laWait\""},
+        {"menu", "LeaderboardButton", "lb100kmh", "\"Name0\""},
+        {"polygon", "Exit", "menu", "\"Test ground\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " / " + c.element);
         t2test::TempDir data;
         const std::string labels = tapAndDump(c.scene, c.element, data);
+        EXPECT_EQ(labels.substr(0, labels.find('\n')), std::string("{\"scene\":\"") + c.endsIn + "\"}") << labels;
         EXPECT_NE(labels.find(c.shownAfter), std::string::npos) << labels;
     }
 }

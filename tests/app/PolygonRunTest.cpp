@@ -20,6 +20,7 @@ namespace {
 
 struct PlayResult {
     int exitCode;
+    std::string scene;                         // the scene the run ended in
     std::map<std::string, std::string> labels; // object name -> text
     std::string err;
 };
@@ -36,11 +37,12 @@ PlayResult play(const std::string& args, const t2test::TempDir& data) {
     const std::string cmd = std::string(T2_BINARY) + " --headless --scene polygon --dump-ui --data-dir " +
                             data.path().string() + " " + args + " >" + out.string() + " 2>" + err.string();
     const int status = std::system(cmd.c_str());
-    PlayResult r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), {}, slurp(err)};
+    PlayResult r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), {}, {}, slurp(err)};
     std::istringstream lines(slurp(out));
     for (std::string line; std::getline(lines, line);) {
         const auto j = nlohmann::json::parse(line); // every line is one JSON object
-        r.labels[j.at("object").get<std::string>()] = j.at("text").get<std::string>();
+        if (j.contains("scene")) r.scene = j.at("scene").get<std::string>();
+        else r.labels[j.at("object").get<std::string>()] = j.at("text").get<std::string>();
     }
     return r;
 }
@@ -74,6 +76,7 @@ TEST(PolygonRun, FullThrottleRunShowsItsResultsAndKeepsOnlyTheBestTime) {
     ASSERT_EQ(fast.exitCode, 0) << fast.err;
     EXPECT_EQ(fast.err.find("error"), std::string::npos) << fast.err;
     EXPECT_EQ(fast.err.find("script line"), std::string::npos) << "every pedal was found: " << fast.err;
+    EXPECT_EQ(fast.scene, "polygon") << "the car stopped short of the end wall";
     const auto& l = fast.labels;
     const std::regex time(R"(\d*\.\d\d s)");
     auto matches = [](const std::string& text, const std::string& prefix, const std::regex& value) {
@@ -123,6 +126,7 @@ TEST(PolygonRun, BadScriptStopsBeforeTheRunWithOneLine) {
     EXPECT_EQ(r.err, "t2: " + (data.path() / "bad.t2play").string() +
                          ":2: unknown action 'press' (pointer, key, pad, padaxis, button, axis, quit)\n");
     EXPECT_TRUE(r.labels.empty());
+    EXPECT_EQ(r.scene, "");
 }
 
 } // namespace

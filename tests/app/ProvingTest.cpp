@@ -2,10 +2,13 @@
 // that show on the stopwatch and the dyno, and clear errors for bad names.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
+#include "app/DynoChart.h"
 #include "app/Proving.h"
 #include "catalogue/T2.h"
 #include "tests/support/TestEngine.h"
@@ -106,4 +109,63 @@ TEST(Proving, DynoReadsTheStockCurve) {
     EXPECT_NEAR(r.max_power_hp, 71.4, 2.5);
     EXPECT_NEAR(r.max_power_rpm, 5600.0, 300.0);
     ASSERT_GT(r.curve.size(), 20u);
+}
+
+namespace {
+
+// The highest torque of a car template's full-throttle curve, N m.
+double templatePeakTorque(const std::string& car) {
+    const auto doc = nlohmann::json::parse(std::ifstream(t2test::shippedAssets() / "resources" / (car + ".json")));
+    double peak = 0.0;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        for (const auto& c : o.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "Drivetrain")
+                for (const auto& point : c.at("torqueCurve")) peak = std::max(peak, point[1].get<double>());
+        for (const auto& child : o.value("children", nlohmann::json::array())) walk(child);
+    };
+    walk(doc.at("object"));
+    return peak;
+}
+
+} // namespace
+
+TEST(Proving, DynoCurvesStartOnTheRealCurveWithoutAHook) {
+    // The dyno only reads while the clutch holds the engine to the rollers, so the first
+    // revs it shows are as true as the rest.
+    for (const std::string& car : T2::CarNames()) {
+        SCOPED_TRACE(car);
+        t2test::TestEngine eng;
+        const DynoResult r = runDyno(*eng, car, {});
+        const double peak = templatePeakTorque(car);
+        ASSERT_GT(peak, 0.0);
+        ASSERT_GT(r.curve.size(), 10u);
+        EXPECT_LE(r.max_torque_nm, peak * 1.005) << "above the engine's own curve";
+        EXPECT_GE(r.max_torque_nm, peak * 0.97);
+        EXPECT_LE(r.curve.front().y, r.curve[1].y + 0.01 * peak) << "a hook at " << r.curve.front().x << " rpm";
+        for (size_t i = 1; i < r.curve.size(); ++i) EXPECT_EQ(r.curve[i].x - r.curve[i - 1].x, 100.f) << "a gap";
+    }
+}
+
+TEST(Proving, DynoChartScalesAreRoundAndShareTheGrid) {
+    auto round = [](float step) {
+        const float mag = std::pow(10.f, std::floor(std::log10(step) + 1e-4f));
+        for (float m : {1.f, 2.f, 5.f})
+            if (std::abs(step - m * mag) < 1e-3f * mag) return true;
+        return false;
+    };
+    // Maxima of real curves (N m, hp), from the smallest car to a heavily tuned one.
+    const std::pair<float, float> cases[] = {{49.9f, 32.9f}, {103.8f, 71.2f}, {209.3f, 127.7f}, {143.f, 102.f},
+                                             {455.9f, 295.8f}, {1250.f, 980.f}, {3.f, 0.4f}};
+    for (auto [torque, power] : cases) {
+        SCOPED_TRACE(testing::Message() << torque << " N m, " << power << " hp");
+        const DynoScales s = dynoChartScales(torque, power);
+        EXPECT_GE(s.divisions, 4);
+        EXPECT_LE(s.divisions, 8);
+        EXPECT_TRUE(round(s.torqueStep)) << s.torqueStep;
+        EXPECT_TRUE(round(s.powerStep)) << s.powerStep;
+        const float tTop = s.torqueStep * float(s.divisions), pTop = s.powerStep * float(s.divisions);
+        EXPECT_GT(tTop, torque * 1.04f) << "room above the curve";
+        EXPECT_GT(pTop, power * 1.04f);
+        EXPECT_GT(std::min(torque / tTop, power / pTop), 0.55f) << "both curves use the height";
+    }
 }

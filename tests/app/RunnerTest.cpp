@@ -110,11 +110,28 @@ TEST(Runner, ProvingToolsPrintJsonAndRefuseBadNames) {
     EXPECT_EQ(slurp(png).substr(1, 3), "PNG");
 
     for (const std::string args : {"accel --car Zaporozhets", "dyno --car Oka --parts warp_drive", "accel",
-                                   "accel --car Vaz2107 --parts turbo1"}) {
+                                   "accel --car Vaz2107 --parts turbo1", "dyno --car Oka --plot --json"}) {
         RunResult r = runT2(args, scratch);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_EQ(lineCount(r.err), 1) << args << ": " << r.err;
     }
+    EXPECT_FALSE(std::filesystem::exists("--json")) << "a chart named after a flag";
+}
+
+TEST(Runner, ProvingToolsSayWhyACarDidNotLoad) {
+    // A copy of the shipped assets with a broken Oka: the one line says what is wrong
+    // where, and points to no log file the tools never write.
+    t2test::TempDir assets, scratch;
+    std::filesystem::copy(t2test::shippedAssets(), assets.path(), std::filesystem::copy_options::recursive);
+    std::ofstream(assets.path() / "resources/Oka.json") << R"({"object": {"components": [{"type": "Warp"}]}})";
+    setenv("T2_ASSETS_DIR", assets.path().c_str(), 1);
+    const RunResult r = runT2("accel --car Oka", scratch);
+    unsetenv("T2_ASSETS_DIR");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("car 'Oka' did not load"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("'Warp'"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("t2.log"), std::string::npos) << r.err;
 }
 
 TEST(Runner, ScreenshotOfTheDemoShowsTheCarOnTheGround) {
