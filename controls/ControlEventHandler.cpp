@@ -50,13 +50,24 @@ void ControlEventHandler::WakeUp() {
 }
 
 void ControlEventHandler::start() {
-    if (eType != E::ceGearboxAll) return;
+    if (eType == E::ceGearboxAll) measureLever();
+}
+
+void ControlEventHandler::measureLever() {
     // The lever's gate is measured on its designed rectangle, on whole pixels; the
     // element's shrinking is carried by the gate spacing (slits), so the knob meets
     // the gate in the picture whichever ran first, this or the layout.
     engine::GameObject& self = gameObject();
     const glm::vec2 designed = controls::elementSize(self) / appliedScale_;
     defSize = glm::round(designed * controls::canvasScaleFactor(self));
+    measuredScreen_ = controls::screenSize(self);
+}
+
+void ControlEventHandler::remeasureOnScreenChange() {
+    if (eType != E::ceRule && eType != E::ceGearboxAll) return;
+    if (controls::screenSize(gameObject()) == measuredScreen_) return;
+    if (eType == E::ceRule) UpdateRect();
+    else measureLever();
 }
 
 void ControlEventHandler::LoadElement() {
@@ -125,11 +136,16 @@ void ControlEventHandler::LoadElement() {
 void ControlEventHandler::UpdateRect() {
     engine::GameObject& self = gameObject();
     rectT = rt;
+    // Measured upright: the turned picture's corners are not the wheel's rectangle.
+    const glm::quat turned = self.transform.localRotation;
+    self.transform.localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
     const auto corners = controls::worldCorners(self);
+    self.transform.localRotation = turned;
     const glm::vec2 lowerLeft = controls::worldToScreen(self, corners[0]);
     const glm::vec2 upperRight = controls::worldToScreen(self, corners[2]);
     _rect = controls::wheelScreenRect(lowerLeft, upperRight);
     centerPoint = controls::wheelCentre(_rect);
+    measuredScreen_ = controls::screenSize(self);
 }
 
 int ControlEventHandler::currentGear() const {
@@ -149,6 +165,7 @@ void ControlEventHandler::update() {
         return;
     }
     if (!fadesAndTints(eType)) return;
+    remeasureOnScreenChange();
 
     const float now = float(time().gameTime);
     const float g = controls::pressTint(pressed);

@@ -78,5 +78,10 @@ private:
     int currentGear() const;
     void placeKnob(glm::vec2 pixelsFromCentre);
     void setTint(float g);
+    void measureLever();
+    // The wheel's and the lever's measures in pixels follow the screen: taken again on
+    // the first frame after every change of its size (a resize, full screen).
+    void remeasureOnScreenChange();
     float appliedScale_ = 1.f; // the layout's shrinking so far
+    glm::ivec2 measuredScreen_{0}; // screen size the pixel measures were taken at
 };
