@@ -22,9 +22,9 @@ void AxisCarController::reflect(engine::Fields<AxisCarController>& f) {
         "steeringWheel", &C::steeringWheel)("steeringWheelMaxAngle", &C::steeringWheelMaxAngle)(
         "veloLimit", &C::veloLimit)("muffler_vol_in_car", &C::muffler_vol_in_car)(
         "muffler_vol_out_car", &C::muffler_vol_out_car)("isShadow", &C::isShadow);
-    f("throttleAxis", &C::throttleAxis)("brakeAxis", &C::brakeAxis)("steerAxis", &C::steerAxis)("steerKeysAxis", &C::steerKeysAxis)(
-        "handbrakeAxis", &C::handbrakeAxis)("clutchAxis", &C::clutchAxis)("shiftUpButton", &C::shiftUpButton)(
-        "shiftDownButton", &C::shiftDownButton)("startEngineButton", &C::startEngineButton)(
+    f("throttleAxis", &C::throttleAxis)("brakeAxis", &C::brakeAxis)("steerAxis", &C::steerAxis)(
+        "steerKeysAxis", &C::steerKeysAxis)("handbrakeAxis", &C::handbrakeAxis)("clutchAxis", &C::clutchAxis)(
+        "shiftUpButton", &C::shiftUpButton)("shiftDownButton", &C::shiftDownButton)("startEngineButton", &C::startEngineButton)(
         "switchViewButton", &C::switchViewButton)("switchLightButton", &C::switchLightButton);
     f("steerMode", &C::steerMode)("steerK", &C::steerK)("AccelForce", &C::AccelForce)(
         "keySteerInPerSecond", &C::keySteerInPerSecond)("keySteerOutPerSecond", &C::keySteerOutPerSecond)(

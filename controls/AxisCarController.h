@@ -35,7 +35,7 @@ public:
     // --- names of the input axes and buttons ---
     std::string throttleAxis = "Throttle";
     std::string brakeAxis = "Brake";
-    std::string steerAxis = "Horizontal"; // analogue: the gamepad's stick
+    std::string steerAxis = "Horizontal";    // analogue: the gamepad's stick
     std::string steerKeysAxis = "SteerKeys"; // on/off: keys and the D-pad, right positive
     std::string handbrakeAxis = "Handbrake";
     std::string clutchAxis = "Clutch";
@@ -67,11 +67,11 @@ public:
     // it may only turn the wheels as far as gives a held key this sideways pull at the
     // car's speed, so a tap at highway speed is a lane change and a held key at walking
     // pace is still full lock.
-    float keySteerInPerSecond = 5.f; // share of the available lock gained per second held
-    float keySteerOutPerSecond = 5.f;  // share lost per second once let go
-    float digitalSteerLateralAccel = 10.f; // m/s^2 of sideways pull at the most on/off steering asks for
-    float keySteer = 0.f;              // ramped keys, -1..1
-    int keyGear = -2;                  // gear picked by a gear key, -2 none; held until reached
+    float keySteerInPerSecond = 5.f;       // share of the available lock gained per second held
+    float keySteerOutPerSecond = 5.f;      // share lost per second once let go
+    float digitalSteerLateralAccel = 10.f; // m/s^2: the sideways pull a held key asks for at most
+    float keySteer = 0.f;                  // ramped keys, -1..1
+    int keyGear = -2;                      // gear picked by a gear key, -2 none; held until reached
     // veloLimit (km/h, 0 no limit), muffler_vol_in_car and muffler_vol_out_car come
     // from the base controller.
 

@@ -29,10 +29,13 @@ nlohmann::json button(const std::string& name, float x, const std::string& targe
 struct LogLines {
     std::vector<std::string> lines;
     engine::LogSink previous;
-    LogLines() : previous(engine::setLogSink([this](engine::LogLevel, std::string_view l) { lines.emplace_back(l); })) {}
+    LogLines() {
+        previous = engine::setLogSink([this](engine::LogLevel, std::string_view l) { lines.emplace_back(l); });
+    }
     ~LogLines() { engine::setLogSink(previous); }
     int count(const std::string& part) const {
-        return int(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; }));
+        return int(std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& l) { return l.find(part) != std::string::npos; }));
     }
 };
 

@@ -20,9 +20,9 @@ TEST(InputConfig, ShippedDefaultsLoadCleanAndNameEveryDrivingControl) {
     t2test::TestEngine t; // the shipped assets
     auto& in = engine::installInput(t.get());
     EXPECT_EQ(logs.errors(), 0);
-    for (const char* name : {"Throttle", "Brake", "Horizontal", "SteerKeys", "Handbrake", "Clutch", "ShiftUp", "ShiftDown",
-                             "StartEngine", "reverse", "neutral", "first", "second", "third", "fourth", "fifth",
-                             "sixth", "Mouse X", "Mouse Y", "Mouse ScrollWheel"})
+    for (const char* name : {"Throttle", "Brake", "Horizontal", "SteerKeys", "Handbrake", "Clutch", "ShiftUp",
+                             "ShiftDown", "StartEngine", "reverse", "neutral", "first", "second", "third", "fourth",
+                             "fifth", "sixth", "Mouse X", "Mouse Y", "Mouse ScrollWheel"})
         EXPECT_TRUE(in.hasControl(name)) << name;
     EXPECT_EQ(&engine::installInput(t.get()), &in); // installed once
     EXPECT_EQ(t->service<engine::Input>(), &in);
