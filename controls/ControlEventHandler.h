@@ -78,10 +78,14 @@ private:
     int currentGear() const;
     void placeKnob(glm::vec2 pixelsFromCentre);
     void setTint(float g);
+    // Puts the laid-out element where the active scheme says, for the screen as it is now.
+    void place();
     void measureLever();
-    // The wheel's and the lever's measures in pixels follow the screen: taken again on
-    // the first frame after every change of its size (a resize, full screen).
-    void remeasureOnScreenChange();
-    float appliedScale_ = 1.f; // the layout's shrinking so far
-    glm::ivec2 measuredScreen_{0}; // screen size the pixel measures were taken at
+    // A laid-out element follows the screen: on the first frame after a change of its
+    // size (a resize, full screen) it takes its place again, and the wheel and the lever
+    // measure themselves again in pixels.
+    void followScreen();
+    float appliedScale_ = 1.f;     // the layout's shrinking so far
+    bool laidOut_ = false;         // the active scheme lists the element
+    glm::ivec2 measuredScreen_{0}; // screen size the place and the pixel measures are for
 };

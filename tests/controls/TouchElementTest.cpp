@@ -348,9 +348,10 @@ TEST(TouchElementTest, AcceleratorDrivesThePlayersCarInADrivingScene) {
 
 namespace {
 
-// The screen changes size after the layout (a window resize, full screen): the next
-// frame measures the wheel and the lever again, so a finger circles the wheel's new
-// centre and the knob sits in its gear's cell of the lever as drawn now.
+// The screen changes size after the layout (a window resize, full screen): on the next
+// frame the elements take their places again and the wheel and the lever measure
+// themselves again, so a finger circles the wheel's new centre and the knob sits in its
+// gear's cell of the lever as drawn now.
 TEST(TouchElementTest, WheelAndLeverFollowAScreenSizeChangeAfterTheLayout) {
     PanelRig rig(true, [](engine::EncryptedStore& s) {
         s.setInt("ActiveSchemeIndex", 0); // wheel and gear lever
@@ -366,8 +367,20 @@ TEST(TouchElementTest, WheelAndLeverFollowAScreenSizeChangeAfterTheLayout) {
         rig.input->setScreenSize(size.x, size.y);
         rig.frames(2);
 
+        // Every element keeps its share of the screen, the handbrake its place on the brake.
+        const glm::vec2 screen(size);
+        const engine::UiRect accelerator = screenRect(rig, "Accelerator"), brake = screenRect(rig, "Brake");
+        EXPECT_NEAR(accelerator.max().x, 0.985f * screen.x, 0.5f);
+        EXPECT_NEAR(accelerator.min().y, 0.03f * screen.y, 0.5f);
+        EXPECT_NEAR(brake.max().x, 0.88f * screen.x, 0.5f);
+        EXPECT_NEAR(screenRect(rig, "Handbrake").min().x, brake.min().x, 0.5f);
+        EXPECT_NEAR(screenRect(rig, "Handbrake").min().y, brake.max().y + 0.02f * screen.y, 0.5f);
+        EXPECT_NEAR(screenRect(rig, "Camera").max().x, 0.985f * screen.x, 0.5f);
+
         ControlEventHandler& wheel = rig.handler("Rule");
         const engine::UiRect drawn = screenRect(rig, "Rule");
+        EXPECT_NEAR(drawn.center().x, 0.16f * screen.x, 0.5f);
+        EXPECT_NEAR(drawn.center().y, 0.32f * screen.y, 0.5f);
         EXPECT_NEAR(wheel.centerPoint.x, drawn.center().x, 0.5f);
         EXPECT_NEAR(wheel.centerPoint.y, drawn.center().y, 0.5f);
         EXPECT_NEAR(wheel._rect.width, drawn.width, 0.5f);
