@@ -8,8 +8,10 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/EncryptedStore.h"
+#include "vehicle/Axles.h"
 #include "vehicle/CarSound.h"
 #include "vehicle/Drivetrain.h"
+#include "vehicle/Wheel.h"
 
 namespace controls {
 
@@ -21,10 +23,12 @@ void AxisCarController::reflect(engine::Fields<AxisCarController>& f) {
         "veloLimit", &C::veloLimit)("muffler_vol_in_car", &C::muffler_vol_in_car)(
         "muffler_vol_out_car", &C::muffler_vol_out_car)("isShadow", &C::isShadow);
     f("throttleAxis", &C::throttleAxis)("brakeAxis", &C::brakeAxis)("steerAxis", &C::steerAxis)(
-        "handbrakeAxis", &C::handbrakeAxis)("clutchAxis", &C::clutchAxis)("shiftUpButton", &C::shiftUpButton)(
-        "shiftDownButton", &C::shiftDownButton)("startEngineButton", &C::startEngineButton)(
+        "steerKeysAxis", &C::steerKeysAxis)("handbrakeAxis", &C::handbrakeAxis)("clutchAxis", &C::clutchAxis)(
+        "shiftUpButton", &C::shiftUpButton)("shiftDownButton", &C::shiftDownButton)("startEngineButton", &C::startEngineButton)(
         "switchViewButton", &C::switchViewButton)("switchLightButton", &C::switchLightButton);
-    f("steerMode", &C::steerMode)("steerK", &C::steerK)("AccelForce", &C::AccelForce);
+    f("steerMode", &C::steerMode)("steerK", &C::steerK)("AccelForce", &C::AccelForce)(
+        "keySteerInPerSecond", &C::keySteerInPerSecond)("keySteerOutPerSecond", &C::keySteerOutPerSecond)(
+        "digitalSteerLateralAccel", &C::digitalSteerLateralAccel);
     f("lightMode", &C::lightMode)("lightMaterials", &C::lightMaterials)("lightMaterials2", &C::lightMaterials2)(
         "LightMaterialsEmissionK", &C::LightMaterialsEmissionK)(
         "LightMaterialsEmissionK2", &C::LightMaterialsEmissionK2)(
@@ -48,7 +52,47 @@ void AxisCarController::start() {
     NewGear = -2;
 }
 
+namespace {
+
+float moveTowards(float from, float to, float by) {
+    return from < to ? std::min(from + by, to) : std::max(from - by, to);
+}
+
+// Mid-point of an axle's wheels in world space; false without wheels.
+bool axleCentre(const vehicle::Axle& axle, glm::vec3& at) {
+    const std::vector<vehicle::Wheel*> wheels = axle.wheels();
+    if (wheels.empty()) return false;
+    at = glm::vec3(0.f);
+    for (const vehicle::Wheel* w : wheels) at += w->gameObject().position();
+    at /= float(wheels.size());
+    return true;
+}
+
+} // namespace
+
+float AxisCarController::digitalSteerLock() const {
+    const vehicle::Axles* set = axles();
+    const float v = std::abs(speed());
+    if (!set || set->frontAxle.maxSteerAngle <= 0.f || digitalSteerLateralAccel <= 0.f || v <= 0.f) return 1.f;
+    glm::vec3 front, rear;
+    if (!axleCentre(set->frontAxle, front) || !axleCentre(set->rearAxle, rear)) return 1.f;
+    const float wheelbase = std::abs(glm::dot(front - rear, gameObject().forward()));
+    if (wheelbase <= 0.f) return 1.f;
+    // A car turning on wheels steered by d at speed v pulls v^2 tan(d) / wheelbase sideways.
+    const float allowed = std::atan(digitalSteerLateralAccel * wheelbase / (v * v));
+    return std::min(1.f, allowed / glm::radians(set->frontAxle.maxSteerAngle));
+}
+
 void AxisCarController::update() {
+    // The steering keys ramp before the frame's input query reads them; letting go or
+    // turning the other way first runs back towards straight.
+    const float frame = time().deltaTime;
+    const engine::Input* in = engine().service<engine::Input>();
+    const float keys = in ? in->getAxisRaw(steerKeysAxis) : 0.f;
+    const bool holding = keys != 0.f && keys * keySteer >= 0.f;
+    keySteer = holding ? moveTowards(keySteer, keys, keySteerInPerSecond * frame)
+                       : moveTowards(keySteer, 0.f, keySteerOutPerSecond * frame);
+
     if (isPlayable) {
         CarController::update();
         if (!camOff) CameraControl();
@@ -60,7 +104,6 @@ void AxisCarController::update() {
     }
 
     // The steer buttons ramp in over 2.5 s and let go within 1 s.
-    const float frame = time().deltaTime;
     si_left = left_pressed ? std::min(si_left + 0.4f * frame, 1.f) : std::max(si_left - frame, 0.f);
     si_right = right_pressed ? std::min(si_right + 0.4f * frame, 1.f) : std::max(si_right - frame, 0.f);
 
@@ -99,12 +142,15 @@ void AxisCarController::GetInput(float& throttle, float& brake, float& steer, fl
 //    "Brake" axes (triggers, W/S, arrows), the keyboard's throttle only below the rev
 //    limit; veloLimit cuts any throttle;
 //  - steering: by steerMode from the wheel, the tilt or the steer buttons; while the
-//    "Horizontal" axis (stick, A/D, arrows) reads anything but 0 it steers instead,
-//    full axis being full lock times steerK;
+//    "Horizontal" axis (the stick) reads anything but 0 it steers instead, full axis
+//    being full lock times steerK, and after it the ramped "SteerKeys" (A/D, arrows,
+//    D-pad); steer buttons and keys only reach the lock digitalSteerLock allows;
 //  - handbrake and starter: the "Handbrake" axis or the panel's handbrakeInput, the
 //    "StartEngine" button or the panel's start_engine;
 //  - gears by "ShiftUp"/"ShiftDown", the lever's choice, the panel's gear step and the
-//    H-shifter buttons; "SwitchView" and "SwitchLight" raise the panel's requests.
+//    gear buttons ("reverse", "neutral", "first".."sixth"): held, as a lever, with the
+//    H-shifter; pressed once to pick a gear with any other manual gearbox;
+//    "SwitchView" and "SwitchLight" raise the panel's requests.
 // A phone without keyboard or gamepad reads 0 on every axis and so gets exactly the
 // touch behaviour.
 void AxisCarController::GetPlayerInput(float& throttle, float& brake, float& steer, float& handbrake, float& clutch,
@@ -131,12 +177,14 @@ void AxisCarController::GetPlayerInput(float& throttle, float& brake, float& ste
         steer = si * gain;
         break;
     case smRule: steer = si * gain; break;
-    case smButtons: steer = std::clamp((si_right - si_left) * gain, -1.f, 1.f); break;
+    case smButtons: steer = std::clamp((si_right - si_left) * gain, -1.f, 1.f) * digitalSteerLock(); break;
     }
-    if (const float keys = axis(steerAxis); keys != 0.f) steer = keys * steerK;
+    if (const float stick = axis(steerAxis); stick != 0.f) steer = stick * steerK;
+    else if (keySteer != 0.f) steer = std::clamp(keySteer * steerK, -1.f, 1.f) * digitalSteerLock();
 
-    if (pressed(shiftUpButton)) ++targetGear;
-    if (pressed(shiftDownButton)) --targetGear;
+    const bool shiftUp = pressed(shiftUpButton), shiftDown = pressed(shiftDownButton);
+    if (shiftUp) ++targetGear;
+    if (shiftDown) --targetGear;
     if (NewGear != -2) targetGear = NewGear;
 
     // The panel's handbrake and key hold their request between frames, so the pull
@@ -148,7 +196,9 @@ void AxisCarController::GetPlayerInput(float& throttle, float& brake, float& ste
     if (gearDelta != 0) {
         targetGear = (dt ? dt->gear : targetGear) + gearDelta;
         gearDelta = 0;
+        keyGear = -2;
     }
+    if (shiftUp || shiftDown) keyGear = -2;
 
     if (pressed(switchViewButton)) NeedSwitchView = true;
     if (pressed(switchLightButton)) NeedSwitchLight = true;
@@ -158,19 +208,33 @@ void AxisCarController::GetPlayerInput(float& throttle, float& brake, float& ste
         if (!isShadow) SwitchLight();
     }
 
-    if (dt && dt->hShifter && !isShadow) {
-        static const char* const kLever[] = {"neutral", "first", "second", "third", "fourth", "fifth", "sixth"};
-        if (held("reverse")) {
-            targetGear = 0;
-            return;
-        }
+    if (!dt || isShadow) return;
+    // Gear buttons by gear index: 0 reverse, 1 neutral, 2 first ... 7 sixth.
+    static const char* const kGears[] = {"reverse", "neutral", "first", "second", "third", "fourth", "fifth", "sixth"};
+    if (dt->hShifter) {
+        // A lever: the gear of the held button, reverse before all, neutral when none is held.
         targetGear = 1;
-        for (int i = 0; i < 7; ++i)
-            if (held(kLever[i])) {
-                targetGear = i + 1;
+        for (int g = 0; g < 8; ++g)
+            if (held(kGears[g])) {
+                targetGear = g;
                 break;
             }
+        return;
     }
+    if (dt->automatic) {
+        keyGear = -2;
+        return;
+    }
+    // Any other manual gearbox: a press picks the gear, which stays requested until the
+    // box is in it (a change under way finishes first), replacing the lever's choice.
+    for (int g = 0; g < 8 && g <= dt->lastGear(); ++g)
+        if (pressed(kGears[g])) {
+            keyGear = g;
+            NewGear = -2;
+            break;
+        }
+    if (keyGear == dt->gear) keyGear = -2;
+    if (keyGear != -2) targetGear = keyGear;
 }
 
 void AxisCarController::SetCarLight(bool dash, bool near, bool far) {

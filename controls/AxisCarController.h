@@ -35,7 +35,8 @@ public:
     // --- names of the input axes and buttons ---
     std::string throttleAxis = "Throttle";
     std::string brakeAxis = "Brake";
-    std::string steerAxis = "Horizontal";
+    std::string steerAxis = "Horizontal";    // analogue: the gamepad's stick
+    std::string steerKeysAxis = "SteerKeys"; // on/off: keys and the D-pad, right positive
     std::string handbrakeAxis = "Handbrake";
     std::string clutchAxis = "Clutch";
     std::string shiftUpButton = "ShiftUp";
@@ -62,6 +63,15 @@ public:
     float steerK = 1.f;     // steering gain of this car
     float AccelForce = 1.f; // steering sensitivity, saved "steering"
     float si_left = 0.f, si_right = 0.f; // ramped steer buttons, 0..1
+    // On/off steering (keys, D-pad) ramps in and out, and like the panel's steer buttons
+    // it may only turn the wheels as far as gives a held key this sideways pull at the
+    // car's speed, so a tap at highway speed is a lane change and a held key at walking
+    // pace is still full lock.
+    float keySteerInPerSecond = 5.f;       // share of the available lock gained per second held
+    float keySteerOutPerSecond = 5.f;      // share lost per second once let go
+    float digitalSteerLateralAccel = 10.f; // m/s^2: the sideways pull a held key asks for at most
+    float keySteer = 0.f;                  // ramped keys, -1..1
+    int keyGear = -2;                      // gear picked by a gear key, -2 none; held until reached
     // veloLimit (km/h, 0 no limit), muffler_vol_in_car and muffler_vol_out_car come
     // from the base controller.
 
@@ -114,6 +124,10 @@ public:
                   int& targetGear) override;
     void GetPlayerInput(float& throttle, float& brake, float& steer, float& handbrake, float& clutch,
                         bool& startEngine, int& targetGear);
+
+    // The share of full lock that on/off steering may use at the car's speed: 1 at a
+    // standstill, then as much as keeps the sideways pull at digitalSteerLateralAccel.
+    float digitalSteerLock() const;
 
     void SetCarLight(bool dash, bool near, bool far);
     void UpdateLightFromMode();

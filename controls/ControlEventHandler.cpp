@@ -50,7 +50,10 @@ void ControlEventHandler::WakeUp() {
 }
 
 void ControlEventHandler::start() {
-    if (eType != E::ceGearboxAll) return;
+    if (eType == E::ceGearboxAll) measureLever();
+}
+
+void ControlEventHandler::measureLever() {
     // The lever's gate is measured on its designed rectangle, on whole pixels; the
     // element's shrinking is carried by the gate spacing (slits), so the knob meets
     // the gate in the picture whichever ran first, this or the layout.
@@ -59,15 +62,18 @@ void ControlEventHandler::start() {
     defSize = glm::round(designed * controls::canvasScaleFactor(self));
 }
 
+void ControlEventHandler::followScreen() {
+    if (!laidOut_ || controls::screenSize(gameObject()) == measuredScreen_) return;
+    place();
+    if (eType == E::ceRule) UpdateRect();
+    else if (eType == E::ceGearboxAll) measureLever();
+}
+
 void ControlEventHandler::LoadElement() {
     if (!awake) WakeUp();
     engine::GameObject& self = gameObject();
     Control* p = panel();
     if (!p) return;
-    engine::GameObject* canvasObject = self.parent() ? self.parent()->parent() : nullptr;
-    const glm::vec2 canvas = canvasObject ? controls::canvasSize(*canvasObject) : glm::vec2(0.f);
-    const float canvasScale = controls::canvasScaleFactor(self);
-
     load_time = float(time().gameTime);
     const float scale = small_sizes == 1 ? 0.75f : 1.f;
 
@@ -78,17 +84,6 @@ void ControlEventHandler::LoadElement() {
             transparency = p->opacity == 0.f ? 0.3f : p->opacity;
             controls::setElementSize(self, controls::elementSize(self) * scale);
             appliedScale_ *= scale;
-            if (eType != E::ceGearBoxHandle) {
-                controls::setElementPivot(self, {entry.position.width, entry.position.height});
-                const glm::vec2 offset(canvas.x * entry.position.x, canvas.y * entry.position.y);
-                if (engine::GameObject* anchor = entry.Anchor.get()) {
-                    // The offset is a share of the canvas; on the screen that is in pixels.
-                    const auto corner = controls::anchorCorner(controls::worldCorners(*anchor), entry.AnchorPos);
-                    if (corner) controls::setWorldPosition(self, *corner + glm::vec3(offset * canvasScale, 0.f));
-                } else {
-                    controls::setAnchoredPosition(self, offset);
-                }
-            }
             present = true;
         }
     }
@@ -96,10 +91,11 @@ void ControlEventHandler::LoadElement() {
         self.setActive(false);
         return;
     }
+    laidOut_ = true;
+    place();
 
     switch (eType) {
     case E::ceRule:
-        controls::setElementPivot(self, {0.5f, 0.5f});
         maximumSteeringAngle = p->max_rule_angle;
         p->SetScreenSteering();
         UpdateRect();
@@ -122,10 +118,39 @@ void ControlEventHandler::LoadElement() {
     }
 }
 
+void ControlEventHandler::place() {
+    engine::GameObject& self = gameObject();
+    measuredScreen_ = controls::screenSize(self);
+    const ControlScheme* scheme = panel() ? panel()->activeScheme() : nullptr;
+    if (!scheme || eType == E::ceGearBoxHandle) return; // the knob goes where its lever puts it
+    engine::GameObject* canvasObject = self.parent() ? self.parent()->parent() : nullptr;
+    const glm::vec2 canvas = canvasObject ? controls::canvasSize(*canvasObject) : glm::vec2(0.f);
+    const float canvasScale = controls::canvasScaleFactor(self);
+    for (const ControlElement& entry : scheme->element) {
+        if (entry.type != eType) continue;
+        controls::setElementPivot(self, {entry.position.width, entry.position.height});
+        const glm::vec2 offset(canvas.x * entry.position.x, canvas.y * entry.position.y);
+        if (engine::GameObject* anchor = entry.Anchor.get()) {
+            // An anchor that is an element itself takes its own new place first.
+            if (auto* anchorElement = anchor->getComponent<ControlEventHandler>()) anchorElement->followScreen();
+            // The offset is a share of the canvas; on the screen that is in pixels.
+            const auto corner = controls::anchorCorner(controls::worldCorners(*anchor), entry.AnchorPos);
+            if (corner) controls::setWorldPosition(self, *corner + glm::vec3(offset * canvasScale, 0.f));
+        } else {
+            controls::setAnchoredPosition(self, offset);
+        }
+    }
+    if (eType == E::ceRule) controls::setElementPivot(self, {0.5f, 0.5f}); // it turns about its centre
+}
+
 void ControlEventHandler::UpdateRect() {
     engine::GameObject& self = gameObject();
     rectT = rt;
+    // Measured upright: the turned picture's corners are not the wheel's rectangle.
+    const glm::quat turned = self.transform.localRotation;
+    self.transform.localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
     const auto corners = controls::worldCorners(self);
+    self.transform.localRotation = turned;
     const glm::vec2 lowerLeft = controls::worldToScreen(self, corners[0]);
     const glm::vec2 upperRight = controls::worldToScreen(self, corners[2]);
     _rect = controls::wheelScreenRect(lowerLeft, upperRight);
@@ -148,6 +173,7 @@ void ControlEventHandler::update() {
         if (image) image->color = TransparentColor;
         return;
     }
+    followScreen();
     if (!fadesAndTints(eType)) return;
 
     const float now = float(time().gameTime);

@@ -78,5 +78,14 @@ private:
     int currentGear() const;
     void placeKnob(glm::vec2 pixelsFromCentre);
     void setTint(float g);
-    float appliedScale_ = 1.f; // the layout's shrinking so far
+    // Puts the laid-out element where the active scheme says, for the screen as it is now.
+    void place();
+    void measureLever();
+    // A laid-out element follows the screen: on the first frame after a change of its
+    // size (a resize, full screen) it takes its place again, and the wheel and the lever
+    // measure themselves again in pixels.
+    void followScreen();
+    float appliedScale_ = 1.f;     // the layout's shrinking so far
+    bool laidOut_ = false;         // the active scheme lists the element
+    glm::ivec2 measuredScreen_{0}; // screen size the place and the pixel measures are for
 };

@@ -1,5 +1,6 @@
 #include "controls/ElementRect.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/Graphic.h"
@@ -22,6 +23,10 @@ std::array<glm::vec3, 4> worldCorners(engine::GameObject& o) { return RectTransf
 // Under a screen canvas world positions are screen pixels.
 glm::vec2 worldToScreen(engine::GameObject&, glm::vec3 world) { return glm::vec2(world); }
 glm::vec2 canvasSize(engine::GameObject& canvas) { return RectTransform::of(canvas).rect().size(); }
+glm::ivec2 screenSize(engine::GameObject& o) {
+    const engine::Screen& screen = o.engine().screen();
+    return {screen.width, screen.height};
+}
 float canvasScaleFactor(engine::GameObject& o) {
     engine::Canvas* c = engine::Canvas::of(o);
     engine::Canvas* root = c ? c->rootCanvas() : nullptr;

@@ -26,6 +26,8 @@ std::array<glm::vec3, 4> worldCorners(engine::GameObject& o);
 glm::vec2 worldToScreen(engine::GameObject& o, glm::vec3 world);
 // The size of a canvas object (or any rectangle) in canvas units.
 glm::vec2 canvasSize(engine::GameObject& canvas);
+// The size in pixels of the screen the object is drawn on.
+glm::ivec2 screenSize(engine::GameObject& o);
 // Pixels per canvas unit of the root canvas the object sits on.
 float canvasScaleFactor(engine::GameObject& o);
 // Rotation about the screen normal, degrees counter-clockwise.

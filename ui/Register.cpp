@@ -30,6 +30,7 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.addOperation<FaderUI>("FadeOut", &FaderUI::FadeOut);
     r.addOperation<MessageSystem>("Hide", &MessageSystem::Hide);
     r.addOperation<MessageSystem>("ShowHideUpgrades", &MessageSystem::ShowHideUpgrades);
+    r.addOperation<LangButton>("OnClick", &LangButton::OnClick); // a language button
 }
 
 } // namespace ui

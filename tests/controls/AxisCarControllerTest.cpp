@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/EncryptedStore.h"
 #include "tests/controls/AxisCarControllerFixture.h"
+#include "vehicle/Axles.h"
 
 using controls::AxisCarController;
 using t2test::PlayerCar;
@@ -69,6 +70,66 @@ TEST(AxisCarController, SteerButtonsRampInAndOut) {
     p.ctl->si_right = 1.f;
     p.ctl->steerK = 3.f;
     EXPECT_EQ(p.query().steer, 1.f);
+}
+
+TEST(AxisCarController, SteerKeysRampInAndOutAndReachFullLockWhenStanding) {
+    PlayerCar p;
+    p.ctl->steerMode = AxisCarController::smRule;
+    const float in = p.ctl->keySteerInPerSecond, out = p.ctl->keySteerOutPerSecond;
+    p.input->pressButton("SteerKeys"); // right
+    p.seconds(0.5 / in);
+    EXPECT_NEAR(p.ctl->keySteer, 0.5f, 0.05f);
+    EXPECT_NEAR(p.query().steer, p.ctl->keySteer, 1e-6f); // standing: the whole lock
+    p.seconds(0.6 / in);
+    EXPECT_EQ(p.ctl->keySteer, 1.f);
+    EXPECT_EQ(p.query().steer, 1.f);
+    p.input->releaseButton("SteerKeys");
+    p.seconds(0.5 / out);
+    EXPECT_NEAR(p.ctl->keySteer, 0.5f, 0.05f);
+    p.seconds(0.6 / out);
+    EXPECT_EQ(p.ctl->keySteer, 0.f);
+    EXPECT_EQ(p.query().steer, 0.f); // back to the panel's wheel, centred
+}
+
+// Steer buttons and keys may only turn the wheels as far as gives a held one a sideways
+// pull of digitalSteerLateralAccel; the stick, the wheel and the tilt keep their lock.
+TEST(AxisCarController, OnOffSteeringLosesLockWithSpeed) {
+    PlayerCar p;
+    const float maxSteer = glm::radians(p.ctl->axles()->frontAxle.maxSteerAngle);
+    ASSERT_GT(maxSteer, 0.f);
+    float wheelbase = 0.f;
+    for (float kmh : {0.f, 10.f, 30.f, 60.f, 140.f, 200.f}) {
+        SCOPED_TRACE(testing::Message() << kmh << " km/h");
+        setForwardSpeedKmh(p, kmh);
+        const float lock = p.ctl->digitalSteerLock();
+        const float v = kmh / 3.6f;
+        if (kmh <= 10.f) {
+            EXPECT_EQ(lock, 1.f); // parking: full lock
+        } else {
+            EXPECT_LT(lock, 1.f);
+            // The pull a held key asks for at this speed is the set one, for one wheelbase.
+            const float base = v * v * std::tan(lock * maxSteer) / p.ctl->digitalSteerLateralAccel;
+            if (wheelbase == 0.f) wheelbase = base;
+            EXPECT_GT(base, 2.f);
+            EXPECT_NEAR(base, wheelbase, 1e-2f);
+        }
+        p.ctl->steerMode = AxisCarController::smButtons;
+        p.ctl->si_right = 1.f;
+        EXPECT_NEAR(p.query().steer, lock, 1e-5f);
+        p.ctl->si_right = 0.f;
+        p.ctl->steerMode = AxisCarController::smRule;
+        p.ctl->si = 0.5f;
+        EXPECT_NEAR(p.query().steer, 1.f, 1e-5f); // the on-screen wheel: as written
+        p.ctl->si = 0.f;
+        p.input->setAxisOverride("Horizontal", 0.5f);
+        p.frames(1);
+        setForwardSpeedKmh(p, kmh);
+        EXPECT_NEAR(p.query().steer, 0.5f, 1e-5f); // the stick: as written
+        p.input->clearAxisOverride("Horizontal");
+        p.frames(1);
+    }
+    setForwardSpeedKmh(p, 140.f);
+    EXPECT_LT(p.ctl->digitalSteerLock(), 0.05f);
 }
 
 TEST(AxisCarController, SteeringByWheelAndTilt) {
@@ -154,6 +215,54 @@ TEST(AxisCarController, GearRequests) {
     p.ctl->gearDelta = -5;
     p.frames(1);
     EXPECT_EQ(d.gear, 1);
+}
+
+// Without the H-shifter a manual gearbox takes the gear keys as choices: a press picks
+// the gear, which stays after the key is let go, and shifting on from it still works.
+TEST(AxisCarController, GearKeysPickAGearWheneverTheGearboxIsManual) {
+    PlayerCar p;
+    vehicle::Drivetrain& d = p.drivetrain();
+    ASSERT_FALSE(d.hShifter);
+    auto press = [&](const char* button) {
+        p.input->pressButton(button);
+        p.frames(1);
+        p.input->releaseButton(button);
+        p.seconds(1.0); // the change is over
+    };
+    press("third"); // automatic: the box keeps choosing
+    EXPECT_NE(d.gear, 4);
+
+    d.automatic = false;
+    d.gear = 1;
+    const struct {
+        const char* button;
+        int gear;
+    } steps[] = {
+        {"third", 4}, {"ShiftUp", 5}, {"first", 2}, {"reverse", 0}, {"neutral", 1},
+        {"fifth", 6}, {"sixth", 6}, // a five-speed box has no sixth: the car keeps its gear
+        {"second", 3},
+    };
+    ASSERT_EQ(d.lastGear(), 6);
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.button);
+        press(s.button);
+        EXPECT_EQ(d.gear, s.gear);
+    }
+
+    // A key pressed while a change is under way is carried out once it is over.
+    d.shiftTo(4);
+    ASSERT_TRUE(d.shifting());
+    press("first");
+    EXPECT_EQ(d.gear, 2);
+
+    // A key replaces the lever's standing choice.
+    p.ctl->NewGear = 5;
+    p.frames(1);
+    p.seconds(1.0);
+    ASSERT_EQ(d.gear, 5);
+    press("second");
+    EXPECT_EQ(d.gear, 3);
+    EXPECT_EQ(p.ctl->NewGear, -2);
 }
 
 TEST(AxisCarController, HShifterTakesTheHeldGearButton) {
@@ -253,11 +362,11 @@ TEST(AxisCarController, KeyboardAloneDrivesTheCar) {
     EXPECT_GT(glm::dot(p.car->position() - start, glm::vec3(0, 0, 1)), 10.f);
     EXPECT_GE(p.drivetrain().gear, 2);
 
-    p.input->pressButton("Horizontal"); // steer right
+    p.input->pressButton("SteerKeys"); // steer right
     p.seconds(1.0);
-    EXPECT_GT(p.ctl->steer, 0.5f);
+    EXPECT_GT(p.ctl->steer, 0.3f);
     EXPECT_GT(p.car->forward().x, 0.02f);
-    p.input->releaseButton("Horizontal");
+    p.input->releaseButton("SteerKeys");
 
     p.input->releaseButton("Throttle");
     p.input->pressButton("Brake");

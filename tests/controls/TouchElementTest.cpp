@@ -345,3 +345,66 @@ TEST(TouchElementTest, AcceleratorDrivesThePlayersCarInADrivingScene) {
 }
 
 } // namespace
+
+namespace {
+
+// The screen changes size after the layout (a window resize, full screen): on the next
+// frame the elements take their places again and the wheel and the lever measure
+// themselves again, so a finger circles the wheel's new centre and the knob sits in its
+// gear's cell of the lever as drawn now.
+TEST(TouchElementTest, WheelAndLeverFollowAScreenSizeChangeAfterTheLayout) {
+    PanelRig rig(true, [](engine::EncryptedStore& s) {
+        s.setInt("ActiveSchemeIndex", 0); // wheel and gear lever
+        s.setFloat("steering", 1.f);
+    });
+    rig.drivetrain().automatic = false;
+    rig.drivetrain().gear = 3; // second
+    rig.layOut();
+    for (const glm::ivec2 size : {glm::ivec2(1920, 1080), glm::ivec2(1000, 800), glm::ivec2(1280, 720)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        rig.eng->screen().width = size.x;
+        rig.eng->screen().height = size.y;
+        rig.input->setScreenSize(size.x, size.y);
+        rig.frames(2);
+
+        // Every element keeps its share of the screen, the handbrake its place on the brake.
+        const glm::vec2 screen(size);
+        const engine::UiRect accelerator = screenRect(rig, "Accelerator"), brake = screenRect(rig, "Brake");
+        EXPECT_NEAR(accelerator.max().x, 0.985f * screen.x, 0.5f);
+        EXPECT_NEAR(accelerator.min().y, 0.03f * screen.y, 0.5f);
+        EXPECT_NEAR(brake.max().x, 0.88f * screen.x, 0.5f);
+        EXPECT_NEAR(screenRect(rig, "Handbrake").min().x, brake.min().x, 0.5f);
+        EXPECT_NEAR(screenRect(rig, "Handbrake").min().y, brake.max().y + 0.02f * screen.y, 0.5f);
+        EXPECT_NEAR(screenRect(rig, "Camera").max().x, 0.985f * screen.x, 0.5f);
+
+        ControlEventHandler& wheel = rig.handler("Rule");
+        const engine::UiRect drawn = screenRect(rig, "Rule");
+        EXPECT_NEAR(drawn.center().x, 0.16f * screen.x, 0.5f);
+        EXPECT_NEAR(drawn.center().y, 0.32f * screen.y, 0.5f);
+        EXPECT_NEAR(wheel.centerPoint.x, drawn.center().x, 0.5f);
+        EXPECT_NEAR(wheel.centerPoint.y, drawn.center().y, 0.5f);
+        EXPECT_NEAR(wheel._rect.width, drawn.width, 0.5f);
+        // A quarter turn clockwise about the drawn centre turns the wheel by what a
+        // quarter turn is worth on a wheel of the drawn width.
+        const glm::vec2 c = drawn.center();
+        const float r = 0.3f * drawn.width;
+        rig.input->pointerDown(1, c + glm::vec2(0.f, r));
+        rig.frames(1);
+        for (int deg = 10; deg <= 90; deg += 10) {
+            const float a = glm::radians(float(deg));
+            rig.input->pointerMove(1, c + r * glm::vec2(std::sin(a), std::cos(a)));
+            rig.frames(1);
+        }
+        EXPECT_NEAR(wheel.wheelAngle, 90.f * wheel.maximumSteeringAngle / drawn.width, 0.05f);
+        rig.input->pointerUp(1, c + glm::vec2(r, 0.f));
+        rig.frames(30); // the wheel swings back with the car's steering
+
+        // The knob rests in the second-gear cell: left column, bottom row of the gate.
+        const engine::UiRect lever = screenRect(rig, "Gearbox");
+        const glm::vec2 knob = (centre(rig, "Gearbox/Handle") - lever.min()) / lever.size();
+        EXPECT_NEAR(knob.x, 0.5f - 0.72f / 2.f, 0.01f);
+        EXPECT_NEAR(knob.y, 0.5f - 0.775f / 2.f, 0.01f);
+    }
+}
+
+} // namespace

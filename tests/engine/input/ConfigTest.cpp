@@ -20,9 +20,9 @@ TEST(InputConfig, ShippedDefaultsLoadCleanAndNameEveryDrivingControl) {
     t2test::TestEngine t; // the shipped assets
     auto& in = engine::installInput(t.get());
     EXPECT_EQ(logs.errors(), 0);
-    for (const char* name : {"Throttle", "Brake", "Horizontal", "Handbrake", "Clutch", "ShiftUp", "ShiftDown",
-                             "StartEngine", "reverse", "neutral", "first", "second", "third", "fourth", "fifth",
-                             "sixth", "Mouse X", "Mouse Y", "Mouse ScrollWheel"})
+    for (const char* name : {"Throttle", "Brake", "Horizontal", "SteerKeys", "Handbrake", "Clutch", "ShiftUp",
+                             "ShiftDown", "StartEngine", "reverse", "neutral", "first", "second", "third", "fourth",
+                             "fifth", "sixth", "Mouse X", "Mouse Y", "Mouse ScrollWheel"})
         EXPECT_TRUE(in.hasControl(name)) << name;
     EXPECT_EQ(&engine::installInput(t.get()), &in); // installed once
     EXPECT_EQ(t->service<engine::Input>(), &in);
@@ -39,7 +39,7 @@ TEST(InputConfig, ShippedKeysDriveTheCar) {
     } cases[] = {
         {SDL_SCANCODE_UP, "Throttle", 1.f},      {SDL_SCANCODE_W, "Throttle", 1.f},
         {SDL_SCANCODE_DOWN, "Brake", 1.f},       {SDL_SCANCODE_S, "Brake", 1.f},
-        {SDL_SCANCODE_LEFT, "Horizontal", -1.f}, {SDL_SCANCODE_D, "Horizontal", 1.f},
+        {SDL_SCANCODE_LEFT, "SteerKeys", -1.f},  {SDL_SCANCODE_D, "SteerKeys", 1.f},
         {SDL_SCANCODE_SPACE, "Handbrake", 1.f},  {SDL_SCANCODE_C, "Clutch", 1.f},
         {SDL_SCANCODE_LSHIFT, "ShiftUp", 1.f},   {SDL_SCANCODE_LCTRL, "ShiftDown", 1.f},
         {SDL_SCANCODE_E, "StartEngine", 1.f},    {SDL_SCANCODE_R, "reverse", 1.f},
@@ -55,16 +55,31 @@ TEST(InputConfig, ShippedKeysDriveTheCar) {
         t.frames(1);
         EXPECT_EQ(in.getAxisRaw(c.control), 0.f);
     }
-    // The pad: triggers for the pedals, shoulders for the gears, y starts the engine.
+    // Steering keys are on/off: the driver's controller ramps them, the stick stays analogue.
+    in.handleEvent(keyEvent(true, SDL_SCANCODE_D));
+    t.frames(1);
+    EXPECT_EQ(in.getAxisRaw("Horizontal"), 0.f);
+    in.handleEvent(keyEvent(false, SDL_SCANCODE_D));
+    // The pad: triggers for the pedals, shoulders for the gears, D-pad down and the left
+    // stick's click for reverse and neutral, the D-pad's sides steer, y starts the engine.
     in.handleEvent(padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.f));
     in.handleEvent(padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.f));
     in.handleEvent(padButton(true, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER));
     in.handleEvent(padButton(true, SDL_CONTROLLER_BUTTON_Y));
+    in.handleEvent(padButton(true, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    in.handleEvent(padButton(true, SDL_CONTROLLER_BUTTON_LEFTSTICK));
+    in.handleEvent(padButton(true, SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+    in.handleEvent(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.5f));
     t.frames(1);
     EXPECT_NEAR(in.getAxis("Throttle"), 1.f, 1e-3);
     EXPECT_NEAR(in.getAxis("Brake"), 1.f, 1e-3);
     EXPECT_TRUE(in.getButtonDown("ShiftUp"));
     EXPECT_TRUE(in.getButton("StartEngine"));
+    EXPECT_TRUE(in.getButtonDown("reverse"));
+    EXPECT_TRUE(in.getButtonDown("neutral"));
+    EXPECT_EQ(in.getAxisRaw("SteerKeys"), -1.f);
+    EXPECT_GT(in.getAxis("Horizontal"), 0.f);
+    EXPECT_LT(in.getAxis("Horizontal"), 0.5f); // past the dead zone, rescaled
 }
 
 TEST(InputConfig, DataFolderFileReplacesABindingAndKeepsTheRest) {
