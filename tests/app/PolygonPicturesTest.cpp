@@ -251,6 +251,11 @@ TEST_F(PolygonPictures, FromTheSeatTheDashboardAndItsNeedlesUnderThePanel) {
     // The car's interior is most of the bottom of the screen.
     EXPECT_GT(changedShare(seat, without(carPart("Interior")), kBottom), 0.6f);
 
+    // The outside views' speed and gear are not on the screen: the dials show them.
+    GameObject* readout = e->find("Canvas/Readout");
+    ASSERT_TRUE(readout);
+    EXPECT_LT(changedShare(seat, without(*readout), kWhole), 0.0001f);
+
     expectSchemeDrawn(seat);
 }
 
@@ -279,6 +284,29 @@ TEST_F(PolygonPictures, FromOutsideTheCarInTheMiddleAndThePanelStill) {
     // interior covers most of it), and no part of the interior is drawn at all.
     EXPECT_LT(changedShare(outside, noCar, kBottom), 0.3f);
     EXPECT_LT(changedShare(outside, without(carPart("Interior")), kWhole), 0.001f);
+
+    // The speed and gear, large, on the right between the buttons and the pedals, each
+    // over the picture in white or amber with a dark rim.
+    GameObject* readout = e->find("Canvas/Readout");
+    ASSERT_TRUE(readout);
+    const Image noReadout = without(*readout);
+    for (const char* name : {"ReadoutSpeed", "ReadoutGear", "ReadoutUnit"}) {
+        GameObject* label = readout->find(name);
+        ASSERT_TRUE(label && label->activeInHierarchy()) << name;
+        const Box box = boxOf(*label);
+        EXPECT_TRUE(box.inside(W, H)) << name << " " << box;
+        EXPECT_GT(box.x0, W / 2) << name << " on the right";
+        EXPECT_GT(changedShare(outside, noReadout, box), 0.03f) << name << " drawn in " << box;
+        int rim = 0, all = 0;
+        share(outside, box, [&](int x, int y) {
+            if (!changed(outside, noReadout, x, y)) return false;
+            ++all;
+            rim += brightness(outside.pixel(x, y)) + 40 < brightness(noReadout.pixel(x, y));
+            return true;
+        });
+        EXPECT_GT(rim, all / 6) << name << " has a dark rim";
+    }
+    EXPECT_EQ(readout->find("ReadoutSpeed")->getComponent<engine::Text>()->text, "0");
 
     expectSchemeDrawn(outside);
 }
