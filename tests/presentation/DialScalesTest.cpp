@@ -126,6 +126,25 @@ TEST_P(DialScales, TheSpeedAndGearReadOutsShowAtRestAndFaceTheDriver) {
     setSpeed(87.f);
     dash->UpdateInstruments();
     EXPECT_EQ(at("Interior/Dash/SpeedoText/Digits").getComponent<engine::TextMesh>()->text, "87");
+
+    // The digital speedometer part shows its display, which repeats the read-outs.
+    auto* up = car->find("Upgradable")->getComponent<Upgradable>();
+    GameObject* part = car->find("Upgradable/speedo");
+    ASSERT_TRUE(up && part);
+    EXPECT_FALSE(at("Interior/Dash/Digital").activeInHierarchy());
+    up->InstallUpgrade(*part, false);
+    EXPECT_TRUE(at("Interior/Dash/Digital").activeInHierarchy());
+    e.frames(1);
+    for (const char* which : {"Speed", "Gear"}) {
+        GameObject& big = at(std::string("Interior/Dash/Digital/") + which);
+        expectFacesTheDriver(big);
+        const std::string shown = at(std::string(which) == "Speed" ? "Interior/Dash/SpeedoText/Digits"
+                                                                   : "Interior/Dash/GearText/Digits")
+                                      .getComponent<engine::TextMesh>()
+                                      ->text;
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(big.getComponent<engine::TextMesh>()->text, shown) << which;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedCars, DialScales, ::testing::ValuesIn(T2::CarNames()));

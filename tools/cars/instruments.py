@@ -43,10 +43,12 @@ READOUT_SPEED = "Interior/Dash/SpeedoText/Digits"
 READOUT_GEAR = "Interior/Dash/GearText/Digits"
 READOUT_EM = 0.016  # metres per em of the read-out digits
 # The digital speedometer part: speed and gear in bigger digits on a small display
-# between the two dials, repeating the read-outs.
+# standing on the cluster's visor (below the dials the steering wheel would hide it),
+# repeating the read-outs.
 DIGITAL = "Interior/Dash/Digital"
 DIGITAL_SPEED = DIGITAL + "/Speed"
 DIGITAL_GEAR = DIGITAL + "/Gear"
+DIGITAL_PLACE = [0, 0.1, -0.01]
 DIGITAL_COLOUR = [0.35, 1.0, 0.55, 1]
 DIGITAL_SCREEN = [0.02, 0.05, 0.03, 1]
 # A 3D text reads the right way round seen along its own +Z; the dash faces the driver
@@ -215,8 +217,8 @@ def dashboard(obj, dials):
 
 
 def digital_display(obj):
-    """The digital speedometer part's display between the dials, hidden until the part
-    shows it: bigger digits repeating the read-outs. Goes on looks.py's dash panel."""
+    """The digital speedometer part's display on the cluster, hidden until the part shows
+    it: bigger digits repeating the read-outs. Goes on looks.py's dash panel."""
     panel = find(obj, look("DASH", ""))
     if not look("DASH") or panel is None or find(obj, DIGITAL) or find(obj, READOUT_SPEED) is None:
         return
@@ -227,7 +229,7 @@ def digital_display(obj):
               "components": [{"type": "MeshFilter", "mesh": "box"},
                              {"type": "MeshRenderer", "material": {"shader": "lit", "_Color": DIGITAL_SCREEN}}]}
     panel.setdefault("children", []).append({
-        "name": "Digital", "layer": look("CAR_LAYER", 8), "position": [0, -0.055, 0.012], "active": False,
+        "name": "Digital", "layer": look("CAR_LAYER", 8), "position": DIGITAL_PLACE, "active": False,
         "children": [screen, text("Speed", 0.012, 0.019, READOUT_SPEED), text("Gear", -0.026, 0.016, READOUT_GEAR)]})
 
 
