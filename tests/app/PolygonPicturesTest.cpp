@@ -1,9 +1,11 @@
 // The test ground as the player sees it, drawn by the real renderer off screen with
-// the tilt-and-automatic panel: from the driver's seat the dashboard and its needles
-// fill the bottom and the panel's elements sit where the panel laid them out; from
-// outside the car stands in the middle and the elements are still there. Each check
-// compares the picture with the same frame drawn with one part hidden, so only what
-// that part puts on screen counts, not exact colours.
+// the tilt-and-automatic panel: from the driver's seat the dashboard, its needles, the
+// dials' numbers and read-outs fill the bottom, the panel's elements sit where the
+// panel laid them out, the distance signs read the right way round and the results
+// keep clear of the pillars; from outside the car stands in the middle, the speed and
+// gear show on the right and the elements are still there. Each check compares the
+// picture with the same frame drawn with one part hidden, so only what that part puts
+// on screen counts, not exact colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
+#include "engine/widgets/TextMesh.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace {
@@ -250,6 +253,27 @@ TEST_F(PolygonPictures, FromTheSeatTheDashboardAndItsNeedlesUnderThePanel) {
 
     // The car's interior is most of the bottom of the screen.
     EXPECT_GT(changedShare(seat, without(carPart("Interior")), kBottom), 0.6f);
+
+    // The dials' numbers and the speed and gear read-outs are drawn on the dial faces.
+    for (const char* dial : {"Interior/Dash/Speedo", "Interior/Dash/Tacho"}) {
+        const Box face = projectedMesh(carPart(std::string(dial) + "/Face")).grown(2);
+        std::vector<GameObject*> numbers;
+        for (const auto& n : carPart(std::string(dial) + "/Scale").children())
+            if (n->getComponent<engine::TextMesh>()) numbers.push_back(n.get());
+        ASSERT_GE(numbers.size(), 5u) << dial;
+        for (GameObject* n : numbers) n->setActive(false);
+        const Image unnumbered = shot();
+        for (GameObject* n : numbers) n->setActive(true);
+        const Box drawn = changedBox(seat, unnumbered);
+        EXPECT_GT(changedShare(seat, unnumbered, face), 0.006f) << dial << " numbers in " << face; // small at this size
+        EXPECT_TRUE(face.contains(drawn.x0, drawn.y0) && face.contains(drawn.x1 - 1, drawn.y1 - 1))
+            << dial << ": numbers at " << drawn << ", the face at " << face;
+    }
+    for (const char* readout : {"Interior/Dash/SpeedoText/Digits", "Interior/Dash/GearText/Digits"}) {
+        const Box drawn = changedBox(seat, without(carPart(readout)));
+        EXPECT_GT((drawn.x1 - drawn.x0) * (drawn.y1 - drawn.y0), 9) << readout << " drawn";
+        EXPECT_GT(drawn.y0, H / 2) << readout << " low on the screen, in the dials";
+    }
 
     // The outside views' speed and gear are not on the screen: the dials show them.
     GameObject* readout = e->find("Canvas/Readout");
