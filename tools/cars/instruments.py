@@ -1,6 +1,8 @@
-"""The car's instruments and what the player sees change with parts: the dashboard
-calibrated to the dials and wired to its needles and read-outs, the ground shadow,
-and the part objects of the lights, gauges and body parts with their data.
+"""The car's instruments and what the player sees change with parts: the dials'
+scales numbered to the car's own top speed and rev limit, the speed and gear
+read-outs, the dashboard calibrated to the dials and wired to its needles and
+read-outs, the ground shadow, and the part objects of the lights, gauges and body
+parts with their data.
 
 make_cars.py calls extend(car, obj, g) after looks.py and driving.py. The needles,
 pods, body-part objects and the shadow quad are looks.py's, by the paths it publishes
@@ -10,7 +12,7 @@ looks still gets a dashboard that turns nothing and no part that shows nothing.
 import importlib
 import math
 
-from meshes import Mesh
+from meshes import Mesh, add, rotate
 from tree import component, existing, find, num
 
 try:
@@ -46,8 +48,6 @@ READOUT_EM = 0.016  # metres per em of the read-out digits
 # standing on the cluster's visor (below the dials the steering wheel would hide it),
 # repeating the read-outs.
 DIGITAL = "Interior/Dash/Digital"
-DIGITAL_SPEED = DIGITAL + "/Speed"
-DIGITAL_GEAR = DIGITAL + "/Gear"
 DIGITAL_PLACE = [0, 0.1, -0.01]
 DIGITAL_COLOUR = [0.35, 1.0, 0.55, 1]
 DIGITAL_SCREEN = [0.02, 0.05, 0.03, 1]
@@ -68,6 +68,7 @@ NUMBER_RADIUS = 0.6  # of the dial's radius
 NUMBER_EM_MAX = 0.01  # metres
 NUMBER_EM_MIN = 0.0065
 NUMBER_SPACING = 0.8  # a number's width over the chord between two numbers
+DIGIT_WIDTH = 0.64  # ems, the font's digits
 TICK_RADIUS = 0.82
 LIGHT_MARKS = [0.85, 0.85, 0.8, 1]
 DARK_MARKS = [0.08, 0.08, 0.1, 1]
@@ -92,7 +93,7 @@ def needle_factor(dial, per=1.0):
 
 
 def rev_limit(obj):
-    return component(obj, "Drivetrain").get("revLimit", 6000)
+    return (component(obj, "Drivetrain") or {}).get("revLimit", 6000)
 
 
 def car_dials(car, obj):
@@ -133,6 +134,13 @@ def at_angle(angle, r, z):
     return (-math.sin(a) * r, math.cos(a) * r, z)
 
 
+def tick(mesh, centre, width, length, angle):
+    """A flat tick on a dial face, facing the driver, pointing away from the centre."""
+    hw, hl = width / 2, length / 2
+    corners = [rotate(p, (0, 0, angle)) for p in ((-hw, -hl, 0), (hw, -hl, 0), (hw, hl, 0), (-hw, hl, 0))]
+    mesh.face([add(centre, c) for c in corners], (0, 0, 1))
+
+
 def dial_scale(dial, key, radius, marks, name="Scale", active=None):
     """The ticks and numbers of one dial, matching its needle's calibration: a major tick
     and a number every step, minor ticks between, the red zone in red."""
@@ -144,7 +152,7 @@ def dial_scale(dial, key, radius, marks, name="Scale", active=None):
         count = int(round(full / step))
         widest = max(len(number_text(k * step, divisor)) for k in range(count + 1))
         chord = 2 * r_num * math.sin(math.radians(sweep / count / 2))
-        em = min(NUMBER_EM_MAX, chord * NUMBER_SPACING / (0.64 * widest))
+        em = min(NUMBER_EM_MAX, chord * NUMBER_SPACING / (DIGIT_WIDTH * widest))
         if em >= NUMBER_EM_MIN:
             break
     ticks, red = Mesh(), Mesh()
@@ -156,8 +164,7 @@ def dial_scale(dial, key, radius, marks, name="Scale", active=None):
         length = radius * (0.2 if major else 0.11)
         r_tick = radius * TICK_RADIUS + (0 if major else length * 0.45)
         mesh = red if v >= red_from - 1e-6 else ticks
-        mesh.box(at_angle(angle(v), r_tick, 0.006), (radius * (0.07 if major else 0.04), length, 0.002),
-                 (0, 0, angle(v)))
+        tick(mesh, at_angle(angle(v), r_tick, 0.006), radius * (0.07 if major else 0.04), length, angle(v))
         if major:
             numbers.append(text_node("N%s" % number_text(v, 1), number_text(v, divisor), em, marks,
                                      at_angle(angle(v), r_num, 0.0065)))
@@ -308,10 +315,9 @@ def white_gauges(obj, dash, dials):
         return None
     stock_face = component(find(obj, faces[0]), "MeshRenderer")["material"]
     white = dict(speedo, full_scale=WHITE_GAUGES_SPEEDO_FULL_SCALE)
-    for pod, scale in zip(pods, (white, dials["tacho"])):
+    for key, pod, scale in (("speedo", pods[0], white), ("tacho", pods[1], dials["tacho"])):
         o = find(obj, pod)
-        o["children"].append(dial_scale(scale, "speedo" if pod.endswith("Speedo") else "tacho", dial_radius(o),
-                                        DARK_MARKS, "ScaleWhite", active=False))
+        o["children"].append(dial_scale(scale, key, dial_radius(o), DARK_MARKS, "ScaleWhite", active=False))
     return {"name": "wd2107", "components": [
         record("gauges"),
         {"type": "SwitchDash", "db": "DashBoard",
