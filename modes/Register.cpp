@@ -4,6 +4,7 @@
 #include "modes/FogSettings.h"
 #include "modes/GameControl.h"
 #include "modes/Measure.h"
+#include "modes/SpeedGearReadout.h"
 #include "modes/lbResult100kmh.h"
 
 namespace modes {
@@ -13,6 +14,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
     registry.add<GameControl>("GameControl");
     registry.add<Measure>("Measure");
     registry.add<lbResult100kmh>("lbResult100kmh");
+    registry.add<SpeedGearReadout>("SpeedGearReadout");
     registry.addOperation<GameControl>("HideMessage", &GameControl::HideMessage);
     registry.addOperation<GameControl>("RestorePlayer", &GameControl::RestorePlayer);
     registry.addOperation<GameControl>("LoadLocalPlayerCarOffline", &GameControl::LoadLocalPlayerCarOffline);

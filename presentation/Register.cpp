@@ -4,6 +4,7 @@
 #include "presentation/CameraShake.h"
 #include "presentation/CarCameras.h"
 #include "presentation/CarShadow.h"
+#include "presentation/CopyText.h"
 #include "presentation/DashBoard.h"
 #include "presentation/GCam.h"
 #include "presentation/InCarEffect.h"
@@ -18,6 +19,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
     registry.add<InCarEffect>("InCarEffect");
     registry.add<CarShadow>("CarShadow");
     registry.add<DashBoard>("DashBoard");
+    registry.add<CopyText>("CopyText");
     registry.add<KorDashboard>("KorDashboard");
 }
 

@@ -59,6 +59,7 @@ int TextMeshPass::draw(Engine& engine, const std::vector<TextMesh*>& texts, cons
         if (!font) continue;
         TextStyle style;
         style.fontSize = float(t->fontSize > 0 ? t->fontSize : kDefaultFontSize);
+        style.alignment = t->anchor; // in an empty box at the origin: the anchor lands on it
         const float raster = std::max(style.fontSize, float(kMinRasterPixels));
         const TextLayout layout = layoutText(*font, t->text, style, {0, 0}, {0, 0}, raster / style.fontSize);
         if (layout.glyphs.empty()) continue;

@@ -23,6 +23,10 @@ public:
     float lineSpacing = 1.f;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = false;
+    // A rim drawn round the letters so the label reads over any background (bright sky,
+    // dark road): its colour (alpha 0: no rim) and its width in canvas units.
+    glm::vec4 outlineColor{0.f};
+    float outlineWidth = 1.f;
 
     // Size the text needs in canvas units: its widest line and all its lines, measured
     // with the font's real glyphs (wrapped at the rect's width when wrap is on). Without
@@ -36,7 +40,8 @@ public:
 
     static void reflect(Fields<Text>& f) {
         f("text", &Text::text)("font", &Text::font)("fontSize", &Text::fontSize)("lineSpacing", &Text::lineSpacing)(
-            "alignment", &Text::alignment)("wrap", &Text::wrap);
+            "alignment", &Text::alignment)("wrap", &Text::wrap)("outlineColor", &Text::outlineColor)(
+            "outlineWidth", &Text::outlineWidth);
         reflectGraphic(f);
     }
 

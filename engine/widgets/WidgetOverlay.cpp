@@ -143,12 +143,28 @@ void appendText(Engine& engine, Text& text, const glm::mat4& m, glm::vec4 clip, 
     const Image& atlas = font->atlas();
     const int tex = out.texture({"", &atlas, font->atlasVersion()});
     const glm::vec2 atlasSize(float(atlas.width), float(atlas.height));
-    for (const PlacedGlyph& g : laid.glyphs) {
-        // The atlas is top row first; texture coordinates run from the bottom.
-        const glm::vec2 uv0(float(g.atlasPos.x) / atlasSize.x, 1.f - float(g.atlasPos.y + g.atlasSize.y) / atlasSize.y);
-        const glm::vec2 uv1(float(g.atlasPos.x + g.atlasSize.x) / atlasSize.x, 1.f - float(g.atlasPos.y) / atlasSize.y);
-        pushRect(out, m, {g.min.x, g.min.y, g.max.x - g.min.x, g.max.y - g.min.y}, uv0, uv1, text.drawColor(), tex, clip);
+    auto glyphs = [&](glm::vec2 offset, glm::vec4 color) {
+        for (const PlacedGlyph& g : laid.glyphs) {
+            // The atlas is top row first; texture coordinates run from the bottom.
+            const glm::vec2 uv0(float(g.atlasPos.x) / atlasSize.x,
+                                1.f - float(g.atlasPos.y + g.atlasSize.y) / atlasSize.y);
+            const glm::vec2 uv1(float(g.atlasPos.x + g.atlasSize.x) / atlasSize.x,
+                                1.f - float(g.atlasPos.y) / atlasSize.y);
+            pushRect(out, m, {g.min.x + offset.x, g.min.y + offset.y, g.max.x - g.min.x, g.max.y - g.min.y}, uv0, uv1,
+                     color, tex, clip);
+        }
+    };
+    const glm::vec4 color = text.drawColor();
+    if (text.outlineColor.a > 0.f && text.outlineWidth > 0.f) {
+        // The rim: the letters in its colour, shifted eight ways round, under the letters.
+        // It fades with the label.
+        const glm::vec4 rim(glm::vec3(text.outlineColor), text.outlineColor.a * color.a);
+        for (int k = 0; k < 8; ++k) {
+            const float a = float(k) * 0.785398f; // 45 degrees
+            glyphs(text.outlineWidth * glm::vec2(std::cos(a), std::sin(a)), rim);
+        }
     }
+    glyphs({0.f, 0.f}, color);
     (void)engine;
 }
 

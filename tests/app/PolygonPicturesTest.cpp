@@ -1,9 +1,11 @@
 // The test ground as the player sees it, drawn by the real renderer off screen with
-// the tilt-and-automatic panel: from the driver's seat the dashboard and its needles
-// fill the bottom and the panel's elements sit where the panel laid them out; from
-// outside the car stands in the middle and the elements are still there. Each check
-// compares the picture with the same frame drawn with one part hidden, so only what
-// that part puts on screen counts, not exact colours.
+// the tilt-and-automatic panel: from the driver's seat the dashboard, its needles, the
+// dials' numbers and read-outs fill the bottom, the panel's elements sit where the
+// panel laid them out, the distance signs read the right way round and the results
+// keep clear of the pillars; from outside the car stands in the middle, the speed and
+// gear show on the right and the elements are still there. Each check compares the
+// picture with the same frame drawn with one part hidden, so only what that part puts
+// on screen counts, not exact colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +22,10 @@
 #include "engine/prefs/EncryptedStore.h"
 #include "engine/render/Screenshot.h"
 #include "engine/widgets/Graphic.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Text.h"
+#include "engine/widgets/TextMesh.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace {
@@ -62,6 +67,17 @@ float changedShare(const Image& a, const Image& b, Box box) {
 }
 
 bool orangeRed(glm::u8vec4 p) { return p.r > 150 && p.r > p.g + 60 && p.g > p.b; }
+int brightness(glm::u8vec4 p) { return (p.r + p.g + p.b) / 3; }
+
+// The box round every pixel that differs between two pictures (empty when none does).
+Box changedBox(const Image& a, const Image& b) {
+    Box box{a.width, a.height, -1, -1};
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (changed(a, b, x, y))
+                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+    return box;
+}
 
 const Box kWhole{0, 0, W, H};
 const Box kBottom{0, H * 85 / 100, W, H}; // the lowest sixth or so of the screen
@@ -76,9 +92,14 @@ protected:
     void SetUp() override {
         e->securePrefs().setInt("ActiveSchemeIndex", kTiltAutomatic);
         renderer = &t2test::installOffscreen(*e, W, H);
+        open(2.0); // the elements have faded in
+    }
+
+    // Loads the test ground with the saved car choice and runs it for a while.
+    void open(double seconds) {
         e->loadSceneNow("polygon");
-        engine::installInput(*e); // once the scene stands, as the game does
-        frames(2.0);              // the elements have faded in
+        engine::installInput(*e); // once the scene stands, as the game does (the first time)
+        frames(seconds);
         GameObject* control = e->find("Control");
         ASSERT_TRUE(control);
         panel = control->getComponent<Control>();
@@ -127,14 +148,30 @@ protected:
         return {(ndc.x + 1.f) * 0.5f * float(W), (1.f - ndc.y) * 0.5f * float(H)};
     }
     // The screen box of an object's mesh.
-    Box projectedMesh(GameObject& o) {
+    Box projectedMesh(GameObject& o) { return projected(o, o.getComponent<engine::MeshFilter>()->vertices); }
+    // The screen box of the unit box primitive that an object scales.
+    Box projectedBox(GameObject& o) {
+        std::vector<glm::vec3> corners;
+        for (int k = 0; k < 8; ++k) corners.push_back({k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f});
+        return projected(o, corners);
+    }
+    Box projected(GameObject& o, const std::vector<glm::vec3>& local) {
         glm::vec2 lo(1e9f), hi(-1e9f);
-        for (const glm::vec3& v : o.getComponent<engine::MeshFilter>()->vertices) {
+        for (const glm::vec3& v : local) {
             const glm::vec2 p = project(o.transformPoint(v));
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
         }
         return {int(std::floor(lo.x)), int(std::floor(lo.y)), int(std::ceil(hi.x)) + 1, int(std::ceil(hi.y)) + 1};
+    }
+    // The player's car put at rest on the track at z, facing down it, and given time to
+    // settle and the seat camera time to follow.
+    void carAt(float z) {
+        auto* body = ax->gameObject().getComponent<engine::Rigidbody>();
+        ASSERT_TRUE(body);
+        body->moveTo(glm::vec3(0.f, ax->gameObject().position().y, z), glm::quat(1, 0, 0, 0));
+        body->setVelocity(glm::vec3(0.f));
+        frames(0.5);
     }
     static Box boxOf(GameObject& element) {
         const engine::UiRect r = element.getComponent<engine::RectTransform>()->screenRect(); // y up
@@ -217,6 +254,32 @@ TEST_F(PolygonPictures, FromTheSeatTheDashboardAndItsNeedlesUnderThePanel) {
     // The car's interior is most of the bottom of the screen.
     EXPECT_GT(changedShare(seat, without(carPart("Interior")), kBottom), 0.6f);
 
+    // The dials' numbers and the speed and gear read-outs are drawn on the dial faces.
+    for (const char* dial : {"Interior/Dash/Speedo", "Interior/Dash/Tacho"}) {
+        const Box face = projectedMesh(carPart(std::string(dial) + "/Face")).grown(2);
+        std::vector<GameObject*> numbers;
+        for (const auto& n : carPart(std::string(dial) + "/Scale").children())
+            if (n->getComponent<engine::TextMesh>()) numbers.push_back(n.get());
+        ASSERT_GE(numbers.size(), 5u) << dial;
+        for (GameObject* n : numbers) n->setActive(false);
+        const Image unnumbered = shot();
+        for (GameObject* n : numbers) n->setActive(true);
+        const Box drawn = changedBox(seat, unnumbered);
+        EXPECT_GT(changedShare(seat, unnumbered, face), 0.006f) << dial << " numbers in " << face; // small at this size
+        EXPECT_TRUE(face.contains(drawn.x0, drawn.y0) && face.contains(drawn.x1 - 1, drawn.y1 - 1))
+            << dial << ": numbers at " << drawn << ", the face at " << face;
+    }
+    for (const char* readout : {"Interior/Dash/SpeedoText/Digits", "Interior/Dash/GearText/Digits"}) {
+        const Box drawn = changedBox(seat, without(carPart(readout)));
+        EXPECT_GT((drawn.x1 - drawn.x0) * (drawn.y1 - drawn.y0), 9) << readout << " drawn";
+        EXPECT_GT(drawn.y0, H / 2) << readout << " low on the screen, in the dials";
+    }
+
+    // The outside views' speed and gear are not on the screen: the dials show them.
+    GameObject* readout = e->find("Canvas/Readout");
+    ASSERT_TRUE(readout);
+    EXPECT_LT(changedShare(seat, without(*readout), kWhole), 0.0001f);
+
     expectSchemeDrawn(seat);
 }
 
@@ -246,7 +309,99 @@ TEST_F(PolygonPictures, FromOutsideTheCarInTheMiddleAndThePanelStill) {
     EXPECT_LT(changedShare(outside, noCar, kBottom), 0.3f);
     EXPECT_LT(changedShare(outside, without(carPart("Interior")), kWhole), 0.001f);
 
+    // The speed and gear, large, on the right between the buttons and the pedals, each
+    // over the picture in white or amber with a dark rim.
+    GameObject* readout = e->find("Canvas/Readout");
+    ASSERT_TRUE(readout);
+    const Image noReadout = without(*readout);
+    for (const char* name : {"ReadoutSpeed", "ReadoutGear", "ReadoutUnit"}) {
+        GameObject* label = readout->find(name);
+        ASSERT_TRUE(label && label->activeInHierarchy()) << name;
+        const Box box = boxOf(*label);
+        EXPECT_TRUE(box.inside(W, H)) << name << " " << box;
+        EXPECT_GT(box.x0, W / 2) << name << " on the right";
+        EXPECT_GT(changedShare(outside, noReadout, box), 0.03f) << name << " drawn in " << box;
+        int rim = 0, all = 0;
+        share(outside, box, [&](int x, int y) {
+            if (!changed(outside, noReadout, x, y)) return false;
+            ++all;
+            rim += brightness(outside.pixel(x, y)) + 40 < brightness(noReadout.pixel(x, y));
+            return true;
+        });
+        EXPECT_GT(rim, all / 6) << name << " has a dark rim";
+    }
+    EXPECT_EQ(readout->find("ReadoutSpeed")->getComponent<engine::Text>()->text, "0");
+
     expectSchemeDrawn(outside);
+}
+
+TEST_F(PolygonPictures, FromTheSeatTheDistanceSignsReadTheRightWayRoundOnTheirBoards) {
+    for (int mark : {400, 1000}) {
+        SCOPED_TRACE(mark);
+        carAt(float(mark) - 45.f);
+        GameObject* sign = e->find("Mark" + std::to_string(mark) + "Sign");
+        GameObject* board = e->find("Mark" + std::to_string(mark) + "Board");
+        ASSERT_TRUE(sign && board);
+        const Image pic = shot();
+        save(pic, "sign" + std::to_string(mark));
+
+        // The letters lie on the board, as wide as such a text is for its height (a box
+        // stretched with the board would be many times wider and spill over it).
+        const Box letters = changedBox(pic, without(*sign));
+        const Box onBoard = projectedBox(*board);
+        ASSERT_LT(letters.x0, letters.x1) << "the sign is drawn";
+        EXPECT_GE(letters.x0, onBoard.x0) << letters << " on " << onBoard;
+        EXPECT_LE(letters.x1, onBoard.x1) << letters << " on " << onBoard;
+        EXPECT_GE(letters.y0, onBoard.y0) << letters << " on " << onBoard;
+        EXPECT_LE(letters.y1, onBoard.y1) << letters << " on " << onBoard;
+        const float aspect = float(letters.x1 - letters.x0) / float(letters.y1 - letters.y0);
+        EXPECT_GT(aspect, 2.5f) << letters;
+        EXPECT_LT(aspect, 7.f) << letters;
+        EXPECT_GE(letters.y1 - letters.y0, 7) << "big enough to read 45 m ahead";
+        // Not mirrored: the text runs to the right on the screen and faces the driver.
+        EXPECT_GT(project(sign->transformPoint({1, 0, 0})).x, project(sign->position()).x + 1.f);
+        EXPECT_GT(glm::dot(sign->transformDirection({0, 0, 1}), ax->cam->transformDirection({0, 0, 1})), 0.9f);
+    }
+}
+
+// The results column, filled with the longest texts it shows, keeps off the pillars and
+// the mirror in every car, and each label has a dark rim so it reads over the bright sky.
+TEST_F(PolygonPictures, FromTheSeatTheResultsKeepClearOfThePillarsAndHaveARim) {
+    const std::string longest = "Разгон 100-200 км/ч:12.34 с"; // a little longer than the English texts
+    for (int car = 0; car < 10; ++car) {
+        SCOPED_TRACE("car " + std::to_string(car));
+        e->securePrefs().setInt("car", car);
+        open(0.3);
+        GameObject* results = e->find("Canvas/Results");
+        ASSERT_TRUE(results);
+        for (const auto& label : results->children()) {
+            label->setActive(true);
+            label->getComponent<engine::Text>()->text = longest;
+        }
+        const Image pic = shot();
+        if (car == 0) save(pic, "results");
+        const Image bare = without(*results);
+        // Where the pillars and the mirror are, with the column out of the way.
+        results->setActive(false);
+        GameObject& frame = carPart("Body");
+        GameObject& mirror = carPart("Interior/Mirror");
+        mirror.setActive(false);
+        const Image noFrame = without(frame);
+        mirror.setActive(true);
+        results->setActive(true);
+
+        int text = 0, onFrame = 0, rim = 0;
+        share(pic, {0, 0, W, H / 2}, [&](int x, int y) {
+            if (!changed(pic, bare, x, y)) return false;
+            ++text;
+            onFrame += changed(bare, noFrame, x, y);
+            rim += brightness(pic.pixel(x, y)) + 40 < brightness(bare.pixel(x, y));
+            return true;
+        });
+        EXPECT_GT(text, 2000) << "the column is drawn in the top half";
+        EXPECT_LT(onFrame, text / 100) << "letters over the pillars or the mirror";
+        EXPECT_GT(rim, text / 5) << "a dark rim round the letters";
+    }
 }
 
 } // namespace

@@ -130,3 +130,25 @@ TEST(PolygonRun, BadScriptStopsBeforeTheRunWithOneLine) {
 }
 
 } // namespace
+
+// Seen from outside, the screen shows the speed and the gear the car is in; from the
+// seat it leaves them to the dashboard.
+TEST(PolygonRun, OutsideViewsShowTheSpeedAndGearOnTheScreen) {
+    t2test::TempDir data;
+    std::ofstream(data.path() / "out.t2play") << "at 0.5 key down V\nat 0.6 key up V\n"
+                                                 "at 1 button down Throttle\nat 5 quit\n";
+    const PlayResult out = play("--car Gelik --script " + (data.path() / "out.t2play").string(), data);
+    ASSERT_EQ(out.exitCode, 0) << out.err;
+    ASSERT_TRUE(out.labels.contains("ReadoutSpeed")) << "shown outside";
+    const int kmh = std::stoi(out.labels.at("ReadoutSpeed"));
+    EXPECT_GT(kmh, 30) << "four seconds of full throttle";
+    EXPECT_LT(kmh, 120);
+    EXPECT_TRUE(std::regex_match(out.labels.at("ReadoutGear"), std::regex("[1-6]"))) << out.labels.at("ReadoutGear");
+    EXPECT_EQ(out.labels.at("ReadoutUnit"), "km/h");
+
+    std::ofstream(data.path() / "seat.t2play") << "at 1 button down Throttle\nat 3 quit\n";
+    const PlayResult seat = play("--car Gelik --script " + (data.path() / "seat.t2play").string(), data);
+    ASSERT_EQ(seat.exitCode, 0) << seat.err;
+    EXPECT_FALSE(seat.labels.contains("ReadoutSpeed")) << "not from the driver's seat";
+    ASSERT_TRUE(seat.labels.contains("Digits")) << "the dials' read-outs instead";
+}

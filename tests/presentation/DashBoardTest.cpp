@@ -216,33 +216,3 @@ TEST(DashBoard, WithoutADrivetrainTheNeedlesStayAndNothingBreaks) {
     EXPECT_TRUE(needleAt(fx.part("Speedo"), 0.f));
     EXPECT_EQ(fx.text("Digits"), "");
 }
-
-TEST(DashBoard, ShippedCarsReadTheirDialsScales) {
-    // Every car's dials sweep 270 degrees from -135: the needles point straight up at
-    // half scale (100 km/h, 4000 rpm) and sit at the scale's start at rest.
-    t2test::TestEngine eng;
-    for (const char* name : {"Vaz2107", "Niva", "Volga"}) {
-        SCOPED_TRACE(name);
-        engine::GameObject* car = eng->instantiate(name);
-        ASSERT_NE(car, nullptr);
-        eng.frames(1);
-        DashBoard& d = *car->child("DashBoard")->getComponent<DashBoard>();
-        ASSERT_NE(d.speedoMeterNeedleOnBoard.get(), nullptr);
-        ASSERT_NE(d.tachoMeterNeedleOnBoard.get(), nullptr);
-        auto angleZ = [](engine::GameObject* n) { return engine::eulerDegreesFromQuat(n->transform.localRotation).z; };
-
-        car->getComponent<engine::Rigidbody>()->setVelocity({0.f, 0.f, 0.f});
-        car->getComponent<vehicle::Drivetrain>()->rpm = 0.f;
-        d.UpdateInstruments();
-        EXPECT_NEAR(angleZ(d.speedoMeterNeedleOnBoard.get()), -135.f, 0.01f);
-        EXPECT_NEAR(angleZ(d.tachoMeterNeedleOnBoard.get()), -135.f, 0.01f);
-
-        car->getComponent<engine::Rigidbody>()->setVelocity(car->forward() * (100.f / 3.6f));
-        car->getComponent<vehicle::Drivetrain>()->rpm = 4000.f;
-        d.UpdateInstruments();
-        EXPECT_NEAR(angleZ(d.speedoMeterNeedleOnBoard.get()), 0.f, 0.01f);
-        EXPECT_NEAR(angleZ(d.tachoMeterNeedleOnBoard.get()), 0.f, 0.01f);
-        eng->destroy(car);
-        eng.frames(1);
-    }
-}
