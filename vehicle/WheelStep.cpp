@@ -65,7 +65,9 @@ void CarController::stepWheels(float dt) {
         Wheel* w = slot.wheel;
         if (!w->grounded) continue;
         w->load = std::max(0.f, w->load);
-        body_->addForceAtPosition(up * w->load, w->contactPoint);
+        // The ground pushes back along its normal, whatever the body's pitch: along the
+        // tilted body axis a car set nose-up or nose-down would push itself along.
+        body_->addForceAtPosition(w->contactNormal * w->load, w->contactPoint);
     }
 
     // --- engine, clutch, wheels and tyres ---
