@@ -30,8 +30,9 @@ private:
 };
 
 // Scales the torque curve: each scaling point is (factor on revs, factor on torque,
-// position in percent of the rev limit), in order of position. A curve point takes
-// the factors interpolated in the first pair of scaling points around its position.
+// position in percent of the curve's last revs), in order of position. A curve point
+// takes the factors interpolated in the first pair of scaling points around its
+// position, which is measured on the stock curve (Upgradable::curvePositions).
 class UpgradeEngine : public UpgradeEffect {
 public:
     std::vector<glm::vec3> perfomance_k;

@@ -20,8 +20,8 @@ void UpgradeMuffler::InstallExhaust(Upgradable& car, UpgradeMuffler* part, bool 
             part->stored_ = true;
             ac->muffler_vol_out_car = part->sound_volume;
             ac->muffler_vol_in_car = part->sound_volume * 0.5f;
+            ac->CheckMufflerVolume();
         }
-        if (ac) ac->CheckMufflerVolume();
         return;
     }
     if (ac && part && part->stored_) {

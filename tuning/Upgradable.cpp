@@ -361,6 +361,9 @@ void Upgradable::InstallWheelPart(GameObject& obj, bool bSetup) {
     // Removal puts the factory wheels back.
     const std::string name = bSetup ? part->model_name : (desc ? desc->default_wheels : std::string());
     InstallWheels(name, useSpacers, remoteChange_);
+    // The part's flag is already on disk; the wheel choice goes with it, or a process
+    // killed now would bring back wheels the part no longer stands for.
+    if (!remoteChange_) engine().securePrefs().save();
 }
 
 void Upgradable::LoadWheelsDefault() {
