@@ -38,7 +38,8 @@ void UpgradeSuspension::reflect(engine::Fields<UpgradeSuspension>& f) {
         "fast_rebound_factor", &S::fast_rebound_factor)("delta_wheel_position", &S::delta_wheel_position)(
         "delta_forward_wheel_position_dx", &S::delta_forward_wheel_position_dx)(
         "delta_rear_wheel_position_dx", &S::delta_rear_wheel_position_dx)("azelow_front_delta", &S::azelow_front_delta)(
-        "azelow_back_delta", &S::azelow_back_delta)("razval", &S::razval)("down", &S::down);
+        "azelow_back_delta", &S::azelow_back_delta)("razval", &S::razval)("down", &S::down)(
+        "old_camber_drop", &S::old_camber_drop);
 }
 
 namespace {
@@ -69,7 +70,15 @@ void UpgradeSuspension::Apply(Upgradable& car, bool bSetup) {
     } else {
         car.restoreStockSuspension();
     }
-    for (vehicle::Wheel* w : axles->allWheels()) {
+    const std::vector<vehicle::Wheel*> wheels = axles->allWheels();
+    const bool restoreLooks = !bSetup && stored_ && old_camber_drop.size() == wheels.size();
+    if (bSetup) {
+        old_camber_drop.clear();
+        for (const vehicle::Wheel* w : wheels) old_camber_drop.push_back({w->camberExtra, w->drop});
+        stored_ = true;
+    }
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        vehicle::Wheel* w = wheels[i];
         const bool front = w->isFront();
         const float dx = front ? delta_forward_wheel_position_dx : delta_rear_wheel_position_dx;
         const float lower = front ? azelow_front_delta : azelow_back_delta;
@@ -80,6 +89,10 @@ void UpgradeSuspension::Apply(Upgradable& car, bool bSetup) {
             w->drop = down;
         } else {
             moveWheel(*w, {s * dx, lower - delta_wheel_position, 0.f});
+            if (restoreLooks) {
+                w->camberExtra = old_camber_drop[i].x;
+                w->drop = old_camber_drop[i].y;
+            }
         }
     }
     axles->applyAxleSettingsToWheels();

@@ -1,5 +1,9 @@
 // Parts that change the body and chassis: weight, aero and suspension.
 #pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+
 #include "engine/data/Reflect.h"
 #include "tuning/UpgradeEffect.h"
 
@@ -43,7 +47,13 @@ public:
     float azelow_back_delta = 0.f;               // and of the rear wheels
     float razval = 0.f;                          // camber degrees, signed by side
     float down = 0.f;                            // drop of the visual wheel models
+    // Stored on apply: each wheel's extra camber and drop before the kit, in the order of
+    // the car's wheel list, given back on removal so the stock car looks stock again.
+    std::vector<glm::vec2> old_camber_drop;
 
     static void reflect(engine::Fields<UpgradeSuspension>& f);
     void Apply(Upgradable& car, bool bSetup) override;
+
+private:
+    bool stored_ = false;
 };

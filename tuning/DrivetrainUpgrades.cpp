@@ -18,24 +18,26 @@ void UpgradeGearbox::reflect(engine::Fields<UpgradeGearbox>& f) {
 void UpgradeGearbox::Apply(Upgradable& car, bool bSetup) {
     vehicle::Drivetrain* d = car.drivetrain();
     if (!d) return;
+    const bool gears = !new_gears.empty(), finalDrive = new_final_drive > 0.f, shift = new_shift_time > 0.f;
     if (bSetup) {
         old_shift_time = d->shiftTime;
         old_gears = d->gearRatios;
         old_final_drive = d->finalDriveRatio;
         stored_ = true;
-        if (new_gears.size() != d->gearRatios.size())
+        if (gears && new_gears.size() != d->gearRatios.size())
             engine::logWarning("UpgradeGearbox '" + gameObject().name + "': " + std::to_string(new_gears.size()) +
                                " ratios for " + std::to_string(d->gearRatios.size()) + " gear slots");
         // Slots without a new ratio keep theirs; extra ratios have no slot.
         const size_t n = std::min(new_gears.size(), d->gearRatios.size());
         std::copy_n(new_gears.begin(), n, d->gearRatios.begin());
-        d->finalDriveRatio = new_final_drive;
-        d->shiftTime = new_shift_time;
+        if (finalDrive) d->finalDriveRatio = new_final_drive;
+        if (shift) d->shiftTime = new_shift_time;
     } else {
         if (!stored_) return; // nothing of ours to put back
-        d->shiftTime = old_shift_time;
-        d->finalDriveRatio = old_final_drive;
-        d->gearRatios = old_gears;
+        // Only what the apply changed: another part may have changed the rest since.
+        if (shift) d->shiftTime = old_shift_time;
+        if (finalDrive) d->finalDriveRatio = old_final_drive;
+        if (gears) d->gearRatios = old_gears;
     }
 }
 
@@ -64,16 +66,17 @@ void UpgradeEngine::InstallEngineUpgrade(Upgradable& car, bool bSetup) {
     if (new_volume) d->displacement = bSetup ? engine_v : d->stockDisplacement;
 
     std::vector<glm::vec2>& curve = d->torqueCurve;
-    // Every point's position is taken against the last point's revs before any change
-    // (the last point is scaled last).
-    const float end = d->curveEndRpm();
-    auto factorsOf = [&](const glm::vec2& p) { return end > 0.f ? factorsAt(p.x * 100.f / end) : glm::vec2(1.f); };
+    // Each point's position comes from the stock curve (the car remembers it), not from
+    // the curve as earlier parts left it: so parts that move revs stack the same in any
+    // order, and a reload, which fits them in the car's own order, gives the same car.
+    const std::vector<float> positions = car.curvePositions();
+    auto factorsOf = [&](size_t i) { return i < positions.size() ? factorsAt(positions[i]) : glm::vec2(1.f); };
 
     if (bSetup) {
         applied_.clear();
-        for (glm::vec2& p : curve) {
-            const glm::vec2 k = factorsOf(p);
-            p *= k;
+        for (size_t i = 0; i < curve.size(); ++i) {
+            const glm::vec2 k = factorsOf(i);
+            curve[i] *= k;
             applied_.push_back(k);
         }
         return;
@@ -82,7 +85,7 @@ void UpgradeEngine::InstallEngineUpgrade(Upgradable& car, bool bSetup) {
     // takes the factors of its own positions.
     const bool same = applied_.size() == curve.size();
     for (size_t i = 0; i < curve.size(); ++i) {
-        const glm::vec2 k = same ? applied_[i] : factorsOf(curve[i]);
+        const glm::vec2 k = same ? applied_[i] : factorsOf(i);
         if (k.x != 0.f) curve[i].x /= k.x;
         if (k.y != 0.f) curve[i].y /= k.y;
     }
@@ -141,5 +144,5 @@ void NewPerfomance::Apply(Upgradable& car, bool bSetup) {
         if (!stored_) return;
         d->torqueCurve = old_perfomance;
     }
-    d->revLimit = d->curveEndRpm();
+    // The rev limit follows the new curve through the car (Upgradable::followTorqueCurve).
 }

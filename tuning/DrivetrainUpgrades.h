@@ -9,12 +9,14 @@
 #include "tuning/UpgradeEffect.h"
 
 // New gear ratios (one per gear slot, reverse and neutral included), final drive and
-// shift time; the replaced values are kept for the removal.
+// shift time; the replaced values are kept for the removal. A part changes only what it
+// sets: no ratios, or a final drive or shift time of 0, leave the car's own, so a
+// shorter final drive does not undo a quicker shifter fitted before it.
 class UpgradeGearbox : public UpgradeEffect {
 public:
     std::vector<float> new_gears;
-    float new_final_drive = 0.f;
-    float new_shift_time = 0.f;
+    float new_final_drive = 0.f; // 0: keeps the car's
+    float new_shift_time = 0.f;  // s; 0: keeps the car's
     // Stored on apply.
     std::vector<float> old_gears;
     float old_final_drive = 0.f;
@@ -28,8 +30,9 @@ private:
 };
 
 // Scales the torque curve: each scaling point is (factor on revs, factor on torque,
-// position in percent of the rev limit), in order of position. A curve point takes
-// the factors interpolated in the first pair of scaling points around its position.
+// position in percent of the curve's last revs), in order of position. A curve point
+// takes the factors interpolated in the first pair of scaling points around its
+// position, which is measured on the stock curve (Upgradable::curvePositions).
 class UpgradeEngine : public UpgradeEffect {
 public:
     std::vector<glm::vec3> perfomance_k;
@@ -75,7 +78,7 @@ private:
     bool stored_ = false;
 };
 
-// Replaces the torque curve (revs, torque); the rev limit follows its last point.
+// Replaces the torque curve (revs, torque); the car's rev limit then follows its last point.
 class NewPerfomance : public UpgradeEffect {
 public:
     std::vector<glm::vec2> perfomance;

@@ -4,7 +4,7 @@
 #include "vehicle/CarController.h"
 #include "vehicle/CarSound.h"
 
-void UpgradeMuffler::InstallExhaust(Upgradable& car, const UpgradeMuffler* part, bool bSetup) {
+void UpgradeMuffler::InstallExhaust(Upgradable& car, UpgradeMuffler* part, bool bSetup) {
     vehicle::CarSound* s = car.sound();
     vehicle::CarController* ac = car.ac.get();
     if (bSetup) {
@@ -15,14 +15,25 @@ void UpgradeMuffler::InstallExhaust(Upgradable& car, const UpgradeMuffler* part,
             s->exhaustPlaying = s->exhaustSource.get() != nullptr;
         }
         if (ac) {
+            part->old_vol_out_car = ac->muffler_vol_out_car;
+            part->old_vol_in_car = ac->muffler_vol_in_car;
+            part->stored_ = true;
             ac->muffler_vol_out_car = part->sound_volume;
             ac->muffler_vol_in_car = part->sound_volume * 0.5f;
+            ac->CheckMufflerVolume();
         }
-    } else if (s) {
-        // Also when no exhaust source was ever set.
+        return;
+    }
+    if (ac && part && part->stored_) {
+        ac->muffler_vol_out_car = part->old_vol_out_car;
+        ac->muffler_vol_in_car = part->old_vol_in_car;
+    }
+    if (ac) ac->CheckMufflerVolume();
+    if (s) {
+        // Also when no exhaust source was ever set; silent after the re-evaluation too,
+        // as the car was before any exhaust part (no source, no level).
         s->exhaustPlaying = false;
         s->exhaustSource.reset();
         s->exhaustVolume = 0.f;
     }
-    if (ac) ac->CheckMufflerVolume();
 }

@@ -35,7 +35,7 @@ void Upgradable::reflect(engine::Fields<Upgradable>& f) {
         "rear_fast_bump_factor", &U::rear_fast_bump_factor)("rear_fast_rebound_factor", &U::rear_fast_rebound_factor)(
         "light_near_intensity", &U::light_near_intensity)("light_far_intensity", &U::light_far_intensity)(
         "light_near_color", &U::light_near_color)("light_far_color", &U::light_far_color)(
-        "IntakeLocalPos", &U::IntakeLocalPos)("ac", &U::ac);
+        "IntakeLocalPos", &U::IntakeLocalPos)("stock_torque_curve", &U::stock_torque_curve)("ac", &U::ac);
 }
 
 // --- the car around this component ---------------------------------------------
@@ -95,6 +95,7 @@ void Upgradable::start() {
     }
     rememberStockHeadlights();
     if (GameObject* intake = root.child("Intake")) IntakeLocalPos = intake->transform.localPosition;
+    if (vehicle::Drivetrain* d = drivetrain()) stock_torque_curve = d->torqueCurve;
 
     LoadUpgrades();
     LoadCarSettings();
@@ -124,6 +125,7 @@ void Upgradable::LoadUpgrades() {
     GameObject& self = gameObject();
     for (size_t i = 0; i < self.childCount(); ++i) {
         GameObject& child = *self.child(i);
+        if (child.destroyPending()) continue; // a wheel model on its way out after mounting
         const Upgrade* record = child.getComponent<Upgrade>();
         const bool wanted = (record && record->set_from_stock) || store.getInt(flagKey(child.name), 0) == 1 ||
                             child.name == DebugUpgradeName;
@@ -143,7 +145,24 @@ void Upgradable::LoadUpgrades() {
 
     LoadWheels();
     if (vehicle::CarSound* s = sound()) s->highRevVolume = 0.f;
-    if (vehicle::Drivetrain* d = drivetrain()) d->revLimit = d->curveEndRpm() - 50.f;
+    followTorqueCurve();
+}
+
+void Upgradable::followTorqueCurve() {
+    vehicle::Drivetrain* d = drivetrain();
+    if (d && !d->torqueCurve.empty()) d->revLimit = d->curveEndRpm() - 50.f;
+}
+
+std::vector<float> Upgradable::curvePositions() const {
+    std::vector<float> out;
+    const vehicle::Drivetrain* d = drivetrain();
+    if (!d) return out;
+    // A replaced curve with other points has no stock revs to go by: its own revs count.
+    const bool stock = stock_torque_curve.size() == d->torqueCurve.size();
+    const std::vector<glm::vec2>& curve = stock ? stock_torque_curve : d->torqueCurve;
+    const float end = curve.empty() ? 0.f : curve.back().x;
+    for (const glm::vec2& p : curve) out.push_back(end > 0.f ? p.x * 100.f / end : 0.f);
+    return out;
 }
 
 void Upgradable::LoadCarSettings() {
@@ -216,10 +235,14 @@ void Upgradable::InstallUpgrade(GameObject& obj, bool remotely) {
     }
     list += "\n" + T2::GetUpgradeTitle(obj.name, this);
     for (const std::string& name : record->deleteList) removeInstalledNamed(name, remotely);
+    const bool outer = remoteChange_;
+    remoteChange_ = remotely;
     applyEffects(obj, *record);
+    remoteChange_ = outer;
     if (obj.name.find("turbo") != std::string::npos) SetTurbo(true);
     if (obj.name.find("dudki") != std::string::npos) SetDrossels(true);
     record->installed = true;
+    followTorqueCurve();
 }
 
 void Upgradable::UnistallUpgrade(GameObject& obj, bool remotely) {
@@ -233,9 +256,13 @@ void Upgradable::UnistallUpgrade(GameObject& obj, bool remotely) {
     // Marked first, so that parts linked to each other end after one visit each.
     record->installed = false;
     for (const std::string& name : record->linkedParts) removeInstalledNamed(name, remotely);
+    const bool outer = remoteChange_;
+    remoteChange_ = remotely;
     removeEffects(obj, *record);
+    remoteChange_ = outer;
     if (obj.name.find("turbo") != std::string::npos) SetTurbo(false);
     if (obj.name.find("dudki") != std::string::npos) SetDrossels(false);
+    followTorqueCurve();
 }
 
 void Upgradable::removeInstalledNamed(const std::string& name, bool remotely) {
@@ -311,6 +338,7 @@ void Upgradable::InstallWheels(const std::string& wheelName, bool spacers, bool 
     }
     model->SetWheels(name, spacers);
     wheelsInstalled = true;
+    installed_wheel_name = name;
     if (!remotely) {
         auto& store = engine().securePrefs();
         store.setString(keys::wheels(car_name), name);
@@ -324,7 +352,18 @@ void Upgradable::LoadWheels() {
         engine().securePrefs().getString(keys::wheels(car_name), desc ? desc->default_wheels : std::string());
     if (wheelsInstalled) return;
     InstallWheels(name, useSpacers, false);
-    installed_wheel_name = wheelModelName(name, desc);
+}
+
+void Upgradable::InstallWheelPart(GameObject& obj, bool bSetup) {
+    const UpgradeWheels* part = obj.getComponent<UpgradeWheels>();
+    if (!part) return;
+    const KorCarDescription* desc = description();
+    // Removal puts the factory wheels back.
+    const std::string name = bSetup ? part->model_name : (desc ? desc->default_wheels : std::string());
+    InstallWheels(name, useSpacers, remoteChange_);
+    // The part's flag is already on disk; the wheel choice goes with it, or a process
+    // killed now would bring back wheels the part no longer stands for.
+    if (!remoteChange_) engine().securePrefs().save();
 }
 
 void Upgradable::LoadWheelsDefault() {
@@ -332,5 +371,4 @@ void Upgradable::LoadWheelsDefault() {
     const std::string name = desc ? desc->default_wheels : std::string();
     if (wheelsInstalled) return;
     InstallWheels(name, useSpacers, false);
-    installed_wheel_name = name;
 }

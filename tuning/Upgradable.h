@@ -5,6 +5,7 @@
 // effects in a fixed order.
 #pragma once
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -50,6 +51,9 @@ public:
     float light_near_intensity = 0.f, light_far_intensity = 0.f;
     glm::vec4 light_near_color{1.f}, light_far_color{1.f};
     glm::vec3 IntakeLocalPos{0.f}; // stock local position of the engine's air intake
+    // The torque curve as built, remembered at start: engine parts place each curve point
+    // by its stock revs, so that parts stack the same in any order.
+    std::vector<glm::vec2> stock_torque_curve;
     engine::Ref<vehicle::CarController> ac; // the player controller on the car's root, found at start
     engine::Ref<DashBoard> ds;              // the dashboard on the root's child "DashBoard", found at start
 
@@ -71,11 +75,19 @@ public:
 
     // Wheels: remembers and mounts the car's wheel model by name.
     void InstallWheels(const std::string& wheelName, bool useSpacers, bool remotely);
+    // A wheel part: mounts the model its UpgradeWheels names, or the factory wheels again.
+    virtual void InstallWheelPart(engine::GameObject& obj, bool bSetup);
     void LoadWheels();
     void LoadWheelsDefault();
 
     // Gives the front and rear axle the suspension remembered at start.
     void restoreStockSuspension();
+    // The rev limit follows the torque curve: 50 rpm short of its last point. Set after
+    // every load, install and removal, so a fitted car and the same car reloaded agree.
+    void followTorqueCurve();
+    // Position of each point of the drivetrain's torque curve in percent of the curve's
+    // last revs, taken on the stock curve while the curve has its stock point count.
+    std::vector<float> curvePositions() const;
     // Keeps the near and far beams' intensity and colour of the player's controller.
     void rememberStockHeadlights();
 
@@ -115,4 +127,5 @@ private:
     // Removes every installed direct child of that name.
     void removeInstalledNamed(const std::string& name, bool remotely);
     std::string flagKey(const std::string& part) const;
+    bool remoteChange_ = false; // the install or removal under way is a remote one
 };

@@ -6,6 +6,7 @@
 #include "tuning/Upgradable.h"
 #include "tuning/Upgrade.h"
 #include "tuning/UpgradeEffects.h"
+#include "tuning/UpgradeWheels.h"
 #include "vehicle/Drivetrain.h"
 
 using engine::GameObject;
@@ -52,6 +53,7 @@ const Step kInstallOrder[] = {
     {carries<UpgradeTurbo>, &Upgradable::InstallTurbo},
     {carries<UpgradeWeight>, &Upgradable::InstallWeightUpgrade},
     {isSnorkel, &Upgradable::InstallSnorkel},
+    {carries<UpgradeWheels>, &Upgradable::InstallWheelPart},
 };
 
 // Not the install order backwards: the snorkel comes back early, the ECU before the
@@ -77,6 +79,7 @@ const Step kRemovalOrder[] = {
     {carries<UpgradeTurbo>, &Upgradable::InstallTurbo},
     {carries<UpgradeVisibleParts>, &Upgradable::InstallVisibleParts},
     {carries<UpgradeWeight>, &Upgradable::InstallWeightUpgrade},
+    {carries<UpgradeWheels>, &Upgradable::InstallWheelPart},
 };
 
 template <class T>

@@ -17,7 +17,8 @@ void UpgradeWheels::reflect(engine::Fields<UpgradeWheels>& f) {
     f("forwardGripFactor", &W::forwardGripFactor)("sidewaysGripFactor", &W::sidewaysGripFactor)("radius", &W::radius)(
         "rim_radius", &W::rim_radius)("wheel_width", &W::wheel_width)("min_radius", &W::min_radius)(
         "max_radius", &W::max_radius)("wheel_mass", &W::wheel_mass)("tiresFront", &W::tiresFront)(
-        "tiresRear", &W::tiresRear)("current_radius", &W::current_radius)("hide_calipers", &W::hide_calipers);
+        "tiresRear", &W::tiresRear)("current_radius", &W::current_radius)("hide_calipers", &W::hide_calipers)(
+        "model_name", &W::model_name);
 }
 
 namespace {

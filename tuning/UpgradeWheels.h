@@ -31,6 +31,9 @@ public:
     vehicle::TyreType tiresRear = vehicle::TyreType::TouringRear;
     float current_radius = 0.f; // set by mounting: the radius the model was scaled to
     bool hide_calipers = false;
+    // On a wheel part's object (not on a model resource): the model under "Wheels/" that
+    // fitting the part mounts; removing the part mounts the car's factory wheels again.
+    std::string model_name;
 
     static void reflect(engine::Fields<UpgradeWheels>& f);
 

@@ -40,7 +40,11 @@ void UpgradeBoostGauge::InstallBoostGauge(Upgradable& car, const UpgradeBoostGau
         dash->boost_gauge_arrow_start = part->start_angle_boost_arrow;
         dash->boost_gauge_factor = part->boost_arrow_factor;
     } else {
+        // Off as on a car that never had one, like the second tachometer below.
         dash->boost_gauge_arrow.reset();
+        dash->boost_gauge_arrow_start = 0.f;
+        dash->boost_gauge_factor = 0.f;
+        dash->boost_gauge_arrow_actual = 0.f;
     }
 }
 

@@ -57,7 +57,7 @@ public:
     bool grounded = false;
     float compression = 0.f;      // m, 0 at full droop
     float compressionSpeed = 0.f; // m/s, positive into bump
-    float load = 0.f;             // N, suspension force along the car's up axis
+    float load = 0.f;             // N, suspension force, pushed on the body along the ground normal
     glm::vec3 contactPoint{0.f}, contactNormal{0.f, 1.f, 0.f};
     float angularVelocity = 0.f;  // rad/s, positive rolling forward
     float spinAngle = 0.f;        // rad, for the visual model

@@ -65,7 +65,9 @@ void CarController::stepWheels(float dt) {
         Wheel* w = slot.wheel;
         if (!w->grounded) continue;
         w->load = std::max(0.f, w->load);
-        body_->addForceAtPosition(up * w->load, w->contactPoint);
+        // The ground pushes back along its normal, whatever the body's pitch: along the
+        // tilted body axis a car set nose-up or nose-down would push itself along.
+        body_->addForceAtPosition(w->contactNormal * w->load, w->contactPoint);
     }
 
     // --- engine, clutch, wheels and tyres ---
@@ -125,7 +127,13 @@ void CarController::stepWheels(float dt) {
         w->slipAngle = std::atan2(vLat, std::max(std::abs(c.vLong), 0.5f));
         const float fyCurve = -tp.peakGrip * w->sidewaysGripFactor * w->load *
                               frictionCurve(w->slipAngle / tp.peakSlipAngle, tp.slidingGrip / tp.peakGrip);
-        const float fyCancel = -vLat * massPerWheel / dt;
+        // What cancels the sliding in one step: the wheel's share of the car, as felt at
+        // the contact, where a side push also turns the body (yaw and roll) and so moves
+        // the contact more than the car's mass alone would say. Without the turning a
+        // body set nose-down or nose-up rocks from side to side a little every step.
+        const glm::vec3 r = w->contactPoint - body_->worldCenterOfMass();
+        const float turning = glm::dot(c.side, glm::cross(body_->applyInverseInertia(glm::cross(r, c.side)), r));
+        const float fyCancel = -vLat / (dt * float(std::max(grounded, 1)) * (1.f / carMass + turning));
         c.fy = std::abs(fyCurve) < std::abs(fyCancel) ? fyCurve : fyCancel;
         c.ok = true;
     }

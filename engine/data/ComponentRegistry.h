@@ -30,6 +30,14 @@ struct FieldCodec<OperationArg> {
         else if (j.is_string()) v = j.get<std::string>();
         else throw FieldError("expected null, true or false, a number or a text");
     }
+    static nlohmann::json write(const OperationArg& v) {
+        return std::visit(
+            [](const auto& a) -> nlohmann::json {
+                if constexpr (std::is_same_v<std::decay_t<decltype(a)>, std::monostate>) return nullptr;
+                else return a;
+            },
+            v);
+    }
 };
 
 // A public operation of a component type that scene data may call by name (a button's
@@ -73,6 +81,8 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     // Reads the file's fields into a component made by `create`.
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> readFields;
+    // Every reflected field of such a component, by name (an empty object when it has none).
+    std::function<nlohmann::json(const Component&)> writeFields;
 };
 
 class ComponentRegistry {
@@ -91,6 +101,14 @@ public:
             if constexpr (Reflected<ReflectAs>) fields = &fieldsOf<ReflectAs>().list;
             ReflectAs* self = static_cast<T*>(&c);
             readFieldsInto(self, *fields, name, j, ctx, true);
+        };
+        type.writeFields = [](const Component& c) {
+            if constexpr (Reflected<ReflectAs>) {
+                const ReflectAs* self = static_cast<const T*>(&c);
+                return writeFieldsOf(self, fieldsOf<ReflectAs>().list);
+            } else {
+                return nlohmann::json::object();
+            }
         };
         type.pointerHandler = handlesPointerEvents<T>();
         byName_[name] = std::move(type);

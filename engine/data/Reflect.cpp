@@ -49,4 +49,10 @@ void readFieldsInto(void* self, const std::vector<FieldInfo>& fields, const std:
     ctx.where = base;
 }
 
+nlohmann::json writeFieldsOf(const void* self, const std::vector<FieldInfo>& fields) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const FieldInfo& f : fields) out[f.name] = f.write ? f.write(self) : nlohmann::json(nullptr);
+    return out;
+}
+
 } // namespace engine

@@ -50,10 +50,20 @@ struct FieldInfo {
     std::string name;
     // Reads a JSON value into the field of the object at `self` (exactly the reflected type).
     std::function<void(void* self, const nlohmann::json&, LoadContext&)> read;
+    // The field's value as JSON (what a file would hold; references by object name), for
+    // comparing and showing objects. Null for a type whose codec cannot write.
+    std::function<nlohmann::json(const void* self)> write;
 };
 
 template <class T>
 struct FieldCodec; // specialised per field type below
+
+// A field's value as JSON, where its codec knows how to write it; null otherwise.
+template <class F>
+nlohmann::json writeField(const F& v) {
+    if constexpr (requires { FieldCodec<F>::write(v); }) return FieldCodec<F>::write(v);
+    else return nullptr;
+}
 
 template <class T>
 class Fields {
@@ -63,7 +73,8 @@ public:
         static_assert(std::is_base_of_v<C, T>, "field must belong to the reflected type or a base");
         list.push_back({name, [member](void* self, const nlohmann::json& j, LoadContext& ctx) {
                             FieldCodec<F>::read(static_cast<T*>(self)->*member, j, ctx);
-                        }});
+                        },
+                        [member](const void* self) { return writeField(static_cast<const T*>(self)->*member); }});
         return *this;
     }
     const FieldInfo* find(std::string_view name) const {
@@ -91,6 +102,8 @@ const Fields<T>& fieldsOf() {
 // entry also holds the loader's own keys "type" and "enabled", which are skipped.
 void readFieldsInto(void* self, const std::vector<FieldInfo>& fields, const std::string& typeName,
                     const nlohmann::json& j, LoadContext& ctx, bool componentEntry = false);
+// Every field of a reflected value as one JSON object, by field name.
+nlohmann::json writeFieldsOf(const void* self, const std::vector<FieldInfo>& fields);
 
 template <>
 struct FieldCodec<bool> {
@@ -98,6 +111,7 @@ struct FieldCodec<bool> {
         if (!j.is_boolean()) throw FieldError("expected true or false");
         v = j.get<bool>();
     }
+    static nlohmann::json write(const bool& v) { return v; }
 };
 template <>
 struct FieldCodec<int> {
@@ -105,6 +119,7 @@ struct FieldCodec<int> {
         if (!j.is_number_integer()) throw FieldError("expected a whole number");
         v = j.get<int>();
     }
+    static nlohmann::json write(const int& v) { return v; }
 };
 template <>
 struct FieldCodec<float> {
@@ -112,6 +127,7 @@ struct FieldCodec<float> {
         if (!j.is_number()) throw FieldError("expected a number");
         v = j.get<float>();
     }
+    static nlohmann::json write(const float& v) { return v; }
 };
 template <>
 struct FieldCodec<double> {
@@ -119,6 +135,7 @@ struct FieldCodec<double> {
         if (!j.is_number()) throw FieldError("expected a number");
         v = j.get<double>();
     }
+    static nlohmann::json write(const double& v) { return v; }
 };
 template <>
 struct FieldCodec<std::string> {
@@ -126,6 +143,7 @@ struct FieldCodec<std::string> {
         if (!j.is_string()) throw FieldError("expected a text");
         v = j.get<std::string>();
     }
+    static nlohmann::json write(const std::string& v) { return v; }
 };
 template <int N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
@@ -135,6 +153,11 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
             if (!j[i].is_number()) throw FieldError("expected a list of " + std::to_string(N) + " numbers");
             v[i] = j[i].get<float>();
         }
+    }
+    static nlohmann::json write(const glm::vec<N, float, glm::defaultp>& v) {
+        nlohmann::json out = nlohmann::json::array();
+        for (int i = 0; i < N; ++i) out.push_back(v[i]);
+        return out;
     }
 };
 template <class E>
@@ -162,6 +185,7 @@ struct FieldCodec<E> {
         }
         throw FieldError("expected a whole number or a name");
     }
+    static nlohmann::json write(const E& v) { return int(v); }
 };
 template <class E>
 struct FieldCodec<std::vector<E>> {
@@ -178,6 +202,11 @@ struct FieldCodec<std::vector<E>> {
             }
         }
     }
+    static nlohmann::json write(const std::vector<E>& v) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const E& e : v) out.push_back(writeField(e));
+        return out;
+    }
 };
 template <>
 struct FieldCodec<Ref<GameObject>> {
@@ -186,6 +215,9 @@ struct FieldCodec<Ref<GameObject>> {
         if (j.is_null()) return;
         if (!j.is_string()) throw FieldError("expected an object path or null");
         ctx.defer(j.get<std::string>(), [&v](GameObject& g) { v = &g; });
+    }
+    static nlohmann::json write(const Ref<GameObject>& v) {
+        return v ? nlohmann::json(v->name) : nlohmann::json(nullptr);
     }
 };
 template <class T>
@@ -203,6 +235,9 @@ struct FieldCodec<Ref<T>> {
             v = t;
         });
     }
+    static nlohmann::json write(const Ref<T>& v) {
+        return v ? nlohmann::json(v->gameObject().name) : nlohmann::json(nullptr);
+    }
 };
 template <Reflected S>
     requires(!std::is_base_of_v<Component, S>)
@@ -210,6 +245,7 @@ struct FieldCodec<S> {
     static void read(S& v, const nlohmann::json& j, LoadContext& ctx) {
         readFieldsInto(&v, fieldsOf<S>().list, readableTypeName(typeid(S)), j, ctx);
     }
+    static nlohmann::json write(const S& v) { return writeFieldsOf(&v, fieldsOf<S>().list); }
 };
 
 } // namespace engine

@@ -114,7 +114,8 @@ TEST(Upgradable, DeleteListRemovesInstalledPartWithItsLinkedParts) {
     EXPECT_EQ(fx.installedRecords(), (Names{"carb", "filter"}));
     EXPECT_EQ(fx.flag("turbo1"), 0);
     EXPECT_EQ(fx.flag("gauge"), 0);
-    EXPECT_FALSE(car.engine().securePrefs().getBool("dummy", false));
+    EXPECT_EQ(fx.flag("carb"), 1) << "the name that matches no part is skipped";
+    EXPECT_FALSE(fx.store().dirty()) << "every removal is already on disk";
 }
 
 TEST(Upgradable, LinkedPartsChainAndMutualLinksEndAfterOneVisitEach) {
@@ -238,23 +239,30 @@ TEST(Upgradable, LoadRestoresSavedPartsStockPartsAndTheDebugPart) {
                    {"filter", "intake"},
                    {"debug_part", "debug"},
                    {"spare", "other"}});
+    fx.editCar([](nlohmann::json& root) {
+        for (auto& ch : root["children"])
+            if (ch["name"] == "Upgradable") ch["components"][0]["DebugUpgradeName"] = "debug_part";
+    });
     fx.store().setInt("Car1_muffler1", 1);
     fx.store().setInt("Car1_muffler2", 1); // a later child of the same kind wins
     fx.store().setInt("Car1_filter", 2);   // only 1 counts as installed
     fx.store().setInt("Car1_injector", 0); // removed by the player, fitted from the factory
     Upgradable& car = fx.spawn();
-    EXPECT_EQ(fx.installedRecords(), (Names{"injector", "muffler2"}));
+    EXPECT_EQ(fx.installedRecords(), (Names{"injector", "muffler2", "debug_part"}));
     EXPECT_EQ(fx.flag("injector"), 1) << "a stock part's flag is written back";
     EXPECT_EQ(fx.flag("muffler1"), 0);
-    EXPECT_EQ(car.ucount, 3);
-    // The load list grows with every install, the one of muffler1 that muffler2 then removed too.
-    EXPECT_EQ(car.list, "\nInjector\nsporty muffler\nSemiracing exhaust system");
+    EXPECT_EQ(car.ucount, 4);
+    // The load list grows with every install, the one of muffler1 that muffler2 then
+    // removed too; the debug part has no catalogue caption.
+    EXPECT_EQ(car.list, "\nInjector\nsporty muffler\nSemiracing exhaust system\n");
 
-    // The debug part is installed on the next load whatever its flag says.
+    // The stock part and the debug part come back on the next load whatever their flags say.
     car.UnistallUpgrade(fx.part("injector"), false);
+    car.UnistallUpgrade(fx.part("debug_part"), false);
     EXPECT_EQ(fx.flag("injector"), 0);
+    EXPECT_EQ(fx.flag("debug_part"), 0);
     fx.respawn();
-    EXPECT_EQ(fx.installedRecords(), (Names{"injector", "muffler2"}));
+    EXPECT_EQ(fx.installedRecords(), (Names{"injector", "muffler2", "debug_part"}));
     EXPECT_EQ(fx.flag("injector"), 1);
 }
 
@@ -311,9 +319,11 @@ TEST(Upgradable, StockTextsAndTheInstalledList) {
     EXPECT_EQ(car.GetUpgradesList(), "\nRoof rack");
     EXPECT_EQ(car.list, "full stock\nGT35 turbo\nRoof rack") << "removals never shorten the load list";
 
-    // ucount is never reset: a second load with nothing installed leaves the list empty.
+    // ucount is never reset: once a load has installed something, a later load with
+    // nothing installed leaves the list empty instead of the stock text.
+    car.LoadUpgrades(); // installs the saved roof rack: the count goes up
+    EXPECT_EQ(car.ucount, 1);
     car.UnistallUpgrade(fx.part("bagajnik"), false);
-    car.ucount = 1;
     car.LoadUpgrades();
     EXPECT_EQ(car.list, "");
 }

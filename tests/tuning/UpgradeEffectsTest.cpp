@@ -9,6 +9,7 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "tests/tuning/CarFixture.h"
+#include "tests/tuning/CarSnapshot.h"
 #include "tuning/KorCarDescription.h"
 #include "tuning/UpgradeEffects.h"
 #include "vehicle/AeroDrag.h"
@@ -24,70 +25,29 @@ using t2test::Parts;
 
 namespace {
 
-// Every quantity a part may touch, by name, so that a removal can be compared with
-// the car as it was before the apply.
-using CarState = std::map<std::string, float>;
+// The whole car as data (every reflected field of every component), so that a removal
+// is compared with the car as it was before the apply, field by field.
+using CarState = json;
 
-CarState stateOf(Upgradable& car) {
-    CarState s;
-    const vehicle::Drivetrain& d = *car.drivetrain();
-    for (size_t i = 0; i < d.gearRatios.size(); ++i) s["gear" + std::to_string(i)] = d.gearRatios[i];
-    s["gears"] = float(d.gearRatios.size());
-    for (size_t i = 0; i < d.torqueCurve.size(); ++i) {
-        s["curve" + std::to_string(i) + ".rpm"] = d.torqueCurve[i].x;
-        s["curve" + std::to_string(i) + ".nm"] = d.torqueCurve[i].y;
-    }
-    s["curve points"] = float(d.torqueCurve.size());
-    s["final drive"] = d.finalDriveRatio;
-    s["shift time"] = d.shiftTime;
-    s["inertia"] = d.engineInertia;
-    s["rev limit"] = d.revLimit;
-    s["displacement"] = d.displacement;
-    s["injectors"] = float(d.injectorCount);
-    s["injector flow"] = d.injectorFlow;
-    s["max boost"] = d.maxBoost;
-    s["displacement 3000"] = d.displacementFor3000;
-    s["turbo loss"] = d.turboLoss;
-    s["spool"] = d.spoolSpeed;
-    s["graph"] = d.turboGraph() ? 1.f : 0.f;
-    s["turbo sound"] = car.sound()->turboSoundFactor;
-    s["desc mass"] = car.description()->mass;
-    if (auto* body = car.carRoot().getComponent<engine::Rigidbody>()) s["body mass"] = body->mass;
-    if (auto* aero = car.carRoot().getComponent<vehicle::AeroDrag>()) {
-        s["cd"] = aero->dragCoefficient;
-        s["area"] = aero->frontalArea;
-    }
-    if (vehicle::CarController* ac = car.ac.get()) s["velo limit"] = ac->veloLimit;
-    const vehicle::Axles& axles = *car.axles();
-    for (const auto& [name, a] : {std::pair{"front", &axles.frontAxle}, std::pair{"rear", &axles.rearAxle}}) {
-        const std::string n = name;
-        s[n + " travel"] = a->suspensionTravel;
-        s[n + " rate"] = a->suspensionRate;
-        s[n + " bump"] = a->bumpRate;
-        s[n + " rebound"] = a->reboundRate;
-        s[n + " fast bump"] = a->fastBumpFactor;
-        s[n + " fast rebound"] = a->fastReboundFactor;
-    }
-    for (vehicle::Wheel* w : axles.allWheels()) {
-        const std::string n = w->gameObject().name;
-        const glm::vec3 p = w->gameObject().transform.localPosition;
-        s[n + ".x"] = p.x;
-        s[n + ".y"] = p.y;
-        s[n + ".z"] = p.z;
-        s[n + " camber"] = w->camberExtra;
-        s[n + " drop"] = w->drop;
-        s[n + " travel"] = w->suspensionTravel;
-        s[n + " spring"] = w->springRate;
-    }
-    return s;
+CarState stateOf(Upgradable& car) { return t2test::carSnapshot(car.engine(), car.carRoot()); }
+
+// A number of the snapshot: the object's path under the car ("" for the root), a
+// component type and field, and indices into a list field.
+float valueOf(const CarState& s, const std::string& object, const std::string& component, const std::string& field,
+              std::initializer_list<int> index = {}) {
+    const json& entry = s.at(object.empty() ? "Car1" : "Car1/" + object);
+    const json* v = component.empty() ? &entry.at(field) : &entry.at("components").at(component).at(field);
+    for (int i : index) v = &v->at(size_t(i));
+    return v->get<float>();
 }
 
-// Equal within float rounding of a multiply and a divide.
+// Equal within float rounding of a multiply and a divide, but for the places (any
+// difference whose text holds one of these) the removal leaves changed on purpose.
 void expectSameState(const CarState& before, const CarState& after, const std::vector<std::string>& changedOnPurpose) {
-    ASSERT_EQ(before.size(), after.size());
-    for (const auto& [key, value] : before) {
-        if (std::find(changedOnPurpose.begin(), changedOnPurpose.end(), key) != changedOnPurpose.end()) continue;
-        EXPECT_NEAR(after.at(key), value, 1e-5f * std::max(1.f, std::fabs(value))) << key;
+    for (const std::string& d : t2test::snapshotDifferences(before, after)) {
+        const bool meant = std::any_of(changedOnPurpose.begin(), changedOnPurpose.end(),
+                                       [&](const std::string& m) { return d.find(m) != std::string::npos; });
+        if (!meant) ADD_FAILURE() << d;
     }
 }
 
@@ -131,7 +91,7 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
              const auto& d = *car.drivetrain();
              ASSERT_EQ(d.gearRatios.size(), 5u);
              EXPECT_FLOAT_EQ(d.gearRatios[2], 3.3f);
-             EXPECT_FLOAT_EQ(d.gearRatios[4], before.at("gear4")) << "a slot without a new ratio keeps its own";
+             EXPECT_FLOAT_EQ(d.gearRatios[4], valueOf(before, "", "Drivetrain", "gearRatios", {4})) << "a slot without a new ratio keeps its own";
          }},
         {"injectors 4 x 550",
          {{"type", "UpgradeNozzles"}, {"nozzle_count", 4}, {"nozzle_perfomance", 550}},
@@ -143,10 +103,9 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
          {{"type", "UpgradeEngine"}, {"perfomance_k", {{1, 1.1, 0}, {1, 1.1, 100}}}},
          [](Upgradable& car, const CarState& before) {
              const auto& curve = car.drivetrain()->torqueCurve;
-             for (size_t i = 0; i < curve.size(); ++i) {
-                 const std::string n = "curve" + std::to_string(i);
-                 EXPECT_FLOAT_EQ(curve[i].x, before.at(n + ".rpm"));
-                 EXPECT_FLOAT_EQ(curve[i].y, before.at(n + ".nm") * 1.1f);
+             for (int i = 0; i < int(curve.size()); ++i) {
+                 EXPECT_FLOAT_EQ(curve[i].x, valueOf(before, "", "Drivetrain", "torqueCurve", {i, 0}));
+                 EXPECT_FLOAT_EQ(curve[i].y, valueOf(before, "", "Drivetrain", "torqueCurve", {i, 1}) * 1.1f);
              }
          }},
         {"engine: a point on an inner boundary is scaled once",
@@ -162,40 +121,39 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
           {"new_volume", true},
           {"engine_v", 1.8}},
          [](Upgradable& car, const CarState& before) {
-             EXPECT_FLOAT_EQ(car.drivetrain()->torqueCurve.back().x, before.at("curve2.rpm") * 1.1f);
+             EXPECT_FLOAT_EQ(car.drivetrain()->torqueCurve.back().x, valueOf(before, "", "Drivetrain", "torqueCurve", {2, 0}) * 1.1f);
              EXPECT_FLOAT_EQ(car.drivetrain()->displacement, 1.8f);
          }},
         {"lightweight flywheel",
          {{"type", "UpgradeLPack"}, {"k_engine_enercia", 0.7}},
          [](Upgradable& car, const CarState& before) {
-             EXPECT_FLOAT_EQ(car.drivetrain()->engineInertia, before.at("inertia") * 0.7f);
+             EXPECT_FLOAT_EQ(car.drivetrain()->engineInertia, valueOf(before, "", "Drivetrain", "engineInertia") * 0.7f);
          }},
         {"torque curve replacement",
          {{"type", "NewPerfomance"}, {"perfomance", {{900, 85}, {4500, 140}, {7500, 110}}}},
          [](Upgradable& car, const CarState&) {
              EXPECT_EQ(car.drivetrain()->torqueCurve.size(), 3u);
-             EXPECT_FLOAT_EQ(car.drivetrain()->revLimit, 7500.f);
-         },
-         // The removal sets the rev limit at the old curve's end, the load 50 rpm below it.
-         {"rev limit"}},
+             // The rev limit follows the curve as it does after a load: 50 rpm short of its end.
+             EXPECT_FLOAT_EQ(car.drivetrain()->revLimit, 7450.f);
+         }},
         {"weight",
          {{"type", "UpgradeWeight"}, {"weight_minus", 85}},
          [](Upgradable& car, const CarState& before) {
-             EXPECT_FLOAT_EQ(car.description()->mass, before.at("desc mass") - 85.f);
-             EXPECT_FLOAT_EQ(car.carRoot().getComponent<engine::Rigidbody>()->mass, before.at("body mass") - 85.f);
+             EXPECT_FLOAT_EQ(car.description()->mass, valueOf(before, "", "KorCarDescription", "mass") - 85.f);
+             EXPECT_FLOAT_EQ(car.carRoot().getComponent<engine::Rigidbody>()->mass, valueOf(before, "", "Rigidbody", "mass") - 85.f);
          }},
         {"aero",
          {{"type", "UpgradeAero"}, {"cx_k", 0.9}, {"area_k", 1.05}},
          [](Upgradable& car, const CarState& before) {
              auto* aero = car.carRoot().getComponent<vehicle::AeroDrag>();
-             EXPECT_FLOAT_EQ(aero->dragCoefficient, before.at("cd") * 0.9f);
-             EXPECT_FLOAT_EQ(aero->frontalArea, before.at("area") * 1.05f);
+             EXPECT_FLOAT_EQ(aero->dragCoefficient, valueOf(before, "", "AeroDrag", "dragCoefficient") * 0.9f);
+             EXPECT_FLOAT_EQ(aero->frontalArea, valueOf(before, "", "AeroDrag", "frontalArea") * 1.05f);
          }},
         {"ECU: speed limit and boost factor",
          {{"type", "UpgradeECU"}, {"new_velo_limit_kmh", 220}, {"default_limit_kmh", 180}, {"boost_factor", 1.25}},
          [](Upgradable& car, const CarState& before) {
              EXPECT_FLOAT_EQ(car.ac->veloLimit, 220.f);
-             EXPECT_FLOAT_EQ(car.drivetrain()->maxBoost, before.at("max boost") * 1.25f);
+             EXPECT_FLOAT_EQ(car.drivetrain()->maxBoost, valueOf(before, "", "Drivetrain", "maxBoost") * 1.25f);
          }},
         {"suspension",
          {{"type", "UpgradeSuspension"},
@@ -221,11 +179,11 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
              }
              auto pos = [&](const char* w) { return car.carRoot().child(w)->transform.localPosition; };
              // Front wheels move in by 0.02 and down by 0.03 - 0.05; rear ones out by 0.01 and by 0.03 - 0.01.
-             EXPECT_NEAR(pos("WheelFL").x, before.at("WheelFL.x") + 0.02f, 1e-6);
-             EXPECT_NEAR(pos("WheelFR").x, before.at("WheelFR.x") - 0.02f, 1e-6);
-             EXPECT_NEAR(pos("WheelFL").y, before.at("WheelFL.y") - 0.02f, 1e-6);
-             EXPECT_NEAR(pos("WheelRR").x, before.at("WheelRR.x") + 0.01f, 1e-6);
-             EXPECT_NEAR(pos("WheelRL").y, before.at("WheelRL.y") + 0.02f, 1e-6);
+             EXPECT_NEAR(pos("WheelFL").x, valueOf(before, "WheelFL", "", "position", {0}) + 0.02f, 1e-6);
+             EXPECT_NEAR(pos("WheelFR").x, valueOf(before, "WheelFR", "", "position", {0}) - 0.02f, 1e-6);
+             EXPECT_NEAR(pos("WheelFL").y, valueOf(before, "WheelFL", "", "position", {1}) - 0.02f, 1e-6);
+             EXPECT_NEAR(pos("WheelRR").x, valueOf(before, "WheelRR", "", "position", {0}) + 0.01f, 1e-6);
+             EXPECT_NEAR(pos("WheelRL").y, valueOf(before, "WheelRL", "", "position", {1}) + 0.02f, 1e-6);
              auto* fl = car.carRoot().child("WheelFL")->getComponent<vehicle::Wheel>();
              auto* rr = car.carRoot().child("WheelRR")->getComponent<vehicle::Wheel>();
              EXPECT_FLOAT_EQ(fl->camberExtra, 2.5f);
@@ -234,8 +192,7 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
              EXPECT_FLOAT_EQ(rr->springRate, 48000.f) << "the axles' settings reach the wheels";
          },
          // Camber and drop stay as the part set them.
-         {"WheelFL camber", "WheelFR camber", "WheelRL camber", "WheelRR camber", "WheelFL drop", "WheelFR drop",
-          "WheelRL drop", "WheelRR drop"}},
+         {"Wheel.camberExtra", "Wheel.drop"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -338,13 +295,17 @@ TEST(UpgradeEffects, EcuGraphUpdateDividesOnlyTheGraphsItMultiplied) {
     EXPECT_FLOAT_EQ(g2[1].y, 0.8f);
 }
 
-TEST(UpgradeEffects, CurveReplacementSetsTheRevLimitAndTheNextLoadTakes50Off) {
+// A fitted car and the same car reloaded must agree: one rule for the rev limit, 50 rpm
+// short of the curve's end, after the install, the reload and the removal alike.
+TEST(UpgradeEffects, CurveReplacementMovesTheRevLimitAsAReloadDoes) {
     CarFixture fx(Parts{partWith("stage3", {{"type", "NewPerfomance"}, {"perfomance", {{900, 85}, {7500, 110}}}})});
     Upgradable& car = fx.spawn();
     car.InstallUpgrade(fx.part("stage3"), false);
-    EXPECT_FLOAT_EQ(car.drivetrain()->revLimit, 7500.f);
+    EXPECT_FLOAT_EQ(car.drivetrain()->revLimit, 7450.f);
     Upgradable& again = fx.respawn();
     EXPECT_FLOAT_EQ(again.drivetrain()->revLimit, 7450.f);
+    again.UnistallUpgrade(fx.part("stage3"), false);
+    EXPECT_FLOAT_EQ(again.drivetrain()->revLimit, 6200.f - 50.f);
 }
 
 TEST(UpgradeEffects, ExhaustPlaysTheMufflerAndRemovalSilencesIt) {

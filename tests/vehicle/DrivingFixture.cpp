@@ -19,7 +19,8 @@ void ScriptedDriver::GetInput(float& t, float& b, float& s, float& h, float& c, 
     if (in.throttle > 0.f && gear < 2 && !reversing) gear = 2;
 }
 
-DrivingFixture::DrivingFixture(const std::string& carName) {
+DrivingFixture::DrivingFixture(const std::string& carName, const std::function<void(engine::Engine&)>& before) {
+    if (before) before(engine());
     engine().loadSceneNow("dragstrip");
     root = engine().instantiate(carName);
     if (!root) throw std::runtime_error("car " + carName + " did not load");

@@ -24,7 +24,8 @@ public:
 
 class DrivingFixture {
 public:
-    explicit DrivingFixture(const std::string& car);
+    // before: runs on the fresh engine before the car is built (saved settings, say).
+    explicit DrivingFixture(const std::string& car, const std::function<void(engine::Engine&)>& before = {});
 
     // Runs seconds of simulated time, calling check after every step.
     void drive(double seconds, const std::function<void()>& check = {});

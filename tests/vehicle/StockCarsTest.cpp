@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "catalogue/T2.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/EncryptedStore.h"
 #include "tests/vehicle/DrivingFixture.h"
 
 using t2test::DrivingFixture;
@@ -30,6 +32,25 @@ TEST_P(StockCar, SitsAtRestWithoutCreeping) {
     EXPECT_LT(glm::length(f.car().position() - p0), 0.02f);
     EXPECT_LT(glm::length(f.body().velocity()), 0.05f);
     EXPECT_LT(f.tiltDegrees(), 3.f);
+}
+
+// The player's ride-height setting (front and rear, hundredths of a metre) tilts the
+// body; a parked car still stays put.
+TEST_P(StockCar, StaysAtRestAtEveryRideHeight) {
+    const std::pair<float, float> heights[] = {{5, 5}, {-5, -5}, {5, -5}, {-5, 5}, {8, 8}, {-8, -8},
+                                               {8, -8}, {-8, 8}, {8, 0},  {-8, 0}, {0, 8}, {0, -8}};
+    for (const auto& [front, rear] : heights) {
+        SCOPED_TRACE(testing::Message() << "front " << front << ", rear " << rear);
+        DrivingFixture f(GetParam(), [&](engine::Engine& e) {
+            e.securePrefs().setFloat(GetParam() + "_front_sh", front);
+            e.securePrefs().setFloat(GetParam() + "_rear_sh", rear);
+        });
+        f.drive(1.0);
+        const glm::vec3 p0 = f.car().position();
+        f.drive(5.0);
+        EXPECT_LT(glm::length(f.car().position() - p0), 0.02f);
+        EXPECT_LT(glm::length(f.body().velocity()), 0.05f);
+    }
 }
 
 TEST_P(StockCar, DrivesStraightWithoutDriftingOffLine) {

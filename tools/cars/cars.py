@@ -54,7 +54,7 @@ CARS = [
         "final_drive": 4.538,
         "shift_time": 0.6,
         "drive": "front",
-        "efficiency": 0.92,
+        "efficiency": 0.88,
         "tyre": "135/80 R12",
         "wheel_model": "stock12",
         "tyres": "touring",

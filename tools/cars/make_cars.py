@@ -541,8 +541,9 @@ def part_object(car, key):
     elif key in ("lpack", "flywheel"):
         fx.append({"type": "UpgradeLPack", "k_engine_enercia": 0.65 if key == "lpack" else 0.8})
     elif key == "shortgear":
-        fx.append({"type": "UpgradeGearbox", "new_gears": nums([-car["reverse"], 0] + car["gears"], 3),
-                   "new_final_drive": num(tune["short_final"], 3), "new_shift_time": num(car["shift_time"], 2)})
+        # Only the final drive: the gears and the shift time stay the car's own (a
+        # quicker shifter fitted too keeps its effect).
+        fx.append({"type": "UpgradeGearbox", "new_final_drive": num(tune["short_final"], 3)})
     elif key in SUSPENSIONS:
         fx.append(suspension_fx(car, key))
     elif key == "lightbody":
@@ -554,8 +555,11 @@ def part_object(car, key):
     elif key == "spoiler":
         fx.append({"type": "UpgradeAero", "cx_k": num(tune["spoiler_cx"], 3), "area_k": 1})
     elif key in ("wheel2", "wheel4"):
-        # No effects: the garage mounts the wheel model by name.
-        w = WHEEL_MODELS[WHEEL_PARTS[name][key]]
+        # Fitting mounts the model named here (looks, size, tyres, grip); removing the
+        # part mounts the factory wheels again.
+        model = WHEEL_PARTS[name][key]
+        fx.append({"type": "UpgradeWheels", "model_name": model})
+        w = WHEEL_MODELS[model]
         t = parse_tyre(w["tyre"])
         what = {"offroad": ("Off-road wheels", "Внедорожные колёса"), "sport": ("Sports wheels", "Спортивные колёса"),
                 "touring": ("Alloy wheels", "Литые колёса")}[w["tyres"]]
@@ -724,8 +728,12 @@ def validate(files):
             for c in p["components"]:
                 if c["type"] == "UpgradeMuffler" and c["sound"] is not None and find(root, c["sound"]) is None:
                     raise ValueError("%s: %s's exhaust sound names no object" % (car["name"], p["name"]))
-                if c["type"] == "UpgradeGearbox" and len(c["new_gears"]) != len(gears):
+                if c["type"] == "UpgradeGearbox" and len(c.get("new_gears", gears)) != len(gears):
                     raise ValueError("%s: %s has another gear count" % (car["name"], p["name"]))
+                if c["type"] == "UpgradeWheels" and os.path.join(RESOURCES, "Wheels", c["model_name"] + ".json") \
+                        not in files:
+                    raise ValueError("%s: %s mounts '%s', not a wheel model" % (car["name"], p["name"],
+                                                                               c["model_name"]))
         if "snorkel" in names and find(root, "SnorkelIntake") is None:
             raise ValueError("%s: a snorkel part but no SnorkelIntake" % car["name"])
     for path, text in files.items():
