@@ -47,6 +47,8 @@ void snapshotObject(engine::Engine& engine, const engine::GameObject& o, const s
         }
         for (auto it = fields.begin(); it != fields.end();)
             it = leftOut(type, it.key()) ? fields.erase(it) : std::next(it);
+        // Nor what a hidden display says (a read-out last copied while its part was on).
+        if (type == "TextMesh" && !o.activeInHierarchy()) fields.erase("text");
         fields["enabled"] = c->enabled();
         entry["components"][key] = fields;
     }

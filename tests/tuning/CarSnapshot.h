@@ -4,7 +4,7 @@
 // component is compared without a test naming it.
 //
 // Left out: the root's own transform (where the car stands is not the car), the
-// transforms of hidden objects (they show nowhere), mesh geometry beyond its name and
+// transforms and 3D texts of hidden objects (they show nowhere), mesh geometry beyond its name and
 // sizes (no part edits it in place), the tuned
 // car's load bookkeeping (its list of captions, load count and language) and what the
 // parts keep for their own removal (fields named old_...).
