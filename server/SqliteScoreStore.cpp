@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <stdexcept>
+#include <string_view>
 
 namespace t2::server {
 
@@ -82,6 +83,9 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
                      " achieved INTEGER NOT NULL,"
                      " updated INTEGER NOT NULL)");
         writer_.exec("CREATE INDEX IF NOT EXISTS scores_rank ON scores (score, achieved, guid)");
+        writer_.exec("CREATE TABLE IF NOT EXISTS used_signatures ("
+                     " hash TEXT PRIMARY KEY NOT NULL,"
+                     " guid TEXT NOT NULL) WITHOUT ROWID");
         begin_ = writer_.prepare("BEGIN IMMEDIATE");
         commit_ = writer_.prepare("COMMIT");
         rollback_ = writer_.prepare("ROLLBACK");
@@ -91,6 +95,8 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         improve_ = writer_.prepare("UPDATE scores SET name = ?2, score = ?3, score_text = ?4, achieved = ?5,"
                                    " updated = ?5 WHERE guid = ?1");
         rename_ = writer_.prepare("UPDATE scores SET name = ?2, updated = ?3 WHERE guid = ?1");
+        findSignature_ = writer_.prepare("SELECT guid FROM used_signatures WHERE hash = ?1");
+        addSignature_ = writer_.prepare("INSERT INTO used_signatures (hash, guid) VALUES (?1, ?2)");
 
         const unsigned cores = std::thread::hardware_concurrency();
         const std::size_t readers = std::clamp<std::size_t>(cores, 1, kMaxReaders);
@@ -126,7 +132,24 @@ void SqliteScoreStore::step(sqlite3_stmt* s) {
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw dbError(writer_.db);
 }
 
-PostOutcome SqliteScoreStore::write(Pending& post) {
+PostOutcome SqliteScoreStore::write(const ScorePost& post) {
+    // The one writer thread makes the check and the claim one step: no other post comes between.
+    {
+        StatementUse use{findSignature_};
+        bindText(findSignature_, 1, post.signature);
+        const int rc = sqlite3_step(findSignature_);
+        if (rc == SQLITE_ROW) {
+            const auto* owner = reinterpret_cast<const char*>(sqlite3_column_text(findSignature_, 0));
+            const auto length = static_cast<std::size_t>(sqlite3_column_bytes(findSignature_, 0));
+            if (std::string_view(owner ? owner : "", length) != post.guid) return PostOutcome::Replayed;
+        } else if (rc != SQLITE_DONE) {
+            throw dbError(writer_.db);
+        } else {
+            bindText(addSignature_, 1, post.signature);
+            bindText(addSignature_, 2, post.guid);
+            step(addSignature_);
+        }
+    }
     bool known = false;
     double best = 0;
     {
@@ -174,7 +197,7 @@ void SqliteScoreStore::writerLoop() {
         try {
             step(begin_);
             try {
-                for (auto& post : batch) outcomes.push_back(write(post));
+                for (auto& pending : batch) outcomes.push_back(write(pending.post));
                 step(commit_);
             } catch (...) {
                 if (!sqlite3_get_autocommit(writer_.db)) {
@@ -184,7 +207,7 @@ void SqliteScoreStore::writerLoop() {
                 throw;
             }
         } catch (...) {
-            for (auto& post : batch) post.done.set_exception(std::current_exception());
+            for (auto& pending : batch) pending.done.set_exception(std::current_exception());
             continue;
         }
         // Answered only now: the commit has reached the disk.
@@ -192,13 +215,12 @@ void SqliteScoreStore::writerLoop() {
     }
 }
 
-PostOutcome SqliteScoreStore::submit(const std::string& guid, const std::string& name, double score,
-                                     const std::string& scoreText) {
+PostOutcome SqliteScoreStore::submit(const ScorePost& post) {
     std::future<PostOutcome> result;
     {
         std::lock_guard lock(queueMutex_);
         if (closing_) throw std::runtime_error("score database is closing");
-        queue_.push_back(Pending{guid, name, scoreText, score, {}});
+        queue_.push_back(Pending{post, {}});
         result = queue_.back().done.get_future();
     }
     queued_.notify_one();

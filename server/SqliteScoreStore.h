@@ -26,14 +26,12 @@ public:
     SqliteScoreStore(const SqliteScoreStore&) = delete;
     SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
 
-    PostOutcome submit(const std::string& guid, const std::string& name, double score,
-                       const std::string& scoreText) override;
+    PostOutcome submit(const ScorePost& post) override;
     std::vector<StoredScore> ranking(std::int64_t offset, int limit) override;
 
 private:
     struct Pending {
-        std::string guid, name, scoreText;
-        double score;
+        ScorePost post;
         std::promise<PostOutcome> done;
     };
     struct Connection {
@@ -46,7 +44,7 @@ private:
     };
 
     void writerLoop();
-    PostOutcome write(Pending& post);
+    PostOutcome write(const ScorePost& post);
     void step(sqlite3_stmt* s);
 
     Connection writer_;
@@ -57,6 +55,8 @@ private:
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* improve_ = nullptr;
     sqlite3_stmt* rename_ = nullptr;
+    sqlite3_stmt* findSignature_ = nullptr;
+    sqlite3_stmt* addSignature_ = nullptr;
 
     // A listing takes the first reader that is free, starting from one picked by its thread.
     struct Reader {

@@ -154,9 +154,29 @@ TEST(ScoreService, PagesStepByTheRowCount) {
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last[0].name, "player0");
     for (const char* beyond : {"3", "1000000", "99999999999999999999999"}) EXPECT_TRUE(page(server, beyond).empty()) << beyond;
-    EXPECT_EQ(page(server, "-1")[0].name, "player6");  // a negative page is the first
-    EXPECT_EQ(server.get(std::string(kDisplayPath) + "?&from=abc&guid=me").first, 400);
-    EXPECT_EQ(server.get(std::string(kDisplayPath) + "?&from=1&from=2&guid=me").first, 400);
+    EXPECT_EQ(page(server, "0")[0].name, "player6");
+    EXPECT_EQ(page(server, "00")[0].name, "player6");
+}
+
+// Only what the game sends is read: a page number is digits and nothing else, every field comes
+// once, and a field is "key=value".
+TEST(ScoreService, ListingQueriesAreReadStrictly) {
+    ServerProcess server;
+    server.start(withRows(3));
+    ASSERT_EQ(server.post("player one", "9", "d1").first, 200);
+    const char* refused[] = {
+        "&from=0+OR+1=1&guid=me", "&from=0%20OR%201=1&guid=me", "&from=1;&guid=me", "&from=-1&guid=me",
+        "&from=+1&guid=me",       "&from=%2B1&guid=me",         "&from=1.0&guid=me", "&from=0x1&guid=me",
+        "&from=&guid=me",         "&from=1&from=2&guid=me",     "&from=abc&guid=me", "&from=1&guid=a&guid=b",
+        "&from&guid=me",          "&from=%31%00&guid=me",       "&from=١&guid=me",
+    };
+    for (const char* query : refused) {
+        const auto [status, body] = server.get(std::string(kDisplayPath) + "?" + query);
+        EXPECT_EQ(status, 400) << query << " -> " << body;
+    }
+    EXPECT_EQ(page(server, "0").size(), 1u);
+    EXPECT_EQ(server.get(std::string(kDisplayPath) + "?" + buildListingQuery(0, "me")).first, 200);
+    EXPECT_EQ(server.get(std::string(kDisplayPath) + "?" + buildListingQuery(-5, "me")).first, 200);
 }
 
 TEST(ScoreService, BadQueriesAreRefusedAndServingContinues) {

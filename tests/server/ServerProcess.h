@@ -18,6 +18,7 @@ struct ServerOptions {
     double postPerSecond = 1;
     std::map<std::string, std::string> env;  // added to the child's environment
     std::string pg;  // a PostgreSQL conninfo: the server runs with --pg instead of its SQLite file
+    std::map<std::string, int> settings;  // further "server" settings of the config, by name
 };
 
 class ServerProcess {
