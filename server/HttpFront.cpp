@@ -308,7 +308,16 @@ void HttpFront::waitForRequest(Connection& c) {
     c.deadline = Clock::now() + options_.requestTimeout;
     deadlines_.push_back({c.deadline, {c.fd, c.id}});
     watch(c, EPOLLIN);
-    if (!c.in.empty()) tryParse(c);  // a request sent right behind the last one
+    finishReading(c);  // a request may have come right behind the last one
+}
+
+void HttpFront::finishReading(Connection& c) {
+    const int fd = c.fd;
+    const std::uint64_t id = c.id;
+    if (!c.in.empty()) tryParse(c);  // may refuse, write and close: look the connection up again
+    const auto it = connections_.find(fd);
+    if (it != connections_.end() && it->second.id == id && it->second.peerDone && it->second.state == State::Reading)
+        closeConnection(fd);
 }
 
 void HttpFront::onReadable(Connection& c) {
@@ -317,7 +326,12 @@ void HttpFront::onReadable(Connection& c) {
     for (std::size_t taken = 0; taken < kReadPerEvent;) {
         char buffer[kReadChunk];
         const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n == 0) return closeConnection(fd);
+        if (n == 0) {
+            // The client has sent all it will: a whole request already read still gets its reply.
+            if (c.state == State::Closing) return closeConnection(fd);
+            c.peerDone = true;
+            break;
+        }
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) break;
             if (errno == EINTR) continue;
@@ -328,7 +342,7 @@ void HttpFront::onReadable(Connection& c) {
         c.in.append(buffer, static_cast<std::size_t>(n));
         if (c.in.size() >= cap) break;
     }
-    if (c.state == State::Reading) tryParse(c);
+    if (c.state == State::Reading) finishReading(c);
 }
 
 void HttpFront::tryParse(Connection& c) {

@@ -78,6 +78,7 @@ private:
         std::size_t sent = 0;
         State state = State::Reading;
         bool closeAfter = false;
+        bool peerDone = false;  // the client has shut down its side
         std::chrono::steady_clock::time_point deadline;
     };
     struct Job {
@@ -96,6 +97,7 @@ private:
     void accept();
     void onReadable(Connection& c);
     void tryParse(Connection& c);  // hands a complete request to the workers, or refuses it
+    void finishReading(Connection& c);  // parses what came, closes a finished client's socket
     void refuse(Connection& c, int status);
     void startWriting(Connection& c, std::string bytes, bool closeAfter);
     void onWritable(Connection& c);

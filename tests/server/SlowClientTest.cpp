@@ -132,3 +132,94 @@ TEST(SlowClients, OneAddressHoldsAtMostItsShare) {
     EXPECT_EQ(std::string(buffer).rfind("HTTP/1.1 200", 0), 0u) << buffer;
     close(again);
 }
+
+namespace {
+
+// Sends `bytes` on a new connection and reads until the server closes it (or 3 s pass).
+std::string exchange(int port, const std::string& bytes) {
+    const int fd = connectFrom("127.0.0.1", port);
+    if (fd < 0) return "no connection";
+    send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    shutdown(fd, SHUT_WR);
+    std::string reply;
+    const auto until = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return reply;
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// Requests as they come off a socket: two in one packet get two replies; what no route takes
+// is refused with its own status, and the service goes on.
+TEST(HttpFront, RawRequests) {
+    ServerProcess server;
+    server.start();
+    const std::string two = "GET /health HTTP/1.1\r\nHost: x\r\n\r\nGET /nothing HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string replies = exchange(server.port(), two);
+    EXPECT_EQ(replies.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << replies;
+    EXPECT_EQ(countOf(replies, "HTTP/1.1 404"), 1) << replies;
+    struct Case {
+        std::string request;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"HEAD /health HTTP/1.1\r\n\r\n", "HTTP/1.1 200"},
+        {"POST /health HTTP/1.1\r\nContent-Length: 2\r\n\r\nab", "HTTP/1.1 405"},
+        {"GET /health HTTP/1.1\r\nContent-Length: 100000\r\n\r\n", "HTTP/1.1 413"},
+        {"GET /health HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", "HTTP/1.1 400"},
+        {"GET /health HTTP/1.1\r\nContent-Length: -1\r\n\r\n", "HTTP/1.1 400"},
+        {"GET /health HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 501"},
+        {"GET /health HTTP/2.0\r\n\r\n", "HTTP/1.1 505"},
+        {"GET  /health HTTP/1.1\r\n\r\n", "HTTP/1.1 400"},
+        {"GET health HTTP/1.1\r\n\r\n", "HTTP/1.1 400"},
+        {"get /health HTTP/1.1\r\n\r\n", "HTTP/1.1 400"},
+        {"GET /health HTTP/1.1\r\n folded: header\r\n\r\n", "HTTP/1.1 400"},
+        {"GET /health HTTP/1.1\r\nX-Long: " + std::string(20000, 'x') + "\r\n\r\n", "HTTP/1.1 431"},
+        {"GET /health?" + std::string(9000, 'q') + " HTTP/1.1\r\n\r\n", "HTTP/1.1 414"},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = exchange(server.port(), c.request);
+        EXPECT_EQ(reply.rfind(c.status, 0), 0u) << c.request.substr(0, 60) << " -> " << reply.substr(0, 60);
+    }
+    EXPECT_EQ(exchange(server.port(), "HEAD /health HTTP/1.1\r\n\r\n").find("ok"), std::string::npos);
+    EXPECT_EQ(server.get("/health").first, 200);
+}
+
+// Behind a reverse proxy the client is the one its X-Forwarded-For names, and only then: a
+// client speaking directly cannot choose its own address for the rate limit.
+TEST(HttpFront, ForwardedForIsTrustedOnlyFromTheProxy) {
+    for (const bool trusted : {true, false}) {
+        ServerProcess server;
+        ServerOptions options;
+        options.postBurst = 2;
+        options.postPerSecond = 0.001;
+        if (trusted) options.settings["trusted_proxy"] = "127.0.0.1";
+        server.start(options);
+        auto postFrom = [&](const std::string& client, const std::string& guid) {
+            auto c = server.client();
+            const std::string hash = t2::online::scoreSignature(t2::test::kTestPrefix, "Proxy Player", "9", t2::test::kTestKey);
+            const auto res = c.Get(std::string(t2::online::kAddScorePath) + "?" +
+                                       t2::online::buildPostQuery("Proxy Player", "9", hash, guid),
+                                   httplib::Headers{{"X-Forwarded-For", "198.51.100.1, " + client}});
+            return res ? res->status : -1;
+        };
+        EXPECT_EQ(postFrom("203.0.113.5", "d1"), 200);
+        EXPECT_EQ(postFrom("203.0.113.5", "d1"), 200);
+        EXPECT_EQ(postFrom("203.0.113.5", "d1"), 429);
+        EXPECT_EQ(postFrom("203.0.113.6", "d1"), trusted ? 200 : 429) << (trusted ? "trusted" : "direct");
+    }
+}
