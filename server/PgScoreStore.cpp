@@ -18,16 +18,17 @@ constexpr Oid kText = 25, kInt8 = 20, kFloat8 = 701;
 constexpr const char* kSubmit = "t2_submit";
 constexpr const char* kPage = "t2_page";
 
-// One statement for a post. First the signature ($6) is claimed for this device: a new one is
-// recorded, one this device used before is kept, one another device used gives no row, and then
-// nothing else happens (the post is a replay). Then a new device is inserted; a known one always
+// One statement for a post. First the signature ($6) is claimed for this post: a new one is
+// recorded with the device, name and time; one seen before with exactly these is kept; any
+// other use of it gives no row, and then nothing else happens (the post is a replay). Then a new device is inserted; a known one always
 // takes the latest name, and the time (with its text and moment) only when faster. Every
 // right-hand side of the update reads the row as it was. xmax is 0 only on a row this statement
 // inserted; the moment of the best time is this post's own ($5, in microseconds) only when this
 // post improved it.
 constexpr const char* kSubmitSql =
-    "WITH claim AS (INSERT INTO used_signatures (hash, guid) VALUES ($6, $1)"
+    "WITH claim AS (INSERT INTO used_signatures (hash, guid, name, score_text) VALUES ($6, $1, $2, $4)"
     "  ON CONFLICT (hash) DO UPDATE SET guid = EXCLUDED.guid WHERE used_signatures.guid = EXCLUDED.guid"
+    "  AND used_signatures.name = EXCLUDED.name AND used_signatures.score_text = EXCLUDED.score_text"
     "  RETURNING 1)"
     " INSERT INTO scores (guid, name, score, score_text, achieved, updated) SELECT $1, $2, $3, $4, $5, $5 FROM claim"
     " ON CONFLICT (guid) DO UPDATE SET name = EXCLUDED.name, updated = EXCLUDED.updated,"
@@ -53,7 +54,9 @@ constexpr const char* kSchemaSql =
     " CREATE INDEX IF NOT EXISTS scores_rank ON scores (score, achieved, guid COLLATE \"C\");"
     " CREATE TABLE IF NOT EXISTS used_signatures ("
     "  hash TEXT PRIMARY KEY NOT NULL,"
-    "  guid TEXT NOT NULL);"
+    "  guid TEXT NOT NULL,"
+    "  name TEXT NOT NULL,"
+    "  score_text TEXT NOT NULL);"
     " COMMIT";
 
 std::int64_t nowMicros() {

@@ -1,8 +1,9 @@
 #pragma once
 // Where the best times live. One row per device: a post replaces the time only when faster;
-// the name is always the latest posted. Every accepted signature is remembered with its device:
-// the same signed post sent from another device is refused, so a captured post cannot be
-// replayed onto someone else's row. Implementations are safe to call from many threads.
+// the name is always the latest posted. Every accepted signature is remembered with the post it
+// came with (device, name, time): the signature sent again with anything else is refused, so a
+// captured post cannot be replayed onto someone else's row, nor its digits moved between name
+// and time (both are signed as one text). Implementations are safe to call from many threads.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ struct ScorePost {
     std::string signature;  // the post's hash
 };
 
-// Replayed: the signature was accepted before for another device; nothing was changed.
+// Replayed: the signature was accepted before with another post; nothing was changed.
 enum class PostOutcome { Added, Improved, Kept, Replayed };
 
 class ScoreStore {

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <functional>
 #include <stdexcept>
-#include <string_view>
 
 namespace t2::server {
 
@@ -85,7 +84,9 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         writer_.exec("CREATE INDEX IF NOT EXISTS scores_rank ON scores (score, achieved, guid)");
         writer_.exec("CREATE TABLE IF NOT EXISTS used_signatures ("
                      " hash TEXT PRIMARY KEY NOT NULL,"
-                     " guid TEXT NOT NULL) WITHOUT ROWID");
+                     " guid TEXT NOT NULL,"
+                     " name TEXT NOT NULL,"
+                     " score_text TEXT NOT NULL) WITHOUT ROWID");
         begin_ = writer_.prepare("BEGIN IMMEDIATE");
         commit_ = writer_.prepare("COMMIT");
         rollback_ = writer_.prepare("ROLLBACK");
@@ -95,8 +96,10 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         improve_ = writer_.prepare("UPDATE scores SET name = ?2, score = ?3, score_text = ?4, achieved = ?5,"
                                    " updated = ?5 WHERE guid = ?1");
         rename_ = writer_.prepare("UPDATE scores SET name = ?2, updated = ?3 WHERE guid = ?1");
-        findSignature_ = writer_.prepare("SELECT guid FROM used_signatures WHERE hash = ?1");
-        addSignature_ = writer_.prepare("INSERT INTO used_signatures (hash, guid) VALUES (?1, ?2)");
+        findSignature_ = writer_.prepare("SELECT guid = ?2 AND name = ?3 AND score_text = ?4 FROM used_signatures"
+                                         " WHERE hash = ?1");
+        addSignature_ = writer_.prepare("INSERT INTO used_signatures (hash, guid, name, score_text)"
+                                        " VALUES (?1, ?2, ?3, ?4)");
 
         const unsigned cores = std::thread::hardware_concurrency();
         const std::size_t readers = std::clamp<std::size_t>(cores, 1, kMaxReaders);
@@ -133,20 +136,23 @@ void SqliteScoreStore::step(sqlite3_stmt* s) {
 }
 
 PostOutcome SqliteScoreStore::write(const ScorePost& post) {
-    // The one writer thread makes the check and the claim one step: no other post comes between.
+    // A signature belongs to the post it was first accepted with (device, name and time): only
+    // that same post may come again. The one writer thread makes the check and the claim one
+    // step: no other post comes between.
+    auto bindSignature = [&post](sqlite3_stmt* s) {
+        bindText(s, 1, post.signature);
+        bindText(s, 2, post.guid);
+        bindText(s, 3, post.name);
+        bindText(s, 4, post.scoreText);
+    };
     {
         StatementUse use{findSignature_};
-        bindText(findSignature_, 1, post.signature);
+        bindSignature(findSignature_);
         const int rc = sqlite3_step(findSignature_);
-        if (rc == SQLITE_ROW) {
-            const auto* owner = reinterpret_cast<const char*>(sqlite3_column_text(findSignature_, 0));
-            const auto length = static_cast<std::size_t>(sqlite3_column_bytes(findSignature_, 0));
-            if (std::string_view(owner ? owner : "", length) != post.guid) return PostOutcome::Replayed;
-        } else if (rc != SQLITE_DONE) {
-            throw dbError(writer_.db);
-        } else {
-            bindText(addSignature_, 1, post.signature);
-            bindText(addSignature_, 2, post.guid);
+        if (rc == SQLITE_ROW && sqlite3_column_int(findSignature_, 0) != 1) return PostOutcome::Replayed;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw dbError(writer_.db);
+        if (rc == SQLITE_DONE) {
+            bindSignature(addSignature_);
             step(addSignature_);
         }
     }

@@ -16,7 +16,7 @@ server_bin=$build/server/t2-server
 duration=${DURATION:-30}
 threads=${THREADS:-4}
 connections=${CONNECTIONS:-64}
-server_threads=${SERVER_THREADS:-$((connections + 8))}
+server_threads=${SERVER_THREADS:-16}
 posts=${POSTS:-1000000}
 
 command -v wrk >/dev/null || { echo "wrk is not installed (apt-get install wrk)" >&2; exit 2; }
@@ -30,17 +30,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The development signing values, the rate limit off, a worker per connection.
+# The development signing values; the rate limit and the per-address cap off in effect, since
+# every request comes from 127.0.0.1.
 python3 - "$root/server/config/dev.json" "$work/config.json" "$server_threads" <<'PY'
 import json, sys
 c = json.load(open(sys.argv[1], encoding="utf-8"))
-c["server"].update({"post_burst": 0, "threads": int(sys.argv[3])})
+c["server"].update({"post_burst": 0, "threads": int(sys.argv[3]), "max_connections_per_address": 100000})
 json.dump(c, open(sys.argv[2], "w", encoding="utf-8"), ensure_ascii=False)
 PY
 python3 "$here/make_posts.py" "$work/config.json" "$posts" "$work/posts.txt"
 
 "$server_bin" --port 0 --host 127.0.0.1 --db "$work/scores.sqlite" --config "$work/config.json" \
-    >"$work/port.txt" 2>/dev/null &
+    >"$work/port.txt" 2>"$work/server.log" &
 server_pid=$!
 for _ in $(seq 100); do grep -q listening "$work/port.txt" 2>/dev/null && break; sleep 0.05; done
 port=$(sed -n 's/.*:\([0-9]*\)$/\1/p' "$work/port.txt")
@@ -70,5 +71,8 @@ echo "== posting: $threads threads, $connections connections, ${duration}s"
 POSTS_FILE="$work/fresh.txt" WRK_THREADS=$threads \
     wrk -t"$threads" -c"$connections" -d"${duration}s" --latency -s "$here/post.lua" "$base"
 echo
+echo "answers other than 200 (status: count):"
+awk '$3 != 200 { n[$3]++ } END { for (s in n) print "  " s ": " n[s] }' "$work/server.log"
+grep -v '^GET ' "$work/server.log" | head -5 || true
 echo "rows stored: $(python3 -c "
 import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute('select count(*) from scores').fetchone()[0])" "$work/scores.sqlite")"

@@ -138,11 +138,18 @@ TEST(ScoreService, ACapturedPostCannotBeReplayedForAnotherDevice) {
         EXPECT_EQ(server.get(rawPost(replay)).first, 409) << thief;
     }
     EXPECT_EQ(server.get(rawPost(captured)), std::make_pair(200, std::string("kept\n")));
+    // Name and time are signed as one text: a digit moved from the time into the name keeps the
+    // signature valid, and is refused all the same.
+    const std::string hash = scoreSignature(kTestPrefix, "Racer", "17.5", kTestKey);
+    EXPECT_EQ(server.get(rawPost(buildPostQuery("Racer", "17.5", hash, "deviceD"))).first, 200);
+    EXPECT_EQ(server.get(rawPost(buildPostQuery("Racer1", "7.5", hash, "deviceD"))).first, 409);
     const auto rows = page(server, "0");
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].name, "Fast Player");
     EXPECT_EQ(rows[1].name, "Other Player");  // deviceB's own row is untouched
     EXPECT_EQ(rows[1].time, "12.5");
+    EXPECT_EQ(rows[2].name, "Racer");
+    EXPECT_EQ(rows[2].time, "17.5");
 }
 
 // A score's text is stored in one form; a name must show something and may not turn the text

@@ -227,8 +227,8 @@ TEST_P(ScoreStoreTest, ConcurrentPostsKeepOneBestPerDevice) {
     EXPECT_EQ(ownRows.size(), static_cast<std::size_t>(kThreads));
 }
 
-// A signature is bound to the first device that used it: the same post from another device changes
-// nothing, from its own device it is an ordinary repeat; the binding outlives a reopen, and of
+// A signature is bound to the post it first came with: the same post from another device, or
+// with another name or time, changes nothing; from its own device it is an ordinary repeat; the binding outlives a reopen, and of
 // many devices racing with one signature exactly one gets it.
 TEST_P(ScoreStoreTest, ASignatureBelongsToItsFirstDevice) {
     auto store = open();
@@ -237,6 +237,9 @@ TEST_P(ScoreStoreTest, ASignatureBelongsToItsFirstDevice) {
     EXPECT_EQ(store->submit({"devA", "Victim", 9.5, "9.5", "sig-1"}), PostOutcome::Kept);
     EXPECT_EQ(store->submit({"devB", "Own", 12, "12", "sig-2"}), PostOutcome::Added);
     EXPECT_EQ(store->submit({"devB", "Victim", 9.5, "9.5", "sig-1"}), PostOutcome::Replayed);  // no overwrite
+    // The same signature with the name or time changed, even from its own device.
+    EXPECT_EQ(store->submit({"devA", "Victim", 5.5, "5.5", "sig-1"}), PostOutcome::Replayed);
+    EXPECT_EQ(store->submit({"devA", "Victim2", 9.5, "9.5", "sig-1"}), PostOutcome::Replayed);
     store.reset();
     store = open();
     EXPECT_EQ(store->submit({"devC", "Victim", 9.5, "9.5", "sig-1"}), PostOutcome::Replayed);
