@@ -32,6 +32,7 @@ void bindText(sqlite3_stmt* s, int index, const std::string& text) {
 std::runtime_error dbError(sqlite3* db) { return std::runtime_error(std::string("score database: ") + sqlite3_errmsg(db)); }
 
 constexpr std::size_t kMaxBatch = 512;
+constexpr int kCheckpointPages = 1000;  // the journal size that asks for a checkpoint at once
 constexpr std::size_t kMaxReaders = 8;
 
 }  // namespace
@@ -101,6 +102,7 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         addSignature_ = writer_.prepare("INSERT INTO used_signatures (hash, guid, name, score_text)"
                                         " VALUES (?1, ?2, ?3, ?4)");
 
+        checkpointer_.open(path);
         const unsigned cores = std::thread::hardware_concurrency();
         const std::size_t readers = std::clamp<std::size_t>(cores, 1, kMaxReaders);
         for (std::size_t i = 0; i < readers; ++i) {
@@ -112,10 +114,41 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         }
     } catch (...) {
         for (auto& r : readers_) r->connection.close();
+        checkpointer_.close();
         writer_.close();
         throw;
     }
+    // Replaces SQLite's automatic checkpoint, which would run inside the commit that crosses the
+    // threshold and make that commit's posts wait for it.
+    sqlite3_wal_hook(
+        writer_.db,
+        [](void* self, sqlite3*, const char*, int pages) {
+            if (pages >= kCheckpointPages) {
+                auto* store = static_cast<SqliteScoreStore*>(self);
+                {
+                    std::lock_guard lock(store->checkpointMutex_);
+                    store->checkpointDue_ = true;
+                }
+                store->checkpointWanted_.notify_one();
+            }
+            return SQLITE_OK;
+        },
+        this);
     thread_ = std::thread([this] { writerLoop(); });
+    checkpointThread_ = std::thread([this] { checkpointLoop(); });
+}
+
+void SqliteScoreStore::checkpointLoop() {
+    for (;;) {
+        {
+            std::unique_lock lock(checkpointMutex_);
+            checkpointWanted_.wait_for(lock, std::chrono::seconds(1), [this] { return checkpointDue_ || checkpointStop_; });
+            if (checkpointStop_) return;
+            checkpointDue_ = false;
+        }
+        // Passive: copies what no reader still needs, and never holds up the writer.
+        sqlite3_wal_checkpoint_v2(checkpointer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
 }
 
 SqliteScoreStore::~SqliteScoreStore() {
@@ -125,6 +158,13 @@ SqliteScoreStore::~SqliteScoreStore() {
     }
     queued_.notify_all();
     thread_.join();
+    {
+        std::lock_guard lock(checkpointMutex_);
+        checkpointStop_ = true;
+    }
+    checkpointWanted_.notify_all();
+    checkpointThread_.join();
+    checkpointer_.close();
     for (auto& r : readers_) r->connection.close();
     writer_.close();
 }

@@ -5,6 +5,8 @@
 // Posts are written by one writer thread in group commits: every post waiting when a commit
 // starts goes into the same transaction, so one disk flush answers them all. Listings use reader
 // connections of their own (a few, so they run side by side) and never wait for a flush.
+// Copying the journal back into the database (a checkpoint, with its own flush) is left to a
+// background thread, so no post waits for one.
 #include "server/ScoreStore.h"
 
 #include <condition_variable>
@@ -44,6 +46,7 @@ private:
     };
 
     void writerLoop();
+    void checkpointLoop();
     PostOutcome write(const ScorePost& post);
     void step(sqlite3_stmt* s);
 
@@ -71,6 +74,14 @@ private:
     std::vector<Pending> queue_;
     bool closing_ = false;
     std::thread thread_;
+
+    // Checkpoints run on a thread and connection of their own, never inside a post's commit.
+    Connection checkpointer_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWanted_;
+    bool checkpointDue_ = false;
+    bool checkpointStop_ = false;
+    std::thread checkpointThread_;
 };
 
 }  // namespace t2::server
