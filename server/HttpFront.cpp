@@ -175,11 +175,11 @@ void HttpFront::stop() {
     wake();
 }
 
-void HttpFront::run() {
+bool HttpFront::run() {
     if (epollFd_ < 0) throw std::runtime_error("run() before bind()");
     for (int i = 0; i < options_.workers; ++i) workers_.emplace_back([this] { workerLoop(); });
 
-    bool draining = false;
+    bool draining = false, failed = false;
     Clock::time_point drainUntil;
     epoll_event events[256];
     for (;;) {
@@ -207,7 +207,10 @@ void HttpFront::run() {
             timeoutMs = static_cast<int>(std::clamp<std::int64_t>(until.count(), 0, timeoutMs));
         }
         const int n = epoll_wait(epollFd_, events, 256, timeoutMs);
-        if (n < 0 && errno != EINTR) break;
+        if (n < 0 && errno != EINTR) {
+            failed = true;
+            break;
+        }
         for (int i = 0; i < n; ++i) {
             const int fd = events[i].data.fd;
             const std::uint32_t ev = events[i].events;
@@ -252,6 +255,7 @@ void HttpFront::run() {
     std::vector<int> open;
     for (auto& [fd, c] : connections_) open.push_back(fd);
     for (int fd : open) closeConnection(fd);
+    return !failed;
 }
 
 void HttpFront::accept() {

@@ -62,8 +62,9 @@ public:
     // Binds and listens; returns the port. Throws std::runtime_error.
     int bind();
     // Serves until stop(): then takes no new requests, finishes the ones being worked on and
-    // sends their replies (for up to `requestTimeout`), closes every socket and returns.
-    void run();
+    // sends their replies (for up to `requestTimeout`), closes every socket and returns true.
+    // False when the event loop itself failed.
+    bool run();
     // From any thread, any number of times, also before run().
     void stop();
 

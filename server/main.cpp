@@ -105,11 +105,11 @@ int main(int argc, char** argv) {
             sigwait(&stopSignals, &sig);
             front.stop();  // a stop before run() starts is kept
         });
-        front.run();  // returns once the requests in flight are answered
-        kill(getpid(), SIGTERM);  // wakes the waiter when the loop ended by itself; else a no-op
+        const bool ok = front.run();  // returns once the requests in flight are answered
+        kill(getpid(), SIGTERM);      // wakes the waiter when the loop ended by itself; else a no-op
         waiter.join();
         std::fprintf(stderr, "t2-server stopped\n");
-        return 0;
+        return ok ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "t2-server: %s\n", e.what());
         return 1;
