@@ -75,6 +75,7 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         writer_.open(path);
         writer_.exec("PRAGMA journal_mode=WAL");
         writer_.exec("PRAGMA synchronous=FULL");
+        writer_.exec("PRAGMA journal_size_limit=67108864");  // a journal grown under load shrinks back
         writer_.exec("CREATE TABLE IF NOT EXISTS scores ("
                      " guid TEXT PRIMARY KEY NOT NULL,"
                      " name TEXT NOT NULL,"
@@ -103,6 +104,7 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
                                         " VALUES (?1, ?2, ?3, ?4)");
 
         checkpointer_.open(path);
+        checkpointer_.exec("PRAGMA journal_mode=WAL");  // else it does not know the journal and copies nothing
         const unsigned cores = std::thread::hardware_concurrency();
         const std::size_t readers = std::clamp<std::size_t>(cores, 1, kMaxReaders);
         for (std::size_t i = 0; i < readers; ++i) {

@@ -96,6 +96,7 @@ echo "== posting: $threads threads, $connections connections, ${duration}s"
 POSTS_FILE="$work/fresh.txt" WRK_THREADS=$threads \
     wrk -t"$threads" -c"$connections" -d"${duration}s" --latency -s "$here/post.lua" "$base"
 echo
+[ -n "${SHOW_FILES:-}" ] && ls -la "$work"
 echo "answers other than 200 (status: count):"
 awk '$3 != 200 { n[$3]++ } END { for (s in n) print "  " s ": " n[s] }' "$work/server.log"
 grep -v "^GET " "$work/server.log" | head -${SHOW_LOG:-5} || true

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -56,6 +57,8 @@ protected:
         if (GetParam() == Kind::Postgres) return std::make_unique<t2::server::PgScoreStore>(where_, 4);
         return std::make_unique<t2::server::SqliteScoreStore>(where_);
     }
+
+    const std::string& dir() const { return dir_; }
 
 private:
     std::string dir_;
@@ -254,6 +257,19 @@ TEST_P(ScoreStoreTest, ASignatureBelongsToItsFirstDevice) {
     EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), PostOutcome::Added), 1);
     EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), PostOutcome::Replayed), kThreads - 1);
     EXPECT_EQ(store->ranking(0, 10).size(), 3u);
+}
+
+// The journal is copied back into the database file while the store is open, not only when it
+// closes: else it grows without end under a steady stream of posts.
+TEST_P(ScoreStoreTest, SqliteCheckpointsWhileOpen) {
+    if (GetParam() != Kind::Sqlite) GTEST_SKIP() << "SQLite only";
+    auto store = open();
+    const std::string file = dir() + "/scores.sqlite";
+    const auto empty = std::filesystem::file_size(file);
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(submit(*store, "d" + std::to_string(i), "p", 10 + i % 50, "x"), PostOutcome::Added);
+    for (int wait = 0; wait < 50 && std::filesystem::file_size(file) == empty; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GT(std::filesystem::file_size(file), empty);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreStoreTest, testing::Values(Kind::Sqlite, Kind::Postgres), kindName);
