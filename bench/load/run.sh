@@ -10,7 +10,8 @@
 # Needs wrk (Debian package wrk) and python3 (and postgresql for PG=1). The server runs on
 # 127.0.0.1 with the rate limit off (every post comes from one address) and a fresh database in
 # a temporary folder; SERVER_THREADS sets its workers (default 64), SERVER_LOG where its
-# request lines go.
+# request lines go, SHOW_LOG how many of its other lines to print, SHOW_FILES=1 lists the
+# database files at the end (the journal's size).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
