@@ -96,7 +96,7 @@ HttpResponse ScoreService::post(const HttpRequest& request) {
         std::fprintf(stderr, "score store: %s\n", e.what());
         return reply(503, "scores unavailable");
     }
-    if (outcome == PostOutcome::Replayed) return reply(409, "this signed post belongs to another device");
+    if (outcome == PostOutcome::Replayed) return reply(409, "this signature was already used for another post");
     return reply(200, outcome == PostOutcome::Kept ? "kept" : "stored");
 }
 
