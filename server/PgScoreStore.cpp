@@ -18,12 +18,19 @@ constexpr Oid kText = 25, kInt8 = 20, kFloat8 = 701;
 constexpr const char* kSubmit = "t2_submit";
 constexpr const char* kPage = "t2_page";
 
-// One statement for a post: a new device is inserted; a known one always takes the latest
-// name, and the time (with its text and moment) only when faster. Every right-hand side of the
-// update reads the row as it was. xmax is 0 only on a row this statement inserted; the moment
-// of the best time is this post's own ($5, in microseconds) only when this post improved it.
+// One statement for a post. First the signature ($6) is claimed for this post: a new one is
+// recorded with the device, name and time; one seen before with exactly these is kept; any
+// other use of it gives no row, and then nothing else happens (the post is a replay). Then a new device is inserted; a known one always
+// takes the latest name, and the time (with its text and moment) only when faster. Every
+// right-hand side of the update reads the row as it was. xmax is 0 only on a row this statement
+// inserted; the moment of the best time is this post's own ($5, in microseconds) only when this
+// post improved it.
 constexpr const char* kSubmitSql =
-    "INSERT INTO scores (guid, name, score, score_text, achieved, updated) VALUES ($1, $2, $3, $4, $5, $5)"
+    "WITH claim AS (INSERT INTO used_signatures (hash, guid, name, score_text) VALUES ($6, $1, $2, $4)"
+    "  ON CONFLICT (hash) DO UPDATE SET guid = EXCLUDED.guid WHERE used_signatures.guid = EXCLUDED.guid"
+    "  AND used_signatures.name = EXCLUDED.name AND used_signatures.score_text = EXCLUDED.score_text"
+    "  RETURNING 1)"
+    " INSERT INTO scores (guid, name, score, score_text, achieved, updated) SELECT $1, $2, $3, $4, $5, $5 FROM claim"
     " ON CONFLICT (guid) DO UPDATE SET name = EXCLUDED.name, updated = EXCLUDED.updated,"
     " score = CASE WHEN EXCLUDED.score < scores.score THEN EXCLUDED.score ELSE scores.score END,"
     " score_text = CASE WHEN EXCLUDED.score < scores.score THEN EXCLUDED.score_text ELSE scores.score_text END,"
@@ -45,6 +52,11 @@ constexpr const char* kSchemaSql =
     "  achieved BIGINT NOT NULL,"
     "  updated BIGINT NOT NULL);"
     " CREATE INDEX IF NOT EXISTS scores_rank ON scores (score, achieved, guid COLLATE \"C\");"
+    " CREATE TABLE IF NOT EXISTS used_signatures ("
+    "  hash TEXT PRIMARY KEY NOT NULL,"
+    "  guid TEXT NOT NULL,"
+    "  name TEXT NOT NULL,"
+    "  score_text TEXT NOT NULL);"
     " COMMIT";
 
 std::int64_t nowMicros() {
@@ -128,7 +140,8 @@ PGconn* PgScoreStore::connect() {
     PGconn* c = PQconnectdb(conninfo_.c_str());
     try {
         if (!c || PQstatus(c) != CONNECTION_OK) throw std::runtime_error(why(c));
-        expect(c, PQprepare(c, kSubmit, kSubmitSql, 5, std::array<Oid, 5>{kText, kText, kFloat8, kText, kInt8}.data()),
+        expect(c, PQprepare(c, kSubmit, kSubmitSql, 6,
+                            std::array<Oid, 6>{kText, kText, kFloat8, kText, kInt8, kText}.data()),
                PGRES_COMMAND_OK);
         expect(c, PQprepare(c, kPage, kPageSql, 2, std::array<Oid, 2>{kInt8, kInt8}.data()), PGRES_COMMAND_OK);
     } catch (...) {
@@ -172,19 +185,19 @@ void PgScoreStore::release(PGconn* c, bool healthy) {
     freed_.notify_one();
 }
 
-PostOutcome PgScoreStore::submit(const std::string& guid, const std::string& name, double score,
-                                 const std::string& scoreText) {
-    const std::string scoreValue = number(score);
+PostOutcome PgScoreStore::submit(const ScorePost& post) {
+    const std::string scoreValue = number(post.score);
     const std::string now = number(nowMicros());
-    const char* values[5] = {guid.c_str(), name.c_str(), scoreValue.c_str(), scoreText.c_str(), now.c_str()};
+    const char* values[6] = {post.guid.c_str(),      post.name.c_str(), scoreValue.c_str(),
+                             post.scoreText.c_str(), now.c_str(),       post.signature.c_str()};
     // A connection left idle may have been closed by the server since: one more try on a new one.
     // Repeating the upsert cannot make the stored row wrong.
     for (int attempt = 0;; ++attempt) {
         Lease lease(*this);
         PGconn* c = lease.get();
         try {
-            const auto r = expect(c, PQexecPrepared(c, kSubmit, 5, values, nullptr, nullptr, 0), PGRES_TUPLES_OK);
-            if (PQntuples(r.get()) != 1) throw std::runtime_error("score database: the post returned no row");
+            const auto r = expect(c, PQexecPrepared(c, kSubmit, 6, values, nullptr, nullptr, 0), PGRES_TUPLES_OK);
+            if (PQntuples(r.get()) == 0) return PostOutcome::Replayed;
             if (field(r.get(), 0, 0) == "t") return PostOutcome::Added;
             return field(r.get(), 0, 1) == "t" ? PostOutcome::Improved : PostOutcome::Kept;
         } catch (const std::runtime_error&) {

@@ -4,7 +4,8 @@
 //
 // A small pool of connections, each with every statement prepared once; a call borrows one
 // connection for its one statement, so posts and listings run side by side. A post is a single
-// upsert, so two posts for the same device never race, and it is answered after its commit.
+// statement (claim the signature, then upsert the row), so two posts for the same device or with
+// the same signature never race, and it is answered after its commit.
 #include "server/ScoreStore.h"
 
 #include <condition_variable>
@@ -25,8 +26,7 @@ public:
     PgScoreStore(const PgScoreStore&) = delete;
     PgScoreStore& operator=(const PgScoreStore&) = delete;
 
-    PostOutcome submit(const std::string& guid, const std::string& name, double score,
-                       const std::string& scoreText) override;
+    PostOutcome submit(const ScorePost& post) override;
     std::vector<StoredScore> ranking(std::int64_t offset, int limit) override;
 
 private:

@@ -1,12 +1,12 @@
 #include "server/ScoreService.h"
 
 #include "online/protocol/ScoreWire.h"
+#include "online/protocol/SettingsWire.h"
+#include "server/Query.h"
 
-#include <httplib.h>
 #include <openssl/crypto.h>
 
 #include <chrono>
-#include <charconv>
 #include <cstdio>
 
 namespace t2::server {
@@ -14,20 +14,8 @@ namespace t2::server {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-thread_local Clock::time_point requestStart;
 
-constexpr const char* kText = "text/plain; charset=utf-8";
-
-void refuse(httplib::Response& res, int status, const std::string& why) {
-    res.status = status;
-    res.set_content(why + "\n", kText);
-}
-
-// The single value of a query field, or nothing when it is absent or repeated.
-const std::string* single(const httplib::Request& req, const char* key) {
-    if (req.get_param_value_count(key) != 1) return nullptr;
-    return &req.params.find(key)->second;
-}
+HttpResponse reply(int status, std::string body) { return HttpResponse{status, std::move(body) + "\n"}; }
 
 bool isLowerHex32(const std::string& s) {
     if (s.size() != 32) return false;
@@ -36,7 +24,8 @@ bool isLowerHex32(const std::string& s) {
     return true;
 }
 
-bool isPrintable(const std::string& s) {
+bool isGuid(const std::string& s) {
+    if (s.empty() || s.size() > kMaxGuidBytes) return false;
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7F) return false;
@@ -49,91 +38,95 @@ bool isPrintable(const std::string& s) {
 ScoreService::ScoreService(const ServerConfig& config, ScoreStore& store)
     : config_(config), store_(store), limiter_(config.postBurst, config.postPerSecond) {}
 
-void ScoreService::install(httplib::Server& server) {
-    server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        requestStart = Clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - requestStart).count();
-        // req.path is the path alone: the query (with its signature) is never written. Control
-        // bytes a client put in the path are shown as "?" so a line stays one line.
-        std::string path = req.path.substr(0, 200);
-        for (char& c : path)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-        std::fprintf(stderr, "%s %s %d %.2fms\n", req.method.c_str(), path.c_str(), res.status, ms);
-    });
-    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) res.set_content(res.status == 404 ? "not found\n" : "request refused\n", kText);
-    });
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        refuse(res, 500, "internal error");
-    });
+HttpResponse ScoreService::handle(const HttpRequest& request) {
+    const auto start = Clock::now();
+    HttpResponse response;
+    try {
+        response = route(request);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "t2-server: %s\n", e.what());
+        response = reply(500, "internal error");
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    // The path alone: the query (with its signature) is never written. The front lets only
+    // printable ASCII into a path, so a line stays one line.
+    std::fprintf(stderr, "%s %s %d %.2fms\n", request.method.c_str(), request.path.substr(0, 200).c_str(),
+                 response.status, ms);
+    return response;
+}
 
-    server.Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok\n", kText); });
+HttpResponse ScoreService::route(const HttpRequest& request) {
+    const std::string& path = request.path;
+    const bool known = path == "/health" || path == online::kSettingsPath || path == online::kAddScorePath ||
+                       path == online::kDisplayPath;
+    if (!known) return reply(404, "not found");
+    if (request.method != "GET" && request.method != "HEAD") return reply(405, "only GET is served");
+    if (path == "/health") return reply(200, "ok");
+    if (path == online::kSettingsPath) return HttpResponse{200, online::formatSettings(config_.settings)};
+    if (path == online::kAddScorePath) return post(request);
+    return listing(request);
+}
 
-    server.Get(std::string(online::kSettingsPath), [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(online::formatSettings(config_.settings), kText);
-    });
+HttpResponse ScoreService::post(const HttpRequest& request) {
+    if (!limiter_.allow(request.client)) return reply(429, "too many posts, try again later");
+    const auto query = Query::parse(request.query);
+    if (!query) return reply(400, "unreadable query");
+    const std::string* name = query->single("name");
+    const std::string* score = query->single("score");
+    const std::string* hash = query->single("hash");
+    const std::string* guid = query->single("guid");
+    if (!name || !score || !hash || !guid) return reply(400, "need one each of name, score, hash and guid");
+    if (name->size() > online::kMaxNameChars * 4) return reply(400, "name too long");
+    if (!isGuid(*guid)) return reply(400, "bad guid");
+    if (!isLowerHex32(*hash)) return reply(400, "hash must be 32 lower-case hex digits");
+    const auto seconds = online::parseScoreText(*score);
+    if (!seconds) return reply(400, "score must be a plain decimal number of seconds");
 
-    server.Get(std::string(online::kAddScorePath), [this](const httplib::Request& req, httplib::Response& res) {
-        if (!limiter_.allow(req.remote_addr)) return refuse(res, 429, "too many posts, try again later");
-        const std::string* name = single(req, "name");
-        const std::string* score = single(req, "score");
-        const std::string* hash = single(req, "hash");
-        const std::string* guid = single(req, "guid");
-        if (!name || !score || !hash || !guid) return refuse(res, 400, "need one each of name, score, hash and guid");
-        if (name->size() > online::kMaxNameChars * 4) return refuse(res, 400, "name too long");
-        if (guid->empty() || guid->size() > kMaxGuidBytes || !isPrintable(*guid)) return refuse(res, 400, "bad guid");
-        if (!isLowerHex32(*hash)) return refuse(res, 400, "hash must be 32 lower-case hex digits");
-        const auto seconds = online::parseScoreText(*score);
-        if (!seconds) return refuse(res, 400, "score must be a plain decimal number of seconds");
+    const std::string expected = online::scoreSignature(config_.scorePrefix, *name, *score, config_.scoreKey);
+    if (CRYPTO_memcmp(expected.data(), hash->data(), expected.size()) != 0) return reply(403, "bad signature");
 
-        const std::string expected = online::scoreSignature(config_.scorePrefix, *name, *score, config_.scoreKey);
-        if (CRYPTO_memcmp(expected.data(), hash->data(), expected.size()) != 0)
-            return refuse(res, 403, "bad signature");
+    if (*seconds < config_.minScore || *seconds > config_.maxScore) return reply(400, "score out of range");
+    if (const auto problem = online::checkName(*name); problem != online::NameProblem::None)
+        return reply(400, online::describe(problem));
 
-        if (*seconds < config_.minScore || *seconds > config_.maxScore) return refuse(res, 400, "score out of range");
-        if (const auto problem = online::checkName(*name); problem != online::NameProblem::None)
-            return refuse(res, 400, online::describe(problem));
+    PostOutcome outcome;
+    try {
+        outcome = store_.submit({*guid, *name, *seconds, normalScoreText(*score), *hash});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "score store: %s\n", e.what());
+        return reply(503, "scores unavailable");
+    }
+    if (outcome == PostOutcome::Replayed) return reply(409, "this signature was already used for another post");
+    return reply(200, outcome == PostOutcome::Kept ? "kept" : "stored");
+}
 
-        PostOutcome outcome;
+HttpResponse ScoreService::listing(const HttpRequest& request) {
+    const auto query = Query::parse(request.query);
+    if (!query) return reply(400, "unreadable query");
+    std::int64_t page = 0;
+    if (query->count("from") > 0) {
+        const std::string* from = query->single("from");
+        if (!from) return reply(400, "from given twice");
+        const auto parsed = parsePageNumber(*from);
+        if (!parsed) return reply(400, "from must be a page number: digits only");
+        page = *parsed;
+    }
+    if (query->count("guid") > 0) {
+        const std::string* guid = query->single("guid");
+        if (!guid || (!guid->empty() && !isGuid(*guid))) return reply(400, "bad guid");
+    }
+    std::vector<online::ListingRow> rows;
+    constexpr std::int64_t kLastPage = std::int64_t{1} << 40;  // far beyond any table, and no overflow
+    if (page <= kLastPage) {
         try {
-            outcome = store_.submit(*guid, *name, *seconds, *score);
+            for (auto& s : store_.ranking(page * config_.pageRows, config_.pageRows))
+                rows.push_back({std::move(s.name), std::move(s.scoreText)});
         } catch (const std::exception& e) {
             std::fprintf(stderr, "score store: %s\n", e.what());
-            return refuse(res, 503, "scores unavailable");
+            return reply(503, "scores unavailable");
         }
-        res.set_content(outcome == PostOutcome::Kept ? "kept\n" : "stored\n", kText);
-    });
-
-    server.Get(std::string(online::kDisplayPath), [this](const httplib::Request& req, httplib::Response& res) {
-        std::int64_t page = 0;
-        if (req.has_param("from")) {
-            const std::string* from = single(req, "from");
-            if (!from) return refuse(res, 400, "from given twice");
-            const char* begin = from->data();
-            const char* end = begin + from->size();
-            const auto parsed = std::from_chars(begin, end, page);
-            if (from->empty() || parsed.ptr != end ||
-                (parsed.ec != std::errc{} && parsed.ec != std::errc::result_out_of_range))
-                return refuse(res, 400, "from must be a whole number");
-            if (parsed.ec == std::errc::result_out_of_range) page = (*from)[0] == '-' ? 0 : INT64_MAX;
-        }
-        if (page < 0) page = 0;
-        std::vector<online::ListingRow> rows;
-        constexpr std::int64_t kLastPage = std::int64_t{1} << 40;  // far beyond any table, and no overflow
-        if (page <= kLastPage) {
-            try {
-                for (auto& s : store_.ranking(page * config_.pageRows, config_.pageRows))
-                    rows.push_back({std::move(s.name), std::move(s.scoreText)});
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "score store: %s\n", e.what());
-                return refuse(res, 503, "scores unavailable");
-            }
-        }
-        res.set_content(online::formatListing(rows), kText);
-    });
+    }
+    return HttpResponse{200, online::formatListing(rows)};
 }
 
 }  // namespace t2::server

@@ -1,17 +1,14 @@
 #pragma once
-// The routes of t2-server on a cpp-httplib server:
+// The routes of t2-server, answered on the HTTP front's workers:
 //   GET /tamber2/t2settings    the five settings fields
 //   GET /tamber2/addscore.php  a signed post of a best time
 //   GET /tamber2/display.php   one page of the ranking
 //   GET /health                "ok"
 // Every request gets one line on stderr: method, path (never the query), status, ms.
+#include "server/HttpFront.h"
 #include "server/RateLimiter.h"
 #include "server/ScoreStore.h"
 #include "server/ServerConfig.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace t2::server {
 
@@ -20,9 +17,13 @@ inline constexpr std::size_t kMaxGuidBytes = 256;
 class ScoreService {
 public:
     ScoreService(const ServerConfig& config, ScoreStore& store);
-    void install(httplib::Server& server);
+    HttpResponse handle(const HttpRequest& request);  // safe from many threads
 
 private:
+    HttpResponse route(const HttpRequest& request);
+    HttpResponse post(const HttpRequest& request);
+    HttpResponse listing(const HttpRequest& request);
+
     const ServerConfig& config_;
     ScoreStore& store_;
     RateLimiter limiter_;

@@ -16,7 +16,11 @@ struct ServerConfig {
     double maxScore = 1000.0;  // seconds
     double postBurst = 10;     // posts an address may send at once; 0 turns the limit off
     double postPerSecond = 1;  // posts an address earns back per second
-    int threads = 64;  // cpp-httplib gives each open connection a worker
+    int threads = 64;  // workers answering complete requests; idle sockets hold none
+    int requestTimeoutMs = 5000;   // a whole request (and a keep-alive pause) must arrive within it
+    int maxPerAddress = 32;        // open connections one client address may hold
+    int maxConnections = 10000;    // open connections in all
+    std::string trustedProxy;      // the reverse proxy's address: its X-Forwarded-For names the client
 };
 
 // The development configuration: the installed copy when the service is installed, else

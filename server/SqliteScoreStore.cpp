@@ -32,6 +32,7 @@ void bindText(sqlite3_stmt* s, int index, const std::string& text) {
 std::runtime_error dbError(sqlite3* db) { return std::runtime_error(std::string("score database: ") + sqlite3_errmsg(db)); }
 
 constexpr std::size_t kMaxBatch = 512;
+constexpr int kCheckpointPages = 1000;  // the journal size that asks for a checkpoint at once
 constexpr std::size_t kMaxReaders = 8;
 
 }  // namespace
@@ -74,6 +75,7 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         writer_.open(path);
         writer_.exec("PRAGMA journal_mode=WAL");
         writer_.exec("PRAGMA synchronous=FULL");
+        writer_.exec("PRAGMA journal_size_limit=67108864");  // a journal grown under load shrinks back
         writer_.exec("CREATE TABLE IF NOT EXISTS scores ("
                      " guid TEXT PRIMARY KEY NOT NULL,"
                      " name TEXT NOT NULL,"
@@ -82,6 +84,11 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
                      " achieved INTEGER NOT NULL,"
                      " updated INTEGER NOT NULL)");
         writer_.exec("CREATE INDEX IF NOT EXISTS scores_rank ON scores (score, achieved, guid)");
+        writer_.exec("CREATE TABLE IF NOT EXISTS used_signatures ("
+                     " hash TEXT PRIMARY KEY NOT NULL,"
+                     " guid TEXT NOT NULL,"
+                     " name TEXT NOT NULL,"
+                     " score_text TEXT NOT NULL) WITHOUT ROWID");
         begin_ = writer_.prepare("BEGIN IMMEDIATE");
         commit_ = writer_.prepare("COMMIT");
         rollback_ = writer_.prepare("ROLLBACK");
@@ -91,7 +98,13 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         improve_ = writer_.prepare("UPDATE scores SET name = ?2, score = ?3, score_text = ?4, achieved = ?5,"
                                    " updated = ?5 WHERE guid = ?1");
         rename_ = writer_.prepare("UPDATE scores SET name = ?2, updated = ?3 WHERE guid = ?1");
+        findSignature_ = writer_.prepare("SELECT guid = ?2 AND name = ?3 AND score_text = ?4 FROM used_signatures"
+                                         " WHERE hash = ?1");
+        addSignature_ = writer_.prepare("INSERT INTO used_signatures (hash, guid, name, score_text)"
+                                        " VALUES (?1, ?2, ?3, ?4)");
 
+        checkpointer_.open(path);
+        checkpointer_.exec("PRAGMA journal_mode=WAL");  // else it does not know the journal and copies nothing
         const unsigned cores = std::thread::hardware_concurrency();
         const std::size_t readers = std::clamp<std::size_t>(cores, 1, kMaxReaders);
         for (std::size_t i = 0; i < readers; ++i) {
@@ -103,10 +116,41 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         }
     } catch (...) {
         for (auto& r : readers_) r->connection.close();
+        checkpointer_.close();
         writer_.close();
         throw;
     }
+    // Replaces SQLite's automatic checkpoint, which would run inside the commit that crosses the
+    // threshold and make that commit's posts wait for it.
+    sqlite3_wal_hook(
+        writer_.db,
+        [](void* self, sqlite3*, const char*, int pages) {
+            if (pages >= kCheckpointPages) {
+                auto* store = static_cast<SqliteScoreStore*>(self);
+                {
+                    std::lock_guard lock(store->checkpointMutex_);
+                    store->checkpointDue_ = true;
+                }
+                store->checkpointWanted_.notify_one();
+            }
+            return SQLITE_OK;
+        },
+        this);
     thread_ = std::thread([this] { writerLoop(); });
+    checkpointThread_ = std::thread([this] { checkpointLoop(); });
+}
+
+void SqliteScoreStore::checkpointLoop() {
+    for (;;) {
+        {
+            std::unique_lock lock(checkpointMutex_);
+            checkpointWanted_.wait_for(lock, std::chrono::seconds(1), [this] { return checkpointDue_ || checkpointStop_; });
+            if (checkpointStop_) return;
+            checkpointDue_ = false;
+        }
+        // Passive: copies what no reader still needs, and never holds up the writer.
+        sqlite3_wal_checkpoint_v2(checkpointer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
 }
 
 SqliteScoreStore::~SqliteScoreStore() {
@@ -116,6 +160,13 @@ SqliteScoreStore::~SqliteScoreStore() {
     }
     queued_.notify_all();
     thread_.join();
+    {
+        std::lock_guard lock(checkpointMutex_);
+        checkpointStop_ = true;
+    }
+    checkpointWanted_.notify_all();
+    checkpointThread_.join();
+    checkpointer_.close();
     for (auto& r : readers_) r->connection.close();
     writer_.close();
 }
@@ -126,7 +177,27 @@ void SqliteScoreStore::step(sqlite3_stmt* s) {
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw dbError(writer_.db);
 }
 
-PostOutcome SqliteScoreStore::write(Pending& post) {
+PostOutcome SqliteScoreStore::write(const ScorePost& post) {
+    // A signature belongs to the post it was first accepted with (device, name and time): only
+    // that same post may come again. The one writer thread makes the check and the claim one
+    // step: no other post comes between.
+    auto bindSignature = [&post](sqlite3_stmt* s) {
+        bindText(s, 1, post.signature);
+        bindText(s, 2, post.guid);
+        bindText(s, 3, post.name);
+        bindText(s, 4, post.scoreText);
+    };
+    {
+        StatementUse use{findSignature_};
+        bindSignature(findSignature_);
+        const int rc = sqlite3_step(findSignature_);
+        if (rc == SQLITE_ROW && sqlite3_column_int(findSignature_, 0) != 1) return PostOutcome::Replayed;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw dbError(writer_.db);
+        if (rc == SQLITE_DONE) {
+            bindSignature(addSignature_);
+            step(addSignature_);
+        }
+    }
     bool known = false;
     double best = 0;
     {
@@ -174,7 +245,7 @@ void SqliteScoreStore::writerLoop() {
         try {
             step(begin_);
             try {
-                for (auto& post : batch) outcomes.push_back(write(post));
+                for (auto& pending : batch) outcomes.push_back(write(pending.post));
                 step(commit_);
             } catch (...) {
                 if (!sqlite3_get_autocommit(writer_.db)) {
@@ -184,7 +255,7 @@ void SqliteScoreStore::writerLoop() {
                 throw;
             }
         } catch (...) {
-            for (auto& post : batch) post.done.set_exception(std::current_exception());
+            for (auto& pending : batch) pending.done.set_exception(std::current_exception());
             continue;
         }
         // Answered only now: the commit has reached the disk.
@@ -192,13 +263,12 @@ void SqliteScoreStore::writerLoop() {
     }
 }
 
-PostOutcome SqliteScoreStore::submit(const std::string& guid, const std::string& name, double score,
-                                     const std::string& scoreText) {
+PostOutcome SqliteScoreStore::submit(const ScorePost& post) {
     std::future<PostOutcome> result;
     {
         std::lock_guard lock(queueMutex_);
         if (closing_) throw std::runtime_error("score database is closing");
-        queue_.push_back(Pending{guid, name, scoreText, score, {}});
+        queue_.push_back(Pending{post, {}});
         result = queue_.back().done.get_future();
     }
     queued_.notify_one();

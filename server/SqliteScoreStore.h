@@ -5,6 +5,8 @@
 // Posts are written by one writer thread in group commits: every post waiting when a commit
 // starts goes into the same transaction, so one disk flush answers them all. Listings use reader
 // connections of their own (a few, so they run side by side) and never wait for a flush.
+// Copying the journal back into the database (a checkpoint, with its own flush) is left to a
+// background thread, so no post waits for one.
 #include "server/ScoreStore.h"
 
 #include <condition_variable>
@@ -26,14 +28,12 @@ public:
     SqliteScoreStore(const SqliteScoreStore&) = delete;
     SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
 
-    PostOutcome submit(const std::string& guid, const std::string& name, double score,
-                       const std::string& scoreText) override;
+    PostOutcome submit(const ScorePost& post) override;
     std::vector<StoredScore> ranking(std::int64_t offset, int limit) override;
 
 private:
     struct Pending {
-        std::string guid, name, scoreText;
-        double score;
+        ScorePost post;
         std::promise<PostOutcome> done;
     };
     struct Connection {
@@ -46,7 +46,8 @@ private:
     };
 
     void writerLoop();
-    PostOutcome write(Pending& post);
+    void checkpointLoop();
+    PostOutcome write(const ScorePost& post);
     void step(sqlite3_stmt* s);
 
     Connection writer_;
@@ -57,6 +58,8 @@ private:
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* improve_ = nullptr;
     sqlite3_stmt* rename_ = nullptr;
+    sqlite3_stmt* findSignature_ = nullptr;
+    sqlite3_stmt* addSignature_ = nullptr;
 
     // A listing takes the first reader that is free, starting from one picked by its thread.
     struct Reader {
@@ -71,6 +74,14 @@ private:
     std::vector<Pending> queue_;
     bool closing_ = false;
     std::thread thread_;
+
+    // Checkpoints run on a thread and connection of their own, never inside a post's commit.
+    Connection checkpointer_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWanted_;
+    bool checkpointDue_ = false;
+    bool checkpointStop_ = false;
+    std::thread checkpointThread_;
 };
 
 }  // namespace t2::server

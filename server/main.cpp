@@ -10,13 +10,11 @@
 #include "server/SqliteScoreStore.h"
 #include "t2/BuildInfo.h"
 
-#include <httplib.h>
-
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -89,43 +87,36 @@ int main(int argc, char** argv) {
         }
         t2::server::ScoreService service(config, *store);
 
-        httplib::Server server;
-        const auto threads = static_cast<std::size_t>(config.threads);
-        server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-        server.set_tcp_nodelay(true);
-        server.set_keep_alive_timeout(5);
-        server.set_read_timeout(5);
-        server.set_write_timeout(5);
-        server.set_payload_max_length(64 * 1024);
-        service.install(server);
-
-        if (port == 0) {
-            port = server.bind_to_any_port(host);
-            if (port < 0) throw std::runtime_error("cannot listen on " + host);
-        } else if (!server.bind_to_port(host, port)) {
-            throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+        // Thousands of idle clients are allowed: take every descriptor the system grants.
+        rlimit files{};
+        if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+            files.rlim_cur = files.rlim_max;
+            setrlimit(RLIMIT_NOFILE, &files);
         }
+
+        t2::server::FrontOptions options;
+        options.host = host;
+        options.port = port;
+        options.workers = config.threads;
+        options.requestTimeout = std::chrono::milliseconds(config.requestTimeoutMs);
+        options.maxPerAddress = config.maxPerAddress;
+        options.maxConnections = config.maxConnections;
+        options.trustedProxy = config.trustedProxy;
+        t2::server::HttpFront front(options, [&service](const t2::server::HttpRequest& r) { return service.handle(r); });
+        port = front.bind();
         std::printf("listening on %s:%d\n", host.c_str(), port);
         std::fflush(stdout);
 
-        std::atomic<bool> stopping = false;
-        std::atomic<bool> listening = true;
         std::thread waiter([&] {
             int sig = 0;
             sigwait(&stopSignals, &sig);
-            stopping = true;
-            // A stop that comes before the accept loop runs is ignored: repeat until it ends.
-            while (listening) {
-                server.stop();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            front.stop();  // a stop before run() starts is kept
         });
-        const bool ok = server.listen_after_bind();  // returns once the workers have finished
-        listening = false;
-        if (!stopping) kill(getpid(), SIGTERM);      // wake the waiter
+        const bool ok = front.run();  // returns once the requests in flight are answered
+        kill(getpid(), SIGTERM);      // wakes the waiter when the loop ended by itself; else a no-op
         waiter.join();
         std::fprintf(stderr, "t2-server stopped\n");
-        return ok || stopping ? 0 : 1;
+        return ok ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "t2-server: %s\n", e.what());
         return 1;

@@ -26,7 +26,8 @@ def escape(name: str) -> str:
 rng = random.Random(7)
 with open(out, "w", encoding="ascii") as f:
     for i in range(count):
-        name = "Load Driver %d" % i
+        # A name that ends in a letter: the signature covers name and time as one text.
+        name = "Load Driver %d x" % i
         score = "%.2f" % rng.uniform(4.0, 30.0)
         digest = hashlib.md5((prefix + name + score + key).encode()).hexdigest()
         f.write("/tamber2/addscore.php?name=%s&score=%s&hash=%s&guid=load-%d\n" % (escape(name), score, digest, i))

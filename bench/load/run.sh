@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Load test of t2-server on a SQLite file: the leaderboard listing, then signed posts, for
-# DURATION seconds each (default 30) with wrk, printing requests per second, latency
-# percentiles and the errors (socket errors and non-2xx answers).
+# Load test of t2-server: the leaderboard listing, then signed posts, for DURATION seconds
+# each (default 30) with wrk, printing requests per second, latency percentiles (p50, p99,
+# p99.9) and the errors (socket errors, non-2xx answers, and the server's count by status).
 #
 #   bash bench/load/run.sh [build dir]
 #   DURATION=10 CONNECTIONS=128 THREADS=4 ONLY=list bash bench/load/run.sh   (ONLY=list or post)
+#   PG=1 bash bench/load/run.sh      the scores in a throwaway PostgreSQL server instead of SQLite
 #
-# Needs wrk (Debian package wrk) and python3. The server runs on 127.0.0.1 with the rate
-# limit off (every post comes from one address) and a fresh database in a temporary folder.
+# Needs wrk (Debian package wrk) and python3 (and postgresql for PG=1). The server runs on
+# 127.0.0.1 with the rate limit off (every post comes from one address) and a fresh database in
+# a temporary folder; SERVER_THREADS sets its workers (default 64), SERVER_LOG where its
+# request lines go, SHOW_LOG how many of its other lines to print, SHOW_FILES=1 lists the
+# database files at the end (the journal's size).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -16,7 +20,7 @@ server_bin=$build/server/t2-server
 duration=${DURATION:-30}
 threads=${THREADS:-4}
 connections=${CONNECTIONS:-64}
-server_threads=${SERVER_THREADS:-$((connections + 8))}
+server_threads=${SERVER_THREADS:-64}
 posts=${POSTS:-1000000}
 
 command -v wrk >/dev/null || { echo "wrk is not installed (apt-get install wrk)" >&2; exit 2; }
@@ -24,23 +28,46 @@ command -v wrk >/dev/null || { echo "wrk is not installed (apt-get install wrk)"
 
 work=$(mktemp -d)
 server_pid=
+pg_ctl=
+as_pg=()
 cleanup() {
     if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+    if [ -n "$pg_ctl" ]; then "${as_pg[@]}" "$pg_ctl" -D "$work/pg/data" -m immediate stop >/dev/null 2>&1 || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# The development signing values, the rate limit off, a worker per connection.
+store=(--db "$work/scores.sqlite")
+if [ -n "${PG:-}" ]; then
+    # A throwaway cluster on a socket in the work folder; initdb and postgres refuse root.
+    pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+    [ -x "$pg_bin/initdb" ] || { echo "PostgreSQL is not installed (apt-get install postgresql)" >&2; exit 2; }
+    mkdir -p "$work/pg"
+    if [ "$(id -u)" -eq 0 ]; then
+        chmod 755 "$work"
+        chown postgres "$work/pg"
+        as_pg=(runuser -u postgres --)
+    fi
+    "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg/data" -U t2 --auth=trust -E UTF8 --locale=C >"$work/pg/initdb.log"
+    pg_ctl=$pg_bin/pg_ctl
+    "${as_pg[@]}" "$pg_ctl" -D "$work/pg/data" -l "$work/pg/server.log" -w \
+        -o "-k $work/pg -p 55432 -c listen_addresses= -c max_connections=50" start >/dev/null
+    pg_conninfo="host=$work/pg port=55432 user=t2 dbname=postgres"
+    store=(--pg "$pg_conninfo")
+fi
+
+# The development signing values; the rate limit and the per-address cap off in effect, since
+# every request comes from 127.0.0.1.
 python3 - "$root/server/config/dev.json" "$work/config.json" "$server_threads" <<'PY'
 import json, sys
 c = json.load(open(sys.argv[1], encoding="utf-8"))
-c["server"].update({"post_burst": 0, "threads": int(sys.argv[3])})
+c["server"].update({"post_burst": 0, "threads": int(sys.argv[3]), "max_connections_per_address": 100000})
 json.dump(c, open(sys.argv[2], "w", encoding="utf-8"), ensure_ascii=False)
 PY
 python3 "$here/make_posts.py" "$work/config.json" "$posts" "$work/posts.txt"
 
-"$server_bin" --port 0 --host 127.0.0.1 --db "$work/scores.sqlite" --config "$work/config.json" \
-    >"$work/port.txt" 2>/dev/null &
+"$server_bin" --port 0 --host 127.0.0.1 "${store[@]}" --config "$work/config.json" \
+    >"$work/port.txt" 2>"${SERVER_LOG:-$work/server.log}" &
 server_pid=$!
 for _ in $(seq 100); do grep -q listening "$work/port.txt" 2>/dev/null && break; sleep 0.05; done
 port=$(sed -n 's/.*:\([0-9]*\)$/\1/p' "$work/port.txt")
@@ -70,5 +97,13 @@ echo "== posting: $threads threads, $connections connections, ${duration}s"
 POSTS_FILE="$work/fresh.txt" WRK_THREADS=$threads \
     wrk -t"$threads" -c"$connections" -d"${duration}s" --latency -s "$here/post.lua" "$base"
 echo
-echo "rows stored: $(python3 -c "
+[ -n "${SHOW_FILES:-}" ] && ls -la "$work"
+echo "answers other than 200 (status: count):"
+awk '$3 != 200 { n[$3]++ } END { for (s in n) print "  " s ": " n[s] }' "$work/server.log"
+grep -v "^GET " "$work/server.log" | head -${SHOW_LOG:-5} || true
+if [ -n "${PG:-}" ]; then
+    echo "rows stored: $(psql "$pg_conninfo" -tAc 'select count(*) from scores')"
+else
+    echo "rows stored: $(python3 -c "
 import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute('select count(*) from scores').fetchone()[0])" "$work/scores.sqlite")"
+fi

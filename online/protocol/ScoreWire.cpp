@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -56,6 +57,19 @@ bool isUnicodeSpace(char32_t cp) {
     return (cp < 0x80 && isSpace(static_cast<unsigned char>(cp))) || cp == 0xA0 || cp == 0x1680 ||
            (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F || cp == 0x3000;
 }
+
+// Code points that show nothing: format and zero-width characters, fillers, variation selectors,
+// tags. A name must not be made of them alone.
+bool isInvisible(char32_t cp) {
+    return cp == 0xAD || cp == 0x34F || cp == 0x61C || cp == 0x115F || cp == 0x1160 || cp == 0x17B4 || cp == 0x17B5 ||
+           cp == 0x180E || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2060 && cp <= 0x206F) || cp == 0x2800 || cp == 0x3164 || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+           cp == 0xFEFF || cp == 0xFFA0 || (cp >= 0xFFF0 && cp <= 0xFFF8) || (cp >= 0x1D173 && cp <= 0x1D17A) ||
+           (cp >= 0xE0000 && cp <= 0xE0FFF);
+}
+
+// The embeddings, overrides and isolates that turn the text around them in a listing.
+bool isDirectionOverride(char32_t cp) { return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069); }
 
 }  // namespace
 
@@ -141,11 +155,17 @@ NameProblem checkName(std::string_view name) {
     const auto points = decodeUtf8(name);
     if (!points) return NameProblem::NotUtf8;
     std::size_t first = 0, last = points->size();
-    while (first < last && isUnicodeSpace((*points)[first])) ++first;
-    while (last > first && isUnicodeSpace((*points)[last - 1])) --last;
-    if (last - first < 3) return NameProblem::TooShort;
-    for (char32_t cp : *points)
+    auto blank = [](char32_t cp) { return isUnicodeSpace(cp) || isInvisible(cp); };
+    while (first < last && blank((*points)[first])) ++first;
+    while (last > first && blank((*points)[last - 1])) --last;
+    const auto shown = std::count_if(points->begin() + static_cast<std::ptrdiff_t>(first),
+                                     points->begin() + static_cast<std::ptrdiff_t>(last),
+                                     [](char32_t cp) { return !isInvisible(cp); });
+    if (shown < 3) return NameProblem::TooShort;
+    for (char32_t cp : *points) {
         if (isControl(cp)) return NameProblem::ControlCharacter;
+        if (isDirectionOverride(cp)) return NameProblem::DirectionOverride;
+    }
     if (points->size() > kMaxNameChars) return NameProblem::TooLong;
     return NameProblem::None;
 }
@@ -159,6 +179,7 @@ const char* describe(NameProblem problem) {
         case NameProblem::Placeholder: return "name is the input placeholder";
         case NameProblem::ControlCharacter: return "name holds a control character";
         case NameProblem::NotUtf8: return "name is not UTF-8";
+        case NameProblem::DirectionOverride: return "name holds a text direction override";
     }
     return "bad name";
 }

@@ -49,9 +49,11 @@ std::string buildPostQuery(std::string_view name, std::string_view scoreText, st
 std::string buildListingQuery(int from, std::string_view guid);
 
 // What is wrong with a name, if anything. The game's own rules: no "|||", at least three
-// characters once surrounding white space is removed, not one of the input placeholders.
-// The service adds: valid UTF-8, no control characters, at most kMaxNameChars characters.
-enum class NameProblem { None, TooShort, TooLong, HasSeparator, Placeholder, ControlCharacter, NotUtf8 };
+// characters once surrounding white space is removed (characters that show nothing, such as
+// zero-width spaces, are not counted), not one of the input placeholders.
+// The service adds: valid UTF-8, no control characters, no text direction overrides or
+// isolates, at most kMaxNameChars characters.
+enum class NameProblem { None, TooShort, TooLong, HasSeparator, Placeholder, ControlCharacter, NotUtf8, DirectionOverride };
 inline constexpr std::size_t kMaxNameChars = 24;
 NameProblem checkName(std::string_view name);
 const char* describe(NameProblem problem);

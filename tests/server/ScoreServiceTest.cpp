@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -123,6 +124,72 @@ TEST(ScoreService, HostileNamesAreStoredVerbatimOrRefused) {
     EXPECT_EQ(listed, stored);
 }
 
+// A post captured on the wire and sent again under another device's identifier is refused and
+// leaves that device's row alone; its own device may repeat it.
+TEST(ScoreService, ACapturedPostCannotBeReplayedForAnotherDevice) {
+    ServerProcess server;
+    server.start(withRows(10));
+    EXPECT_EQ(server.post("Other Player", "12.5", "deviceB"), std::make_pair(200, std::string("stored\n")));
+    const std::string captured =
+        buildPostQuery("Fast Player", "7.25", scoreSignature(kTestPrefix, "Fast Player", "7.25", kTestKey), "deviceA");
+    EXPECT_EQ(server.get(rawPost(captured)), std::make_pair(200, std::string("stored\n")));
+    for (const char* thief : {"deviceB", "deviceC"}) {
+        const std::string replay = captured.substr(0, captured.rfind("&guid=")) + "&guid=" + thief;
+        EXPECT_EQ(server.get(rawPost(replay)).first, 409) << thief;
+    }
+    EXPECT_EQ(server.get(rawPost(captured)), std::make_pair(200, std::string("kept\n")));
+    // Name and time are signed as one text: a digit moved from the time into the name keeps the
+    // signature valid, and is refused all the same.
+    const std::string hash = scoreSignature(kTestPrefix, "Racer", "17.5", kTestKey);
+    EXPECT_EQ(server.get(rawPost(buildPostQuery("Racer", "17.5", hash, "deviceD"))).first, 200);
+    EXPECT_EQ(server.get(rawPost(buildPostQuery("Racer1", "7.5", hash, "deviceD"))).first, 409);
+    const auto rows = page(server, "0");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].name, "Fast Player");
+    EXPECT_EQ(rows[1].name, "Other Player");  // deviceB's own row is untouched
+    EXPECT_EQ(rows[1].time, "12.5");
+    EXPECT_EQ(rows[2].name, "Racer");
+    EXPECT_EQ(rows[2].time, "17.5");
+}
+
+// A score's text is stored in one form; a name must show something and may not turn the text
+// around it (refused as the game refuses a name that is too short).
+TEST(ScoreService, ScoreTextsAreNormalAndInvisibleNamesRefused) {
+    ServerProcess server;
+    server.start(withRows(10));
+    struct Case {
+        std::string name, score;
+        int status;
+        std::string listed;  // the time the listing shows, for an accepted post
+    };
+    const Case cases[] = {
+        {"Zero Padded", "0007.250", 200, "7.25"},
+        {"Whole Point", "0012.000", 200, "12"},
+        {"Plain Time", "9.5", 200, "9.5"},
+        {"Zoë Ünal", "10", 200, "10"},
+        {"\u200b\u200b\u200b\u200b", "11", 400, ""},        // zero-width spaces only
+        {"\u3164\u3164\u3164", "11", 400, ""},               // Hangul fillers
+        {" \u2060\ufeff\u00ad ", "11", 400, ""},             // joiners, byte order mark, soft hyphen
+        {"a\u200bb", "11", 400, ""},                          // two characters that show
+        {"abc\u202edef", "11", 400, ""},                      // right-to-left override
+        {"\u2066Name\u2069", "11", 400, ""},                 // isolate
+        {"\u202aName", "11", 400, ""},                        // embedding
+    };
+    int device = 0;
+    for (const auto& c : cases) {
+        const auto [status, body] = server.post(c.name, c.score, "dev" + std::to_string(device++));
+        EXPECT_EQ(status, c.status) << c.name << " -> " << body;
+    }
+    EXPECT_EQ(server.post("\u200b\u200b\u200b\u200b", "11", "devX").second, std::string(describe(NameProblem::TooShort)) + "\n");
+    const auto rows = page(server, "0");
+    std::map<std::string, std::string> listed;
+    for (const auto& row : rows) listed[row.name] = row.time;
+    std::map<std::string, std::string> expected;
+    for (const auto& c : cases)
+        if (c.status == 200) expected[c.name] = c.listed;
+    EXPECT_EQ(listed, expected);
+}
+
 TEST(ScoreService, OneBestTimePerDevice) {
     ServerProcess server;
     server.start();
@@ -154,9 +221,29 @@ TEST(ScoreService, PagesStepByTheRowCount) {
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last[0].name, "player0");
     for (const char* beyond : {"3", "1000000", "99999999999999999999999"}) EXPECT_TRUE(page(server, beyond).empty()) << beyond;
-    EXPECT_EQ(page(server, "-1")[0].name, "player6");  // a negative page is the first
-    EXPECT_EQ(server.get(std::string(kDisplayPath) + "?&from=abc&guid=me").first, 400);
-    EXPECT_EQ(server.get(std::string(kDisplayPath) + "?&from=1&from=2&guid=me").first, 400);
+    EXPECT_EQ(page(server, "0")[0].name, "player6");
+    EXPECT_EQ(page(server, "00")[0].name, "player6");
+}
+
+// Only what the game sends is read: a page number is digits and nothing else, every field comes
+// once, and a field is "key=value".
+TEST(ScoreService, ListingQueriesAreReadStrictly) {
+    ServerProcess server;
+    server.start(withRows(3));
+    ASSERT_EQ(server.post("player one", "9", "d1").first, 200);
+    const char* refused[] = {
+        "&from=0+OR+1=1&guid=me", "&from=0%20OR%201=1&guid=me", "&from=1;&guid=me", "&from=-1&guid=me",
+        "&from=+1&guid=me",       "&from=%2B1&guid=me",         "&from=1.0&guid=me", "&from=0x1&guid=me",
+        "&from=&guid=me",         "&from=1&from=2&guid=me",     "&from=abc&guid=me", "&from=1&guid=a&guid=b",
+        "&from&guid=me",          "&from=%31%00&guid=me",       "&from=١&guid=me",
+    };
+    for (const char* query : refused) {
+        const auto [status, body] = server.get(std::string(kDisplayPath) + "?" + query);
+        EXPECT_EQ(status, 400) << query << " -> " << body;
+    }
+    EXPECT_EQ(page(server, "0").size(), 1u);
+    EXPECT_EQ(server.get(std::string(kDisplayPath) + "?" + buildListingQuery(0, "me")).first, 200);
+    EXPECT_EQ(server.get(std::string(kDisplayPath) + "?" + buildListingQuery(-5, "me")).first, 200);
 }
 
 TEST(ScoreService, BadQueriesAreRefusedAndServingContinues) {

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -57,10 +58,18 @@ protected:
         return std::make_unique<t2::server::SqliteScoreStore>(where_);
     }
 
+    const std::string& dir() const { return dir_; }
+
 private:
     std::string dir_;
     std::string where_;
 };
+
+// A post with a signature of its own (none of these cases shares one by accident).
+PostOutcome submit(ScoreStore& store, const std::string& guid, const std::string& name, double score,
+                   const std::string& text) {
+    return store.submit({guid, name, score, text, guid + "/" + name + "/" + text});
+}
 
 std::vector<std::string> names(const std::vector<StoredScore>& rows) {
     std::vector<std::string> out;
@@ -91,7 +100,7 @@ TEST_P(ScoreStoreTest, OneBestTimePerDeviceLatestNameTiesToTheFirst) {
         {"devD", "Slow", 999.998, "999.998", PostOutcome::Improved},  // faster by a thousandth
     };
     for (const auto& p : posts)
-        EXPECT_EQ(store->submit(p.guid, p.name, p.score, p.text), p.outcome) << p.guid << " " << p.name;
+        EXPECT_EQ(submit(*store, p.guid, p.name, p.score, p.text), p.outcome) << p.guid << " " << p.name;
 
     struct Row {
         std::string name, text;
@@ -121,7 +130,7 @@ TEST_P(ScoreStoreTest, OneBestTimePerDeviceLatestNameTiesToTheFirst) {
 TEST_P(ScoreStoreTest, PagesByOffsetAndLimit) {
     auto store = open();
     for (int i = 0; i < 7; ++i)
-        ASSERT_EQ(store->submit("d" + std::to_string(i), "p" + std::to_string(i), 20 - i, std::to_string(20 - i)),
+        ASSERT_EQ(submit(*store, "d" + std::to_string(i), "p" + std::to_string(i), 20 - i, std::to_string(20 - i)),
                   PostOutcome::Added);
     struct Case {
         std::int64_t offset;
@@ -156,7 +165,7 @@ TEST_P(ScoreStoreTest, TextIsStoredVerbatim) {
     for (std::size_t i = 0; i < hostile.size(); ++i) {
         const std::string& text = hostile[i];
         // The same text as name, device id and time text.
-        ASSERT_EQ(store->submit("dev" + text, text, 10.0 + static_cast<double>(i), text), PostOutcome::Added) << text;
+        ASSERT_EQ(submit(*store, "dev" + text, text, 10.0 + static_cast<double>(i), text), PostOutcome::Added) << text;
     }
     const auto rows = store->ranking(0, 100);
     ASSERT_EQ(rows.size(), hostile.size());
@@ -164,7 +173,7 @@ TEST_P(ScoreStoreTest, TextIsStoredVerbatim) {
         EXPECT_EQ(rows[i].name, hostile[i]);
         EXPECT_EQ(rows[i].scoreText, hostile[i]);
     }
-    EXPECT_EQ(store->submit("dev" + hostile[0], "later", 1.5, "1.5"), PostOutcome::Improved);
+    EXPECT_EQ(submit(*store, "dev" + hostile[0], "later", 1.5, "1.5"), PostOutcome::Improved);
     EXPECT_EQ(store->ranking(0, 1)[0].name, "later");
 }
 
@@ -181,8 +190,8 @@ TEST_P(ScoreStoreTest, ConcurrentPostsKeepOneBestPerDevice) {
                 // Every thread posts on the shared device and on one of its own, each time slower
                 // or faster in a pattern, and reads the ranking in between.
                 const double score = 100 + ((i * 37 + t * 11) % 97);
-                seen[t][store->submit("shared", "t" + std::to_string(t), score, std::to_string(score))]++;
-                seen[t][store->submit("own" + std::to_string(t), "t" + std::to_string(t), score, "x")]++;
+                seen[t][submit(*store, "shared", "t" + std::to_string(t), score, std::to_string(score))]++;
+                seen[t][submit(*store, "own" + std::to_string(t), "t" + std::to_string(t), score, "x")]++;
                 if (i % 10 == 0) store->ranking(0, 5);
             }
         });
@@ -219,6 +228,48 @@ TEST_P(ScoreStoreTest, ConcurrentPostsKeepOneBestPerDevice) {
     }
     EXPECT_EQ(sharedRows, 1);
     EXPECT_EQ(ownRows.size(), static_cast<std::size_t>(kThreads));
+}
+
+// A signature is bound to the post it first came with: the same post from another device, or
+// with another name or time, changes nothing; from its own device it is an ordinary repeat; the binding outlives a reopen, and of
+// many devices racing with one signature exactly one gets it.
+TEST_P(ScoreStoreTest, ASignatureBelongsToItsFirstDevice) {
+    auto store = open();
+    EXPECT_EQ(store->submit({"devA", "Victim", 9.5, "9.5", "sig-1"}), PostOutcome::Added);
+    EXPECT_EQ(store->submit({"devB", "Victim", 9.5, "9.5", "sig-1"}), PostOutcome::Replayed);
+    EXPECT_EQ(store->submit({"devA", "Victim", 9.5, "9.5", "sig-1"}), PostOutcome::Kept);
+    EXPECT_EQ(store->submit({"devB", "Own", 12, "12", "sig-2"}), PostOutcome::Added);
+    EXPECT_EQ(store->submit({"devB", "Victim", 9.5, "9.5", "sig-1"}), PostOutcome::Replayed);  // no overwrite
+    // The same signature with the name or time changed, even from its own device.
+    EXPECT_EQ(store->submit({"devA", "Victim", 5.5, "5.5", "sig-1"}), PostOutcome::Replayed);
+    EXPECT_EQ(store->submit({"devA", "Victim2", 9.5, "9.5", "sig-1"}), PostOutcome::Replayed);
+    store.reset();
+    store = open();
+    EXPECT_EQ(store->submit({"devC", "Victim", 9.5, "9.5", "sig-1"}), PostOutcome::Replayed);
+    EXPECT_EQ(names(store->ranking(0, 10)), (std::vector<std::string>{"Victim", "Own"}));
+
+    constexpr int kThreads = 8;
+    std::vector<PostOutcome> outcomes(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] { outcomes[t] = store->submit({"race" + std::to_string(t), "Racer", 7, "7", "sig-race"}); });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), PostOutcome::Added), 1);
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), PostOutcome::Replayed), kThreads - 1);
+    EXPECT_EQ(store->ranking(0, 10).size(), 3u);
+}
+
+// The journal is copied back into the database file while the store is open, not only when it
+// closes: else it grows without end under a steady stream of posts.
+TEST_P(ScoreStoreTest, SqliteCheckpointsWhileOpen) {
+    if (GetParam() != Kind::Sqlite) GTEST_SKIP() << "SQLite only";
+    auto store = open();
+    const std::string file = dir() + "/scores.sqlite";
+    const auto empty = std::filesystem::file_size(file);
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(submit(*store, "d" + std::to_string(i), "p", 10 + i % 50, "x"), PostOutcome::Added);
+    for (int wait = 0; wait < 50 && std::filesystem::file_size(file) == empty; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GT(std::filesystem::file_size(file), empty);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreStoreTest, testing::Values(Kind::Sqlite, Kind::Postgres), kindName);

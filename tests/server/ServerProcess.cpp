@@ -45,6 +45,7 @@ void ServerProcess::start(const ServerOptions& options) {
           {"post_burst", options.postBurst},
           {"post_per_second", options.postPerSecond},
           {"threads", 4}}}};
+    for (const auto& [name, value] : options.settings) config["server"][name] = value;
     const std::string configPath = dir_ + "/config.json";
     std::ofstream(configPath) << config.dump();
 

@@ -2,6 +2,7 @@
 // A t2-server child process for tests: its own temporary folder, config and database (a
 // SQLite file in the folder, or the PostgreSQL database the options name).
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <sys/types.h>
 
 #include <map>
@@ -18,6 +19,7 @@ struct ServerOptions {
     double postPerSecond = 1;
     std::map<std::string, std::string> env;  // added to the child's environment
     std::string pg;  // a PostgreSQL conninfo: the server runs with --pg instead of its SQLite file
+    std::map<std::string, nlohmann::json> settings;  // further "server" settings of the config, by name
 };
 
 class ServerProcess {
