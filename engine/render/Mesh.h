@@ -40,7 +40,7 @@ std::optional<MeshData> meshFromLists(const std::vector<glm::vec3>& vertices, co
 // and flags (1: normals, 2: uvs, 4: 32-bit indices, else 16-bit); float32 x, y, z per
 // vertex; then, as the flags say, the normals likewise and u, v per vertex; last the
 // indices. The lists are checked as meshFromLists checks them; nullopt (with why) for
-// anything else, a file cut short or running on included.
+// anything else, a file cut short or with bytes left over included.
 std::optional<MeshData> meshFromFile(std::string_view bytes, std::string* why = nullptr);
 
 // The mesh resource at a path ("Meshes/Vaz2107/Body" is assets/resources/Meshes/Vaz2107/
