@@ -1,6 +1,7 @@
-// The benchmarks' engine: the shipped assets, a fresh data folder removed afterwards,
-// and the game installed.
+// The benchmarks' engine: the shipped assets (or those of $T2_ASSETS_DIR, to time another
+// version of them), a fresh data folder removed afterwards, and the game installed.
 #pragma once
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -16,7 +17,8 @@ struct BenchEngine {
         dir = std::filesystem::temp_directory_path() / ("t2bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir);
         engine::EngineConfig config;
-        config.assetsDir = T2_ASSETS_DIR;
+        const char* assets = std::getenv("T2_ASSETS_DIR");
+        config.assetsDir = assets && *assets ? assets : T2_ASSETS_DIR;
         config.dataDir = dir;
         engine = std::make_unique<engine::Engine>(config);
         installGame(*engine);

@@ -34,8 +34,8 @@ std::optional<std::filesystem::path> Resources::resourcePath(std::string_view pa
     return assets_ / "resources" / (std::string(path) + std::string(ext));
 }
 
-bool Resources::resourceExists(std::string_view path) const {
-    auto p = resourcePath(path);
+bool Resources::resourceExists(std::string_view path, std::string_view ext) const {
+    auto p = resourcePath(path, ext);
     std::error_code ec;
     return p && std::filesystem::is_regular_file(*p, ec);
 }
@@ -47,16 +47,22 @@ std::string Resources::displayName(const std::filesystem::path& file) const {
     return file.string();
 }
 
-const nlohmann::json& Resources::loadJson(const std::filesystem::path& file) {
-    const std::string key = file.string();
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+std::string Resources::readFile(const std::filesystem::path& file) const {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw DataError(displayName(file), "", "file not found");
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) throw DataError(displayName(file), "", "could not be read");
+    return std::move(ss).str();
+}
+
+const nlohmann::json& Resources::loadJson(const std::filesystem::path& file) {
+    const std::string key = file.string();
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    const std::string text = readFile(file);
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(ss.str());
+        doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         // The parser's message carries line and column.
         std::string what = e.what();

@@ -1,7 +1,11 @@
 #include "engine/render/Mesh.h"
 
+#include <bit>
 #include <cmath>
 #include <string>
+
+#include "engine/data/DataError.h"
+#include "engine/data/Resources.h"
 
 namespace engine {
 namespace {
@@ -208,6 +212,79 @@ std::optional<MeshData> meshFromLists(const std::vector<glm::vec3>& vertices, co
     }
     m.uvs = uvs.empty() ? std::vector<glm::vec2>(vertices.size(), glm::vec2(0.f)) : uvs;
     return m;
+}
+
+namespace {
+
+constexpr std::string_view kMeshMagic = "T2MS";
+constexpr uint32_t kMeshVersion = 1;
+constexpr uint32_t kHasNormals = 1, kHasUvs = 2, kWideIndices = 4;
+constexpr size_t kMeshHeader = 20;
+
+// Reads the little-endian values of a mesh file in order.
+struct ByteReader {
+    const unsigned char* p;
+    uint32_t u32() {
+        const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        p += 4;
+        return v;
+    }
+    uint32_t u16() {
+        const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+        p += 2;
+        return v;
+    }
+    float f32() { return std::bit_cast<float>(u32()); }
+};
+
+} // namespace
+
+std::optional<MeshData> meshFromFile(std::string_view bytes, std::string* why) {
+    auto fail = [why](std::string text) -> std::optional<MeshData> {
+        if (why) *why = std::move(text);
+        return std::nullopt;
+    };
+    if (bytes.size() < kMeshHeader || bytes.substr(0, 4) != kMeshMagic) return fail("not a mesh file");
+    ByteReader in{reinterpret_cast<const unsigned char*>(bytes.data()) + 4};
+    const uint32_t version = in.u32(), vertices = in.u32(), indices = in.u32(), flags = in.u32();
+    if (version != kMeshVersion) return fail("mesh file version " + std::to_string(version) + ", not 1");
+    if (flags & ~(kHasNormals | kHasUvs | kWideIndices)) return fail("unknown flags " + std::to_string(flags));
+    const uint64_t perVertex = 12 + (flags & kHasNormals ? 12 : 0) + (flags & kHasUvs ? 8 : 0);
+    const uint64_t want = kMeshHeader + perVertex * vertices + uint64_t(flags & kWideIndices ? 4 : 2) * indices;
+    if (bytes.size() != want)
+        return fail(std::to_string(bytes.size()) + " bytes where " + std::to_string(vertices) + " vertices and " +
+                    std::to_string(indices) + " indices take " + std::to_string(want));
+    auto vec3s = [&](std::vector<glm::vec3>& out) {
+        out.resize(vertices);
+        for (auto& v : out) v.x = in.f32(), v.y = in.f32(), v.z = in.f32();
+    };
+    std::vector<glm::vec3> positions, normals;
+    std::vector<glm::vec2> uvs;
+    std::vector<int> triangles(indices);
+    vec3s(positions);
+    if (flags & kHasNormals) vec3s(normals);
+    if (flags & kHasUvs) {
+        uvs.resize(vertices);
+        for (auto& v : uvs) v.x = in.f32(), v.y = in.f32();
+    }
+    for (int& t : triangles) {
+        const uint32_t i = flags & kWideIndices ? in.u32() : in.u16();
+        if (i >= vertices)
+            return fail("index " + std::to_string(i) + " is outside the " + std::to_string(vertices) + " vertices");
+        t = int(i);
+    }
+    return meshFromLists(positions, triangles, normals, uvs, why);
+}
+
+std::shared_ptr<const MeshData> loadMeshResource(Resources& resources, std::string_view path) {
+    auto file = resources.resourcePath(path, ".mesh");
+    if (!file) throw DataError(std::string(path), "", "bad resource path");
+    return resources.loadDecoded<MeshData>(*file, [&resources](const std::filesystem::path& f) {
+        std::string why;
+        auto mesh = meshFromFile(resources.readFile(f), &why);
+        if (!mesh) throw DataError(resources.displayName(f), "", why);
+        return std::move(*mesh);
+    });
 }
 
 } // namespace engine

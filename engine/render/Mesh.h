@@ -1,15 +1,19 @@
-// Triangle meshes on the CPU side: the procedural primitives scene files name and
-// meshes built from inline vertex and index lists. Triangles face outwards where
-// (b - a) x (c - a) points; the renderer draws that side.
+// Triangle meshes on the CPU side: the procedural primitives scene files name, meshes
+// built from inline vertex and index lists and mesh resources read from their files.
+// Triangles face outwards where (b - a) x (c - a) points; the renderer draws that side.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 namespace engine {
+
+class Resources;
 
 struct MeshData {
     std::vector<glm::vec3> positions;
@@ -30,5 +34,18 @@ const std::vector<std::string_view>& primitiveNames();
 std::optional<MeshData> meshFromLists(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles,
                                       const std::vector<glm::vec3>& normals, const std::vector<glm::vec2>& uvs,
                                       std::string* why = nullptr);
+
+// A mesh resource file ("<path>.mesh" under the resources, as the car generator writes
+// them), little-endian: the bytes "T2MS"; uint32 version (1), vertex count, index count
+// and flags (1: normals, 2: uvs, 4: 32-bit indices, else 16-bit); float32 x, y, z per
+// vertex; then, as the flags say, the normals likewise and u, v per vertex; last the
+// indices. The lists are checked as meshFromLists checks them; nullopt (with why) for
+// anything else, a file cut short or with bytes left over included.
+std::optional<MeshData> meshFromFile(std::string_view bytes, std::string* why = nullptr);
+
+// The mesh resource at a path ("Meshes/Vaz2107/Body" is assets/resources/Meshes/Vaz2107/
+// Body.mesh), read on the first ask and shared after by every user of these resources;
+// throws DataError naming the file when it is missing or does not read.
+std::shared_ptr<const MeshData> loadMeshResource(Resources& resources, std::string_view path);
 
 } // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
@@ -106,8 +107,9 @@ public:
     }
 };
 
-// Which mesh an object has: a primitive by name, or inline lists (when `vertices` is
-// not empty the lists win).
+// Which mesh an object has: a primitive or a mesh resource by name ("box", or
+// "Meshes/Vaz2107/Body" for assets/resources/Meshes/Vaz2107/Body.mesh), or inline lists
+// (when `vertices` is not empty the lists win), which suit small hand-written meshes.
 class MeshFilter : public Component {
 public:
     std::string mesh;
@@ -122,6 +124,11 @@ public:
             "normals", &MeshFilter::normals)("uvs", &MeshFilter::uvs);
     }
 };
+
+// The mesh a filter stands for, as the renderer draws it: its lists, its primitive or its
+// mesh resource (read once and shared by every filter naming it). nullptr, with why,
+// when none of them reads.
+std::shared_ptr<const MeshData> meshOf(const MeshFilter& filter, std::string* why = nullptr);
 
 // Draws the MeshFilter of its object with a material: its own, or one shared with other
 // renderers, so that setting a property once changes them all.

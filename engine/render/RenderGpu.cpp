@@ -152,7 +152,8 @@ Renderer::Gpu::Gpu(GpuApi a, const Renderer& o) : api(a), owner(&o) {
 Renderer::Gpu::~Gpu() {
     overlay.reset();
     text.reset();
-    for (auto& [_, m] : primitives) release(m);
+    for (auto& [_, m] : named)
+        if (m) release(*m);
     for (auto& [_, m] : inlineMeshes) release(m.mesh);
     for (auto& [_, t] : textures)
         if (t) gl.DeleteTextures(1, &t);
@@ -216,30 +217,28 @@ const GpuMesh* Renderer::Gpu::meshFor(const MeshRenderer& r) {
         reportOnce("MeshRenderer on '" + o.name + "' has no MeshFilter; it is not drawn");
         return nullptr;
     }
+    auto load = [&]() -> std::shared_ptr<const MeshData> {
+        std::string why;
+        auto data = meshOf(*f, &why);
+        if (!data) reportOnce("MeshFilter on '" + o.name + "': " + why + "; it is not drawn");
+        return data;
+    };
     if (!f->vertices.empty()) {
         const uint64_t key = meshKey(*f);
         if (auto it = inlineMeshes.find(key); it != inlineMeshes.end()) {
             it->second.lastUsed = frame;
             return &it->second.mesh;
         }
-        std::string why;
-        auto data = meshFromLists(f->vertices, f->triangles, f->normals, f->uvs, &why);
-        if (!data) {
-            reportOnce("MeshFilter on '" + o.name + "': " + why + "; it is not drawn");
-            return nullptr;
-        }
+        auto data = load();
+        if (!data) return nullptr;
         InlineMesh& entry = inlineMeshes[key];
         entry = {upload(*data), frame};
         return &entry.mesh;
     }
-    if (auto it = primitives.find(f->mesh); it != primitives.end()) return &it->second;
-    auto data = primitiveMesh(f->mesh);
-    if (!data) {
-        reportOnce("MeshFilter on '" + o.name + "': no mesh named '" + f->mesh +
-                   "' (box, sphere, cylinder, plane, wheel) and no vertices; it is not drawn");
-        return nullptr;
-    }
-    return &(primitives[f->mesh] = upload(*data));
+    if (auto it = named.find(f->mesh); it != named.end()) return it->second ? &*it->second : nullptr;
+    std::optional<GpuMesh>& entry = named[f->mesh];
+    if (auto data = load()) entry = upload(*data);
+    return entry ? &*entry : nullptr;
 }
 
 GLuint Renderer::Gpu::namedTexture(const std::string& name, const GameObject* object, GLuint empty) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -64,7 +65,8 @@ struct Renderer::Gpu {
     GLint shadowModel = -1, shadowViewProj = -1;
     GLuint emptyVao = 0; // the effects' triangle needs no vertex data
 
-    std::unordered_map<std::string, GpuMesh> primitives;
+    // Primitives and mesh resources by name; nullopt: no such mesh, or it does not read.
+    std::unordered_map<std::string, std::optional<GpuMesh>> named;
     struct InlineMesh {
         GpuMesh mesh;
         long lastUsed = 0;

@@ -148,7 +148,11 @@ protected:
         return {(ndc.x + 1.f) * 0.5f * float(W), (1.f - ndc.y) * 0.5f * float(H)};
     }
     // The screen box of an object's mesh.
-    Box projectedMesh(GameObject& o) { return projected(o, o.getComponent<engine::MeshFilter>()->vertices); }
+    Box projectedMesh(GameObject& o) {
+        const auto mesh = engine::meshOf(*o.getComponent<engine::MeshFilter>());
+        EXPECT_TRUE(mesh) << o.name;
+        return projected(o, mesh ? mesh->positions : std::vector<glm::vec3>{});
+    }
     // The screen box of the unit box primitive that an object scales.
     Box projectedBox(GameObject& o) {
         std::vector<glm::vec3> corners;

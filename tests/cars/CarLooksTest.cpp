@@ -2,6 +2,8 @@
 // path, in the state they expect, and its looks leave the physics alone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "catalogue/T2.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/ObjectLoader.h"
@@ -10,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderComponents.h"
 #include "tests/support/TestEngine.h"
+#include "tuning/KorCarDescription.h"
 #include "tuning/Upgradable.h"
 
 namespace {
@@ -130,6 +133,31 @@ TEST_P(CarLooks, LooksCarryNoCollidersNorBodiesAndStayOnTheCarsLayer) {
     };
     walk(*car);
     EXPECT_GT(drawn, 10);
+}
+
+// A template holds the physics, tuning and layout, small enough to read in a diff; what
+// its objects and its wheels draw comes from mesh resources of their own, and every one
+// of them reads.
+TEST_P(CarLooks, TemplatesNameTheirMeshesWhichAllRead) {
+    const auto file = eng->resources().resourcePath(GetParam());
+    ASSERT_TRUE(file);
+    EXPECT_LT(std::filesystem::file_size(*file), 64u * 1024u) << GetParam();
+    auto* description = car->getComponent<KorCarDescription>();
+    ASSERT_NE(description, nullptr);
+    auto wheels = engine::buildTemplate(eng.get(), "Wheels/" + description->default_wheels);
+    int named = 0;
+    std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+        if (auto* f = o.getComponent<engine::MeshFilter>()) {
+            EXPECT_TRUE(f->vertices.empty()) << GetParam() << " " << o.name << " carries its mesh inline";
+            std::string why;
+            EXPECT_TRUE(engine::meshOf(*f, &why)) << GetParam() << " " << o.name << ": " << why;
+            named += f->mesh.rfind("Meshes/", 0) == 0;
+        }
+        for (auto& ch : o.children()) walk(*ch);
+    };
+    walk(*car);
+    walk(*wheels);
+    EXPECT_GT(named, 20) << GetParam();
 }
 
 // Through the car's own tuning component, as the garage fits and removes them.

@@ -37,11 +37,12 @@ void snapshotObject(engine::Engine& engine, const engine::GameObject& o, const s
         json fields;
         if (auto* mesh = dynamic_cast<const engine::MeshFilter*>(c.get())) {
             // Geometry is the looks' own data, which no part edits in place (a new wheel
-            // is a new object): its name and sizes tell one mesh from another, at a
-            // fraction of the cost of every vertex.
+            // is a new object): its name and the sizes of the mesh it stands for tell one
+            // mesh from another, at a fraction of the cost of every vertex.
+            const auto data = engine::meshOf(*mesh);
             fields = {{"mesh", mesh->mesh},
-                      {"vertices", mesh->vertices.size()},
-                      {"triangles", mesh->triangles.size()}};
+                      {"vertices", data ? data->positions.size() : 0},
+                      {"triangles", data ? data->indices.size() : 0}};
         } else {
             fields = info ? info->writeFields(*c) : json::object();
         }

@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the ten car templates, their wheel models and the real cars' published
-times from the data tables in cars.py and tuning.py.
+"""Writes the ten car templates, their wheel models, the meshes both draw and the real
+cars' published times from the data tables in cars.py and tuning.py.
+
+The templates hold the physics, tuning and layout; every mesh goes to a mesh resource of
+its own under assets/resources/Meshes/ (the car's or the wheel model's folder, then the
+object's path: Meshes/Vaz2107/Body/Trim.mesh), which the template names.
 
     python3 tools/cars/make_cars.py              writes everything, prints the figures
     python3 tools/cars/make_cars.py --estimate   also a rough straight-line run per car
     python3 tools/cars/make_cars.py --check      writes nothing; fails if a file differs
 
-Every number a template holds comes from here, so edit the tables and run this
-rather than editing the JSON: the files must stay exactly what this writes.
+Every number a template or mesh holds comes from here, so edit the tables and run this
+rather than editing the files: they must stay exactly what this writes, and no other
+file may sit under Meshes/.
 """
 import importlib
 import json
@@ -19,9 +24,11 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 RESOURCES = os.path.join(ROOT, "assets", "resources")
+MESHES = "Meshes"
 sys.path.insert(0, HERE)
 
 from cars import CARS, WHEEL_MODELS, WHEEL_PARTS  # noqa: E402
+from meshes import mesh_file  # noqa: E402
 from tuning import PARTS, TUNING  # noqa: E402
 from tree import find, num, nums  # noqa: E402
 
@@ -659,19 +666,53 @@ def dump(doc):
     return put(doc, 0) + "\n"
 
 
+def split_meshes(doc, folder, files):
+    """Moves every mesh of a template into a mesh resource of its own, named after the
+    object's path below folder, and has its MeshFilter name that resource instead."""
+    def walk(o, path):
+        for i, c in enumerate(o.get("components", [])):
+            if c["type"] != "MeshFilter" or "vertices" not in c:
+                continue
+            name = folder + "/" + path
+            file = os.path.join(RESOURCES, *name.split("/")) + ".mesh"
+            if not path or file in files:
+                raise ValueError("%s: a mesh at '%s' has no path of its own" % (folder, path))
+            files[file] = mesh_file(c)
+            o["components"][i] = {"type": "MeshFilter", "mesh": name}
+        for ch in o.get("children", []):
+            walk(ch, path + "/" + ch["name"] if path else ch["name"])
+
+    walk(doc["object"], "")
+    return doc
+
+
 def outputs():
-    """Every file this writes: path -> text."""
+    """Every file this writes: path -> text, or bytes for the meshes."""
     files = {}
     used_wheels = set()
     for car in CARS:
-        files[os.path.join(RESOURCES, car["name"] + ".json")] = dump(template(car))
+        doc = split_meshes(template(car), MESHES + "/" + car["name"], files)
+        files[os.path.join(RESOURCES, car["name"] + ".json")] = dump(doc)
         used_wheels.add(car["wheel_model"])
         used_wheels.update(WHEEL_PARTS[car["name"]].values())
     for name in sorted(used_wheels):
-        files[os.path.join(RESOURCES, "Wheels", name + ".json")] = dump(wheel_model_doc(name))
+        doc = split_meshes(wheel_model_doc(name), MESHES + "/Wheels/" + name, files)
+        files[os.path.join(RESOURCES, "Wheels", name + ".json")] = dump(doc)
     published = {car["name"]: {"t100": car["t100"], "vmax_kmh": car["vmax_kmh"]} for car in CARS}
     files[os.path.join(HERE, "published.json")] = dump(published)
     return files
+
+
+def as_bytes(content):
+    return content if isinstance(content, bytes) else content.encode("utf-8")
+
+
+def unwritten_meshes(files):
+    """Files under Meshes/ that this does not write (left from an older run)."""
+    found = []
+    for folder, _, names in os.walk(os.path.join(RESOURCES, MESHES)):
+        found += [os.path.join(folder, n) for n in names if os.path.join(folder, n) not in files]
+    return sorted(found)
 
 
 def check_wheels():
@@ -749,20 +790,25 @@ def main(argv):
     validate(files)
     if "--check" in argv:
         stale = []
-        for path, text in files.items():
+        for path, content in files.items():
             try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() != text:
+                with open(path, "rb") as f:
+                    if f.read() != as_bytes(content):
                         stale.append(path)
             except FileNotFoundError:
                 stale.append(path)
         for p in stale:
             print("differs: " + os.path.relpath(p, ROOT))
-        return 1 if stale else 0
-    os.makedirs(os.path.join(RESOURCES, "Wheels"), exist_ok=True)
-    for path, text in files.items():
-        with open(path, "w", encoding="utf-8", newline="\n") as f:
-            f.write(text)
+        extra = unwritten_meshes(files)
+        for p in extra:
+            print("not written by the generator: " + os.path.relpath(p, ROOT))
+        return 1 if stale or extra else 0
+    for path in unwritten_meshes(files):
+        os.remove(path)
+    for path, content in files.items():
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(as_bytes(content))
 
     est = "--estimate" in argv
     head = "%-8s %6s %18s %20s %7s %8s" % ("car", "kg", "power hp @ rpm", "torque N m @ rpm", "0-100", "km/h")

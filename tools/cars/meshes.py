@@ -1,10 +1,12 @@
 # A small mesh builder for the car looks: boxes, beams, discs, rings and lofts of
-# cross-sections, gathered into one inline mesh per material, written as a MeshFilter.
+# cross-sections, gathered into one mesh per material, written as a MeshFilter with its
+# lists; mesh_file() turns those lists into the mesh resource the game loads.
 #
 # Axes as the scene files have them: +X right, +Y up, +Z forward. A triangle faces
 # where its vertices' normals point; finish() winds every triangle that way, as the
 # renderer's own primitives are wound.
 import math
+import struct
 
 
 def add(a, b):
@@ -206,6 +208,24 @@ class Mesh:
                 "vertices": [[r(c) for c in p] for p in self.vertices],
                 "triangles": list(self.triangles),
                 "normals": [[r(c) for c in p] for p in self.normals]}
+
+
+def mesh_file(c):
+    """The bytes of the mesh resource of a MeshFilter's lists, as engine/render/Mesh.h reads
+    them: little-endian "T2MS", version 1, vertex count, index count, flags (1 normals,
+    2 uvs, 4 32-bit indices), float32 positions, normals and uvs, then the indices."""
+    vertices, normals, uvs, triangles = c["vertices"], c.get("normals", []), c.get("uvs", []), c["triangles"]
+    for rows, what in ((normals, "normals"), (uvs, "uvs")):
+        if rows and len(rows) != len(vertices):
+            raise ValueError("%d %s for %d vertices" % (len(rows), what, len(vertices)))
+    wide = len(vertices) > 0x10000
+    flags = (1 if normals else 0) | (2 if uvs else 0) | (4 if wide else 0)
+    out = [b"T2MS", struct.pack("<4I", 1, len(vertices), len(triangles), flags)]
+    for rows in (vertices, normals, uvs):
+        flat = [float(x) for row in rows for x in row]
+        out.append(struct.pack("<%df" % len(flat), *flat))
+    out.append(struct.pack("<%d%s" % (len(triangles), "I" if wide else "H"), *triangles))
+    return b"".join(out)
 
 
 def sum_points(points):
