@@ -1,5 +1,7 @@
 #include "vehicle/Axles.h"
 
+#include <string>
+
 namespace vehicle {
 
 void Axles::reflect(engine::Fields<Axles>& f) {

@@ -15,6 +15,8 @@ namespace vehicle {
 // allocation in the physics step): front and rear axles and six further ones.
 constexpr size_t kMaxWheels = 16;
 constexpr size_t kMaxOtherAxles = kMaxWheels / 2 - 2;
+// Each of an axle's two wheels takes half of the axle's drive and brake torque.
+constexpr float kWheelShareOfAxle = 0.5f;
 
 struct Axle {
     engine::Ref<Wheel> leftWheel, rightWheel;

@@ -19,8 +19,6 @@
 namespace vehicle {
 namespace {
 
-// Each wheel of a driven axle gets half of the axle's torque (an open differential).
-constexpr float kPerWheelOfAxle = 0.5f;
 // At or below this speed (m/s) the automatic gearbox takes the car as standing and
 // picks reverse or first from the pedals.
 constexpr float kStandstillSpeed = 0.5f;
@@ -37,11 +35,11 @@ float approach(float value, float target, float maxStep) {
 float driveShare(const Drivetrain& d, const Axles& axles, const Axle& axle) {
     const bool front = &axle == &axles.frontAxle, rear = &axle == &axles.rearAxle;
     switch (d.drive) {
-    case DriveLayout::Front: return front ? kPerWheelOfAxle : 0.f;
-    case DriveLayout::Rear: return rear ? kPerWheelOfAxle : 0.f;
+    case DriveLayout::Front: return front ? kWheelShareOfAxle : 0.f;
+    case DriveLayout::Rear: return rear ? kWheelShareOfAxle : 0.f;
     case DriveLayout::All:
-        return front  ? kPerWheelOfAxle * d.frontTorqueShare
-               : rear ? kPerWheelOfAxle * (1.f - d.frontTorqueShare)
+        return front  ? kWheelShareOfAxle * d.frontTorqueShare
+               : rear ? kWheelShareOfAxle * (1.f - d.frontTorqueShare)
                       : 0.f;
     }
     return 0.f;

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vehicle/Axles.h"
 #include "vehicle/WheelMath.h"
 
 namespace vehicle {
 namespace {
 
-// Each wheel of an axle takes half of the axle's brake torque.
-constexpr float kPerWheelOfAxle = 0.5f;
 // A tyre frame closer than this (squared length) to the ground normal points into the
 // ground and has no direction on it.
 constexpr float kDegenerateFrame = 1e-8f;
@@ -61,8 +60,8 @@ AxleLoads antiRoll(float rate, const Suspension& left, const Suspension& right) 
 }
 
 float wheelBrakeTorque(const BrakeInput& in) {
-    float torque = in.brake * in.maxBrakeTorque * in.axleBrakeShare * kPerWheelOfAxle;
-    if (in.handbrakeAxle) torque += in.handbrake * in.handbrakeTorque * kPerWheelOfAxle;
+    float torque = in.brake * in.maxBrakeTorque * in.axleBrakeShare * kWheelShareOfAxle;
+    if (in.handbrakeAxle) torque += in.handbrake * in.handbrakeTorque * kWheelShareOfAxle;
     if (in.grounded) torque += in.rollingResistance * in.load * in.radius;
     return torque;
 }
