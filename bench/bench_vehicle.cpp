@@ -41,6 +41,7 @@
 #include "vehicle/Drivetrain.h"
 #include "vehicle/Tyres.h"
 #include "vehicle/Wheel.h"
+#include "vehicle/WheelMath.h"
 
 namespace {
 
@@ -50,7 +51,6 @@ constexpr int kSettleSteps = 100;    // 1 s on the handbrake to sit down on the 
 constexpr int kCarsAbreast = 10;     // the strip is 80 m wide: rows of ten, 5 m apart
 constexpr float kLaneSpacing = 5.f;  // m between cars side by side
 constexpr float kRowSpacing = 15.f;  // m between rows
-constexpr float kRpmToRad = 2.f * 3.14159265f / 60.f;
 
 
 // Where car i of the fleet starts, on the strip's start line.
@@ -192,7 +192,7 @@ CarFigures readTemplate() {
         float peakTorque = 0.f;
         for (const glm::vec2& p : drive->torqueCurve) {
             peakTorque = std::max(peakTorque, p.y);
-            f.peakPower = std::max(f.peakPower, p.x * kRpmToRad * p.y);
+            f.peakPower = std::max(f.peakPower, p.x * vehicle::kRpmToRad * p.y);
         }
         const float first = drive->gearRatios.size() > 2 ? drive->gearRatios[2] : 3.5f;
         f.launchPush = peakTorque * first * drive->finalDriveRatio * drive->drivetrainEfficiency / f.wheels.front().radius;

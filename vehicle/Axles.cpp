@@ -1,6 +1,21 @@
 #include "vehicle/Axles.h"
 
+#include <string>
+
 namespace vehicle {
+
+void Axles::reflect(engine::Fields<Axles>& f) {
+    f("frontAxle", &Axles::frontAxle)("rearAxle", &Axles::rearAxle)("otherAxles", &Axles::otherAxles);
+    // More wheels than the wheel step holds is an error in the file, not wheels quietly
+    // left out of the simulation.
+    engine::FieldInfo& other = f.list.back();
+    other.read = [read = other.read](void* self, const nlohmann::json& j, engine::LoadContext& ctx) {
+        if (j.is_array() && j.size() > kMaxOtherAxles)
+            throw engine::FieldError("at most " + std::to_string(kMaxOtherAxles) + " further axles (" +
+                                     std::to_string(kMaxWheels) + " wheels in all), not " + std::to_string(j.size()));
+        read(self, j, ctx);
+    };
+}
 
 std::vector<Wheel*> Axle::wheels() const {
     std::vector<Wheel*> out;

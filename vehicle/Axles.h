@@ -11,6 +11,13 @@
 
 namespace vehicle {
 
+// The wheel step keeps what it works out per wheel in fixed arrays of this size (no
+// allocation in the physics step): front and rear axles and six further ones.
+constexpr size_t kMaxWheels = 16;
+constexpr size_t kMaxOtherAxles = kMaxWheels / 2 - 2;
+// Each of an axle's two wheels takes half of the axle's drive and brake torque.
+constexpr float kWheelShareOfAxle = 0.5f;
+
 struct Axle {
     engine::Ref<Wheel> leftWheel, rightWheel;
     TyreType tyreType = TyreType::TouringFront;
@@ -45,9 +52,8 @@ public:
     Axle frontAxle, rearAxle;
     std::vector<Axle> otherAxles;
 
-    static void reflect(engine::Fields<Axles>& f) {
-        f("frontAxle", &Axles::frontAxle)("rearAxle", &Axles::rearAxle)("otherAxles", &Axles::otherAxles);
-    }
+    // A file with more further axles than kMaxOtherAxles does not load.
+    static void reflect(engine::Fields<Axles>& f);
 
     void start() override;
 

@@ -1,5 +1,4 @@
 #include "vehicle/CarController.h"
-#include "vehicle/WheelMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "vehicle/AeroDrag.h"
@@ -14,10 +14,17 @@
 #include "vehicle/CarSound.h"
 #include "vehicle/Drivetrain.h"
 #include "vehicle/Wheel.h"
+#include "vehicle/WheelMath.h"
 
 namespace vehicle {
 namespace {
 
+// At or below this speed (m/s) the automatic gearbox takes the car as standing and
+// picks reverse or first from the pedals.
+constexpr float kStandstillSpeed = 0.5f;
+// Without a set downshift revs the automatic changes down below this share of the rev
+// limit: well under where a change up lands, so it does not hunt between two gears.
+constexpr float kDownshiftShareOfLimit = 0.35f;
 
 float approach(float value, float target, float maxStep) {
     return value < target ? std::min(value + maxStep, target) : std::max(value - maxStep, target);
@@ -28,9 +35,12 @@ float approach(float value, float target, float maxStep) {
 float driveShare(const Drivetrain& d, const Axles& axles, const Axle& axle) {
     const bool front = &axle == &axles.frontAxle, rear = &axle == &axles.rearAxle;
     switch (d.drive) {
-    case DriveLayout::Front: return front ? 0.5f : 0.f;
-    case DriveLayout::Rear: return rear ? 0.5f : 0.f;
-    case DriveLayout::All: return front ? 0.5f * d.frontTorqueShare : rear ? 0.5f * (1.f - d.frontTorqueShare) : 0.f;
+    case DriveLayout::Front: return front ? kWheelShareOfAxle : 0.f;
+    case DriveLayout::Rear: return rear ? kWheelShareOfAxle : 0.f;
+    case DriveLayout::All:
+        return front  ? kWheelShareOfAxle * d.frontTorqueShare
+               : rear ? kWheelShareOfAxle * (1.f - d.frontTorqueShare)
+                      : 0.f;
     }
     return 0.f;
 }
@@ -72,11 +82,19 @@ void CarController::refreshSlots() {
     if (!drivetrain_ || !axles_) return;
     axles_->forEachAxle([&](Axle& a) {
         const float share = driveShare(*drivetrain_, *axles_, a);
-        for (Wheel* w : {a.leftWheel.get(), a.rightWheel.get()})
-            if (w) {
-                slots_.push_back({w, &a, share});
-                shareSum_ += share;
+        for (Wheel* w : {a.leftWheel.get(), a.rightWheel.get()}) {
+            if (!w) continue;
+            if (slots_.size() == kMaxWheels) {
+                // Files are checked on load; only axles added by code get here.
+                if (!reportedWheelLimit_)
+                    engine::logError("CarController: '" + gameObject().name + "' has more than " +
+                                     std::to_string(kMaxWheels) + " wheels; the rest are not simulated");
+                reportedWheelLimit_ = true;
+                continue;
             }
+            slots_.push_back({w, &a, share});
+            shareSum_ += share;
+        }
     });
 }
 
@@ -116,8 +134,8 @@ void CarController::update() {
     if (d.automatic && d.autoReverse && !d.shifting()) {
         // At a standstill the brake selects reverse and the throttle first.
         const float v = std::abs(speed());
-        if (b > 0.f && v <= 0.5f && d.gear != 0) d.shiftTo(0);
-        else if (t > 0.f && v <= 0.5f && d.gear < 2) d.shiftTo(2);
+        if (b > 0.f && v <= kStandstillSpeed && d.gear != 0) d.shiftTo(0);
+        else if (t > 0.f && v <= kStandstillSpeed && d.gear < 2) d.shiftTo(2);
     }
     reversing = d.automatic && d.autoReverse && d.gear == 0;
     if (reversing) std::swap(t, b);
@@ -149,7 +167,7 @@ void CarController::fixedUpdate() {
     // judged by the revs the road speed makes in this gear: neither a slipping clutch
     // nor spinning wheels fool it.
     if (d.automatic && !d.shifting() && d.gear >= 2 && !onDyno && !slots_.empty()) {
-        const float down = d.downshiftRpm > 0.f ? d.downshiftRpm : 0.35f * d.revLimit;
+        const float down = d.downshiftRpm > 0.f ? d.downshiftRpm : kDownshiftShareOfLimit * d.revLimit;
         float radius = 0.f;
         for (const Slot& s : slots_)
             if (s.share > 0.f) radius = std::max(radius, s.wheel->radius);

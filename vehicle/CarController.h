@@ -92,8 +92,9 @@ protected:
         Axle* axle;
         float share;
     };
-    std::vector<Slot> slots_;
+    std::vector<Slot> slots_; // at most kMaxWheels
     float shareSum_ = 0.f;
+    bool reportedWheelLimit_ = false;
 
     Drivetrain* drivetrain_ = nullptr;
     Axles* axles_ = nullptr;

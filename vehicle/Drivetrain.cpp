@@ -3,6 +3,33 @@
 #include <algorithm>
 
 namespace vehicle {
+namespace {
+
+// The automatic changes up this far past peak power, and at the latest this short of
+// the limiter, so it never sits on the cut.
+constexpr float kUpshiftPastPeakPower = 1.05f;
+constexpr float kUpshiftBelowLimiterRpm = 150.f;
+
+// The built-in boost model: a turbo sized for displacementFor3000 litres builds from
+// 3000 rpm on such an engine (earlier on a bigger one), half of its boost comes over the
+// first 1000 rpm and the rest by 95 % of the rev limit's share.
+constexpr float kTurboSizedRpm = 3000.f;
+constexpr float kTurboLeadInRpm = 1000.f;
+constexpr float kTurboFullBoostShare = 0.95f;
+// Boost aimed for without throttle: in neutral the turbo idles at a twentieth of its
+// target; off throttle in reverse or a forward gear the manifold pulls a vacuum (bar).
+constexpr float kNeutralBoostShare = 0.05f;
+constexpr float kReverseLiftBoost = -0.8f;
+constexpr float kForwardLiftBoost = -1.f;
+// A drop from above this boost (bar) to a vacuum lets the blow-off valve sound.
+constexpr float kBlowOffBoost = 0.5f;
+
+// The injector cap wavers by up to a tenth of the excess power, so the power hovers
+// just under the cap instead of sitting on it.
+constexpr float kCapWaver = 0.1f;
+constexpr float kCapWaverFloorHp = 1.05f;
+
+} // namespace
 
 void Drivetrain::reflect(engine::Fields<Drivetrain>& f) {
     using D = Drivetrain;
@@ -48,7 +75,7 @@ float Drivetrain::peakPowerRpm() const {
 bool Drivetrain::wantsUpshift(float inputRpm) const {
     if (gear < 2 || gear >= lastGear()) return false;
     if (upshiftRpm > 0.f) return inputRpm >= upshiftRpm;
-    return inputRpm >= std::min(peakPowerRpm() * 1.05f, revLimit - 150.f);
+    return inputRpm >= std::min(peakPowerRpm() * kUpshiftPastPeakPower, revLimit - kUpshiftBelowLimiterRpm);
 }
 
 void Drivetrain::setTurboGraph(engine::Component* owner, const std::vector<glm::vec2>* graph) {
@@ -77,14 +104,14 @@ float curveTorque(const std::vector<glm::vec2>& curve, float rpm) {
     return curve.size() == 1 ? curve.front().y : 0.f;
 }
 
-float builtInTargetBoost(const Drivetrain& d, float n, float previous) {
+float builtInTargetBoost(const DrivetrainSettings& d, float n, float previous) {
     if (d.displacement <= 0.f) return 0.f;
     const float pmax = d.maxBoost;
-    const float s = 3000.f * d.displacementFor3000 / d.displacement;           // boost starts building
-    const float e = 0.95f * d.displacementFor3000 * d.revLimit / d.displacement; // full boost
-    if (n < s - 1000.f) return 0.f;
-    if (n == s - 1000.f) return previous;
-    if (n <= s) return 0.5f * pmax * (n - (s - 1000.f)) / 1000.f;
+    const float s = kTurboSizedRpm * d.displacementFor3000 / d.displacement;               // boost starts building
+    const float e = kTurboFullBoostShare * d.displacementFor3000 * d.revLimit / d.displacement; // full boost
+    if (n < s - kTurboLeadInRpm) return 0.f;
+    if (n == s - kTurboLeadInRpm) return previous;
+    if (n <= s) return 0.5f * pmax * (n - (s - kTurboLeadInRpm)) / kTurboLeadInRpm;
     if (n <= e) return 0.5f * pmax + 0.5f * pmax * (n - s) / (e - s);
     return pmax - pmax * (n - e) / e;
 }
@@ -101,19 +128,19 @@ float Drivetrain::stepEngineTorque(float dt, bool throttlePressed, engine::Rando
     // Boost builds only on cars with a turbo.
     if (maxBoost > 0.f) {
         if (displacement > 0.f) {
-            turboStartRpm = 3000.f * displacementFor3000 / displacement;
-            turboEndRpm = 0.95f * displacementFor3000 * revLimit / displacement;
+            turboStartRpm = kTurboSizedRpm * displacementFor3000 / displacement;
+            turboEndRpm = kTurboFullBoostShare * displacementFor3000 * revLimit / displacement;
         }
         if (throttlePressed || onDyno) {
             const auto* graph = turboGraph();
             targetBoost = graph ? graphTargetBoost(*graph, rpm, targetBoost) : builtInTargetBoost(*this, rpm, targetBoost);
-            if (gear == 1) targetBoost *= 0.05f;
+            if (gear == 1) targetBoost *= kNeutralBoostShare;
         } else if (gear == 0) {
-            targetBoost = -0.8f;
+            targetBoost = kReverseLiftBoost;
         } else if (gear >= 2) {
-            targetBoost = -1.f;
+            targetBoost = kForwardLiftBoost;
         }
-        if (targetBoost < 0.f && boost > 0.5f && !suppressBlowOff) ++blowOffCount;
+        if (targetBoost < 0.f && boost > kBlowOffBoost && !suppressBlowOff) ++blowOffCount;
         boost += (targetBoost - boost) * std::min(1.f, spoolSpeed * dt);
     }
 
@@ -126,7 +153,8 @@ float Drivetrain::stepEngineTorque(float dt, bool throttlePressed, engine::Rando
     if (rpm > 0.f) {
         const float p = rpm * torque / kHpFactor;
         if (p > pmax) {
-            const float low = pmax > 1.05f ? std::clamp(1.f - 0.1f * p / (pmax - 1.05f), 0.f, 1.f) : 0.f;
+            const float low =
+                pmax > kCapWaverFloorHp ? std::clamp(1.f - kCapWaver * p / (pmax - kCapWaverFloorHp), 0.f, 1.f) : 0.f;
             torque = random.range(low, 1.f) * pmax * kHpFactor / rpm;
         }
     }

@@ -33,7 +33,7 @@ public:
     float springRate = 30000.f;    // N/m
     float bumpRate = 3000.f;       // N s/m in compression
     float reboundRate = 3000.f;    // N s/m in extension
-    float fastBumpFactor = 0.3f;   // damping factor above kFastDamperSpeed
+    float fastBumpFactor = 0.3f;   // damping factor above kFastDamperSpeed (WheelPhases.h)
     float fastReboundFactor = 0.3f;
     bool onDyno = false;           // standing on rollers: no ground, the roller turns with it
 
@@ -66,8 +66,6 @@ public:
     float brakeTorque = 0.f;      // N m of brake and handbrake this step
     float slipRatio = 0.f, slipAngle = 0.f; // longitudinal slip, side slip (rad)
     float longitudinalForce = 0.f, lateralForce = 0.f; // N, in the tyre's frame
-
-    static constexpr float kFastDamperSpeed = 0.3f; // m/s where the fast factors take over
 };
 
 } // namespace vehicle

@@ -156,15 +156,15 @@ TEST(Upgradable, ShifterAndShortGearRestoreTheDrivetrainExactly) {
     CarFixture fx(Parts{{"shifter", "shifter"}, {"shortgear", "main_gear"}});
     Upgradable& car = fx.spawn();
     vehicle::Drivetrain& d = *car.drivetrain();
-    const float shift = d.shiftTime, finalDrive = d.finalDriveRatio;
+    const vehicle::DrivetrainSettings stock = d.settings();
     car.InstallUpgrade(fx.part("shifter"), false);
     car.InstallUpgrade(fx.part("shortgear"), false);
-    EXPECT_FLOAT_EQ(d.shiftTime, shift / 5.f);
-    EXPECT_FLOAT_EQ(d.finalDriveRatio, finalDrive * 1.25f);
+    EXPECT_FLOAT_EQ(d.shiftTime, stock.shiftTime / 5.f);
+    EXPECT_FLOAT_EQ(d.finalDriveRatio, stock.finalDriveRatio * 1.25f);
     car.UnistallUpgrade(fx.part("shifter"), false);
     car.UnistallUpgrade(fx.part("shortgear"), false);
-    EXPECT_FLOAT_EQ(d.shiftTime, shift);
-    EXPECT_FLOAT_EQ(d.finalDriveRatio, finalDrive);
+    EXPECT_TRUE(d.settings() == stock) << "shift time " << d.shiftTime << " vs " << stock.shiftTime << ", final drive "
+                                       << d.finalDriveRatio << " vs " << stock.finalDriveRatio;
 }
 
 TEST(Upgradable, SnorkelMovesTheIntakeAndBack) {

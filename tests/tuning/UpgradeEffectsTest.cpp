@@ -69,6 +69,9 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
         json component;
         std::function<void(Upgradable&, const CarState& before)> applied;
         std::vector<std::string> keptAfterRemoval = {}; // changes the removal leaves on purpose
+        // The drivetrain's settings come back to the last bit; false where the removal
+        // divides back what the apply multiplied and so only within rounding.
+        bool exactSettings = true;
     };
     const Case cases[] = {
         {"gearbox, five slots",
@@ -123,7 +126,9 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
          [](Upgradable& car, const CarState& before) {
              EXPECT_FLOAT_EQ(car.drivetrain()->torqueCurve.back().x, valueOf(before, "", "Drivetrain", "torqueCurve", {2, 0}) * 1.1f);
              EXPECT_FLOAT_EQ(car.drivetrain()->displacement, 1.8f);
-         }},
+         },
+         {},
+         false},
         {"lightweight flywheel",
          {{"type", "UpgradeLPack"}, {"k_engine_enercia", 0.7}},
          [](Upgradable& car, const CarState& before) {
@@ -211,11 +216,16 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
         fx.setRootComponent({{"type", "CarController"}, {"veloLimit", 180}});
         Upgradable& car = fx.spawn();
         const CarState before = stateOf(car);
+        const vehicle::DrivetrainSettings settingsBefore = car.drivetrain()->settings();
 
         car.InstallUpgrade(fx.part("part"), false);
         c.applied(car, before);
         car.UnistallUpgrade(fx.part("part"), false);
         expectSameState(before, stateOf(car), c.keptAfterRemoval);
+        if (c.exactSettings) {
+            EXPECT_TRUE(car.drivetrain()->settings() == settingsBefore)
+                << testing::PrintToString(t2test::snapshotDifferences(before, stateOf(car), 0.0));
+        }
     }
 }
 
