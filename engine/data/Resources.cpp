@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/data/DataError.h"
 
 namespace engine {
@@ -54,9 +55,12 @@ const nlohmann::json& Resources::loadJson(const std::filesystem::path& file) {
     if (!in) throw DataError(displayName(file), "", "file not found");
     std::stringstream ss;
     ss << in.rdbuf();
+    const std::string text = ss.str();
+    // Our files nest a dozen levels; a deep one would only exhaust the stack later.
+    if (auto deep = findJsonTooDeep(text)) throw DataError(displayName(file), "", jsonTooDeepMessage(text, *deep));
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(ss.str());
+        doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         // The parser's message carries line and column.
         std::string what = e.what();
