@@ -269,8 +269,10 @@ bool Engine::keepAcrossScenes(Component& component) {
     // A kept instance counts while it is switched off, too; only one on its way out does not.
     auto holdsAnother = [&](auto& self, const GameObject& o) -> bool {
         if (o.destroyPending_) return false;
-        for (auto& c : o.components_)
-            if (c.get() != &component && !c->destroyPending_ && typeid(*c) == type) return true;
+        for (auto& c : o.components_) {
+            const Component& other = *c;
+            if (&other != &component && !other.destroyPending_ && typeid(other) == type) return true;
+        }
         for (auto& ch : o.children_)
             if (self(self, *ch)) return true;
         return false;

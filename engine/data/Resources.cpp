@@ -48,6 +48,19 @@ std::string Resources::displayName(const std::filesystem::path& file) const {
     return file.string();
 }
 
+nlohmann::json Resources::parseJson(const std::string& text, const std::string& fileLabel) {
+    // Our files nest a dozen levels; a deep one would only exhaust the stack later.
+    if (auto deep = findJsonTooDeep(text)) throw DataError(fileLabel, "", jsonTooDeepMessage(text, *deep));
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser's message carries line and column.
+        std::string what = e.what();
+        const size_t cut = what.find("parse error");
+        throw DataError(fileLabel, "", "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut)));
+    }
+}
+
 const nlohmann::json& Resources::loadJson(const std::filesystem::path& file) {
     const std::string key = file.string();
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
@@ -55,19 +68,7 @@ const nlohmann::json& Resources::loadJson(const std::filesystem::path& file) {
     if (!in) throw DataError(displayName(file), "", "file not found");
     std::stringstream ss;
     ss << in.rdbuf();
-    const std::string text = ss.str();
-    // Our files nest a dozen levels; a deep one would only exhaust the stack later.
-    if (auto deep = findJsonTooDeep(text)) throw DataError(displayName(file), "", jsonTooDeepMessage(text, *deep));
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The parser's message carries line and column.
-        std::string what = e.what();
-        const size_t cut = what.find("parse error");
-        throw DataError(displayName(file), "", "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut)));
-    }
-    return cache_.emplace(key, std::move(doc)).first->second;
+    return cache_.emplace(key, parseJson(ss.str(), displayName(file))).first->second;
 }
 
 } // namespace engine

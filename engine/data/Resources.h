@@ -25,6 +25,9 @@ public:
 
     // Parses a JSON file once and keeps it; throws DataError when missing or malformed.
     const nlohmann::json& loadJson(const std::filesystem::path& file);
+    // Parses the text of a data file shown as fileLabel; throws DataError when it is
+    // malformed or nested too deep.
+    static nlohmann::json parseJson(const std::string& text, const std::string& fileLabel);
 
     // A file's name as messages show it: relative to the assets folder when inside it.
     std::string displayName(const std::filesystem::path& file) const;

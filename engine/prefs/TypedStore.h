@@ -71,12 +71,12 @@ protected:
     using Decoder = std::function<bool(const std::string& bytes, ValueMap& out, std::vector<std::string>& dropped,
                                        std::string& reason)>;
     // Loads the file if present. A file that cannot be read is logged and left where
-    // it is, the store starts empty and refuses to save over it. A file that was read
+    // it is; the store starts empty and refuses to save over it. A file that was read
     // but does not decode (or is over the size limit) is logged, set aside, and the
-    // store starts empty. A file that decodes with dropped
-    // entries is logged entry by entry and set aside too, but the store keeps its
-    // good entries and is dirty; the call then returns true, so the subclass can
-    // write them back at once. Never throws for bad file content.
+    // store starts empty. A file that decodes with dropped entries is logged entry by
+    // entry and set aside too, but the store keeps its good entries and is dirty; the
+    // call then returns true, so the subclass can write them back at once. Never
+    // throws for bad file content.
     bool open(const Decoder& decode);
     // The file's bytes for the current values; false with a reason when they cannot
     // be encoded.
