@@ -53,11 +53,15 @@ nlohmann::json Resources::parseJson(const std::string& text, const std::string& 
     if (auto deep = findJsonTooDeep(text)) throw DataError(fileLabel, "", jsonTooDeepMessage(text, *deep));
     try {
         return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The parser's message carries line and column.
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error's message carries line and column; a number too large for a
+        // double ("1e999") comes as another kind of error and is malformed just the same.
         std::string what = e.what();
         const size_t cut = what.find("parse error");
-        throw DataError(fileLabel, "", "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut)));
+        const size_t tag = what.find("] ");
+        if (cut != std::string::npos) what = what.substr(cut);
+        else if (what.rfind("[json.exception.", 0) == 0 && tag != std::string::npos) what = what.substr(tag + 2);
+        throw DataError(fileLabel, "", "malformed JSON: " + what);
     }
 }
 

@@ -190,6 +190,8 @@ TEST_F(Loader, BadFilesNameTheFileAndThePlace) {
         {R"({"objects": [], "lights": 2})", "lights", "unknown key 'lights'"},
         {R"({"objects": [3]})", "objects[0]", "expected an object"},
         {R"({"objects": [{"name": "A",}]})", "", "malformed JSON: parse error at line 1"},
+        {R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "",
+         "malformed JSON: number overflow parsing '1e999'"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
