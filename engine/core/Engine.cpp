@@ -11,6 +11,33 @@
 #include "engine/prefs/PlainStore.h"
 
 namespace engine {
+namespace {
+
+// Holds the saves of both stores while it lives: all the saves asked for meanwhile
+// (a car restoring its parts saves after each) are written once, as it ends, so
+// before the frame or the scene load returns and nothing is lost on a kill after it.
+class SaveHold {
+public:
+    SaveHold(prefs::TypedStore& plain, prefs::TypedStore& secure) : stores_{&plain, &secure} {
+        for (auto* s : stores_) s->holdSaves();
+    }
+    SaveHold(const SaveHold&) = delete;
+    SaveHold& operator=(const SaveHold&) = delete;
+    ~SaveHold() {
+        for (auto* s : stores_) {
+            try {
+                s->releaseSaves(); // a failure is logged by the store
+            } catch (const std::exception& e) {
+                logError(std::string("prefs: save at the end of the frame failed: ") + e.what());
+            }
+        }
+    }
+
+private:
+    prefs::TypedStore* stores_[2];
+};
+
+} // namespace
 
 Engine::Engine(const EngineConfig& config) : config_(config), resources_(config.assetsDir), random_(config.seed) {
     settings_.load(config_.assetsDir / "config" / "settings.json", config_.dataDir / "settings.json");
@@ -108,6 +135,7 @@ void Engine::runPendingStarts() {
 }
 
 void Engine::runFrame(double frameTime) {
+    SaveHold saves(*plain_, *secure_);
     frameTime = std::max(0.0, frameTime); // clocks never run backwards
     time_.deltaTime = float(frameTime);
     time_.gameTime += frameTime;
@@ -144,6 +172,7 @@ void Engine::runFrame(double frameTime) {
 }
 
 void Engine::loadSceneNow(const std::string& name) {
+    SaveHold saves(*plain_, *secure_);
     auto file = resources_.scenePath(name);
     if (!file) throw DataError(name, "", "bad scene name");
     const nlohmann::json& doc = resources_.loadJson(*file);
@@ -240,8 +269,10 @@ bool Engine::keepAcrossScenes(Component& component) {
     // A kept instance counts while it is switched off, too; only one on its way out does not.
     auto holdsAnother = [&](auto& self, const GameObject& o) -> bool {
         if (o.destroyPending_) return false;
-        for (auto& c : o.components_)
-            if (c.get() != &component && !c->destroyPending_ && typeid(*c) == type) return true;
+        for (auto& c : o.components_) {
+            const Component& other = *c;
+            if (&other != &component && !other.destroyPending_ && typeid(other) == type) return true;
+        }
         for (auto& ch : o.children_)
             if (self(self, *ch)) return true;
         return false;

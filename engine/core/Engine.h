@@ -111,7 +111,8 @@ public:
     // fails to load is logged and the current one stays.
     void loadScene(std::string name) { pendingScene_ = std::move(name); }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
-    // Loads a scene at once; throws DataError naming the file and the place.
+    // Loads a scene at once; throws DataError naming the file and the place. Saves
+    // asked for while the scene is built are written once, as it returns.
     void loadSceneNow(const std::string& name);
 
     // Objects.
@@ -138,7 +139,8 @@ public:
     // One frame of frameTime seconds, in this order: input; as many physics steps as
     // the accumulated time needs (fixedUpdate, then the systems' physics step); start
     // of new components; update; step sequences; lateUpdate; rendering and the
-    // immediate-mode pass (onGui); deferred destroys; a pending scene load.
+    // immediate-mode pass (onGui); deferred destroys; a pending scene load. The
+    // stores' saves asked for during the frame are written once, at its end.
     void runFrame(double frameTime);
     // The longest frame the physics steps cover; a longer one loses the rest.
     double maxFrameTime() const { return maxSteps_ * double(time_.fixedDeltaTime); }

@@ -32,9 +32,18 @@ void GameObject::setActive(bool on) {
 }
 
 void GameObject::refreshActivation() {
+    refreshActivation(scene() != nullptr, !parent_ || parent_->activeInHierarchy());
+}
+
+bool GameObject::refreshActivation(bool inScene, bool parentActive) {
     ++engine_->changeEpoch_;
-    const bool live = scene() != nullptr && !destroyPending_;
-    const bool active = live && activeInHierarchy();
+    const bool live = inScene && !destroyPending_;
+    const bool active = live && parentActive && activeSelf_;
+    // The state above is handed down, so no object walks to its root. Only an entry
+    // point can change it meanwhile (switch something off, move an object); after one
+    // has run, it is looked up again.
+    bool ranEntry = false;
+    bool activeNow = active;
     // Index loops: entry points may add components or children while we walk.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
@@ -43,17 +52,28 @@ void GameObject::refreshActivation() {
         if (active && !c->awoken_) {
             c->awoken_ = true;
             engine_->guarded(*c, "awake", [c] { c->awake(); });
+            ranEntry = true;
         }
-        const bool want = active && c->enabled_ && activeInHierarchy();
+        if (ranEntry) activeNow = activeInHierarchy();
+        const bool want = active && c->enabled_ && activeNow;
         if (want && !c->enableNotified_) {
             c->enableNotified_ = true;
             engine_->guarded(*c, "onEnable", [c] { c->onEnable(); });
+            ranEntry = true;
         } else if (!want && c->enableNotified_) {
             c->enableNotified_ = false;
             engine_->guarded(*c, "onDisable", [c] { c->onDisable(); });
+            ranEntry = true;
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActivation();
+    for (size_t i = 0; i < children_.size(); ++i) {
+        if (ranEntry) {
+            children_[i]->refreshActivation();
+        } else {
+            ranEntry = children_[i]->refreshActivation(inScene, activeNow && activeSelf_);
+        }
+    }
+    return ranEntry;
 }
 
 GameObject* GameObject::child(size_t index) const {
@@ -91,7 +111,11 @@ GameObject& GameObject::adoptChild(std::unique_ptr<GameObject> child) {
     child->parent_ = this;
     child->scene_ = nullptr;
     children_.push_back(std::move(child));
-    ref.refreshActivation();
+    // A tree outside every scene was never live (objects leave a scene only to be
+    // freed or placed again at once), so nothing in it needs waking or switching off
+    // until it joins one: building a tree bottom-up does not walk it again per level.
+    if (scene()) ref.refreshActivation();
+    else ++engine_->changeEpoch_;
     return ref;
 }
 

@@ -119,6 +119,9 @@ private:
 
     // Brings every component of the subtree in line with the current activation state.
     void refreshActivation();
+    // The same, told whether the object is in a scene and everything above it is
+    // active; true when an entry point ran.
+    bool refreshActivation(bool inScene, bool parentActive);
     std::unique_ptr<GameObject> detach();
 
     Engine* engine_;

@@ -1,8 +1,8 @@
 #include "engine/core/Settings.h"
 
-#include <fstream>
-
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/AtomicFile.h"
 
 namespace engine {
 namespace {
@@ -13,11 +13,23 @@ void mergeInto(nlohmann::json& dst, const nlohmann::json& src) {
     }
 }
 
+// A settings file is small; anything larger is not one.
+constexpr std::size_t kMaxSettingsBytes = 1u << 20;
+
 void loadFile(nlohmann::json& root, const std::filesystem::path& file) {
-    std::error_code ec;
-    if (file.empty() || !std::filesystem::exists(file, ec)) return;
-    std::ifstream in(file);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (file.empty()) return;
+    // Read without blocking: a FIFO or a device in the file's place is refused.
+    prefs::ReadResult read = prefs::readWholeFile(file, kMaxSettingsBytes);
+    if (read.status == prefs::ReadResult::Status::Missing) return;
+    if (read.status != prefs::ReadResult::Status::Ok) {
+        logWarning("settings file " + file.string() + " cannot be read (" + read.reason + "); ignored");
+        return;
+    }
+    if (auto deep = findJsonTooDeep(read.bytes)) {
+        logWarning("settings file " + file.string() + " is " + jsonTooDeepMessage(read.bytes, *deep) + "; ignored");
+        return;
+    }
+    nlohmann::json doc = nlohmann::json::parse(read.bytes, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         logWarning("settings file " + file.string() + " is not a JSON object; ignored");
         return;

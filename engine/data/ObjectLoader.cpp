@@ -158,7 +158,12 @@ std::unique_ptr<GameObject> buildTemplate(Engine& engine, std::string_view resou
     auto file = engine.resources().resourcePath(path);
     if (!file) throw DataError(path, "", "bad resource path");
     const nlohmann::json& doc = engine.resources().loadJson(*file);
-    return Builder(engine, engine.resources().displayName(*file), 0).templateRoot(doc);
+    return buildTemplateObject(engine, engine.resources().displayName(*file), doc);
+}
+
+std::unique_ptr<GameObject> buildTemplateObject(Engine& engine, const std::string& fileLabel,
+                                                const nlohmann::json& doc) {
+    return Builder(engine, fileLabel, 0).templateRoot(doc);
 }
 
 } // namespace engine

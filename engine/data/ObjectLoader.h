@@ -26,5 +26,8 @@ std::vector<std::unique_ptr<GameObject>> buildSceneObjects(Engine& engine, const
 
 // Builds one object tree from the template at a resource path; throws DataError.
 std::unique_ptr<GameObject> buildTemplate(Engine& engine, std::string_view resourcePath);
+// Builds one object tree from a template document; throws DataError naming fileLabel.
+std::unique_ptr<GameObject> buildTemplateObject(Engine& engine, const std::string& fileLabel,
+                                                const nlohmann::json& doc);
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/data/DataError.h"
 
 namespace engine {
@@ -56,20 +57,27 @@ std::string Resources::readFile(const std::filesystem::path& file) const {
     return std::move(ss).str();
 }
 
+nlohmann::json Resources::parseJson(const std::string& text, const std::string& fileLabel) {
+    // Our files nest a dozen levels; a deep one would only exhaust the stack later.
+    if (auto deep = findJsonTooDeep(text)) throw DataError(fileLabel, "", jsonTooDeepMessage(text, *deep));
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error's message carries line and column; a number too large for a
+        // double ("1e999") comes as another kind of error and is malformed just the same.
+        std::string what = e.what();
+        const size_t cut = what.find("parse error");
+        const size_t tag = what.find("] ");
+        if (cut != std::string::npos) what = what.substr(cut);
+        else if (what.rfind("[json.exception.", 0) == 0 && tag != std::string::npos) what = what.substr(tag + 2);
+        throw DataError(fileLabel, "", "malformed JSON: " + what);
+    }
+}
+
 const nlohmann::json& Resources::loadJson(const std::filesystem::path& file) {
     const std::string key = file.string();
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-    const std::string text = readFile(file);
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The parser's message carries line and column.
-        std::string what = e.what();
-        const size_t cut = what.find("parse error");
-        throw DataError(displayName(file), "", "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut)));
-    }
-    return cache_.emplace(key, std::move(doc)).first->second;
+    return cache_.emplace(key, parseJson(readFile(file), displayName(file))).first->second;
 }
 
 } // namespace engine

@@ -27,6 +27,9 @@ public:
 
     // Parses a JSON file once and keeps it; throws DataError when missing or malformed.
     const nlohmann::json& loadJson(const std::filesystem::path& file);
+    // Parses the text of a data file shown as fileLabel; throws DataError when it is
+    // malformed or nested too deep.
+    static nlohmann::json parseJson(const std::string& text, const std::string& fileLabel);
 
     // A file's bytes as they are; throws DataError when it cannot be read.
     std::string readFile(const std::filesystem::path& file) const;

@@ -126,19 +126,33 @@ WriteResult writeFileAtomically(const fs::path& target, std::string_view bytes) 
 
 ReadResult readWholeFile(const fs::path& file, std::size_t maxBytes) {
     ReadResult result;
-    Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    using Status = ReadResult::Status;
+    auto tooLarge = [&](std::uint64_t size) {
+        result.status = Status::TooLarge;
+        result.reason = "file too large (" + std::to_string(size) + " bytes)";
+        result.bytes.clear();
+        return result;
+    };
+    // What the path is, before anything opens it: opening a FIFO waits for a writer,
+    // and opening a device can have effects of its own.
+    struct stat info{};
+    if (::stat(file.c_str(), &info) != 0) {
+        if (errno == ENOENT) result.status = Status::Missing;
+        else result.reason = "cannot stat: " + errnoText(errno);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) { result.reason = "not a regular file"; return result; }
+    // O_NONBLOCK in case the path was swapped for a FIFO since the stat; the fstat
+    // below then refuses it.
+    Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (in.fd < 0) {
-        if (errno == ENOENT) result.status = ReadResult::Status::Missing;
+        if (errno == ENOENT) result.status = Status::Missing;
         else result.reason = "cannot open: " + errnoText(errno);
         return result;
     }
-    struct stat info{};
     if (::fstat(in.fd, &info) != 0) { result.reason = "cannot stat: " + errnoText(errno); return result; }
     if (!S_ISREG(info.st_mode)) { result.reason = "not a regular file"; return result; }
-    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        result.reason = "file too large (" + std::to_string(info.st_size) + " bytes)";
-        return result;
-    }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return tooLarge(static_cast<std::uint64_t>(info.st_size));
     result.bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[64 * 1024];
     for (;;) {
@@ -150,14 +164,11 @@ ReadResult readWholeFile(const fs::path& file, std::size_t maxBytes) {
             return result;
         }
         if (n == 0) break;
-        if (result.bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
-            result.reason = "file too large";
-            result.bytes.clear();
-            return result;
-        }
+        if (result.bytes.size() + static_cast<std::size_t>(n) > maxBytes)
+            return tooLarge(result.bytes.size() + static_cast<std::size_t>(n));
         result.bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    result.status = ReadResult::Status::Ok;
+    result.status = Status::Ok;
     return result;
 }
 

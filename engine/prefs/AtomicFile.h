@@ -22,16 +22,21 @@ struct WriteResult {
 WriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 struct ReadResult {
-    enum class Status { Ok, Missing, Failed };
-    Status status = Status::Failed;
+    // Unreadable: the file may be intact but could not be read (no permission, an
+    // I/O error, no descriptors left, or not a regular file: a folder, a FIFO, a
+    // device). TooLarge: a regular file over the size limit.
+    enum class Status { Ok, Missing, Unreadable, TooLarge };
+    Status status = Status::Unreadable;
     std::string bytes;  // the whole file when Ok
-    std::string reason; // why it failed when Failed
+    std::string reason; // why it failed otherwise
 };
 
 // Files larger than this are not store files; refusing them keeps a stray huge
 // file from exhausting memory.
 inline constexpr std::size_t kMaxStoreFileBytes = 256u << 20;
 
+// Looks at what the path is before opening it and opens without blocking, so a FIFO
+// or a device in the file's place is refused rather than waited on.
 ReadResult readWholeFile(const std::filesystem::path& file, std::size_t maxBytes = kMaxStoreFileBytes);
 
 // Renames a damaged file to "<name>.bad-<UTC yyyymmdd-HHMMSS>" (adding -2, -3...

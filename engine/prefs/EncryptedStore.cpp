@@ -30,14 +30,11 @@ EncryptedStore::EncryptedStore(std::filesystem::path file, const std::string& ke
 
 EncryptedStore::~EncryptedStore() { prefs::wipeStoreKey(key_); }
 
-bool EncryptedStore::save() {
+bool EncryptedStore::encode(std::string& bytes, std::string& reason) const {
     std::string plain = prefs::encodeBinaryValues(values());
-    std::string sealed;
-    std::string reason;
-    bool ok = prefs::sealStoreBytes(key_, plain, sealed, reason);
+    bool ok = prefs::sealStoreBytes(key_, plain, bytes, reason);
     OPENSSL_cleanse(plain.data(), plain.size());
-    if (!ok) return saveFailed(reason);
-    return writeFile(sealed);
+    return ok;
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/prefs/PlainFormat.h"
 
+#include "engine/core/JsonDepth.h"
+
 #include <nlohmann/json.hpp>
 
 #include <bit>
@@ -153,6 +155,10 @@ bool encodePlainValues(const ValueMap& values, std::string& out, std::string& re
 }
 
 bool decodePlainValues(std::string_view text, ValueMap& out, std::vector<std::string>& dropped, std::string& reason) {
+    if (auto deep = engine::findJsonTooDeep(text)) {
+        reason = engine::jsonTooDeepMessage(text, *deep);
+        return false;
+    }
     const json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded()) { reason = "not valid JSON"; return false; }
     if (!doc.is_object()) { reason = "not a JSON object"; return false; }

@@ -10,11 +10,8 @@ PlainStore::PlainStore(std::filesystem::path file) : TypedStore(std::move(file),
     if (open(prefs::decodePlainValues)) save();
 }
 
-bool PlainStore::save() {
-    std::string text;
-    std::string reason;
-    if (!prefs::encodePlainValues(values(), text, reason)) return saveFailed(reason);
-    return writeFile(text);
+bool PlainStore::encode(std::string& bytes, std::string& reason) const {
+    return prefs::encodePlainValues(values(), bytes, reason);
 }
 
 } // namespace engine

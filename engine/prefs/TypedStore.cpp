@@ -64,6 +64,13 @@ bool TypedStore::open(const Decoder& decode) {
     removeStaleTempFiles(file_);
     ReadResult read = readWholeFile(file_);
     if (read.status == ReadResult::Status::Missing) return false;
+    if (read.status == ReadResult::Status::Unreadable) {
+        openedClean_ = false;
+        keepOff_ = true;
+        logWarning("prefs: " + storeName_ + " file '" + file_.string() + "' cannot be read (" + read.reason +
+                   "); playing on with defaults, and it is kept as it is: nothing is saved over it this run");
+        return false;
+    }
 
     std::string reason = read.reason;
     if (read.status == ReadResult::Status::Ok) {
@@ -98,9 +105,35 @@ bool TypedStore::keepGoodEntries(const std::vector<std::string>& dropped) {
     return setAsideBadFile(file_, reason).has_value();
 }
 
-bool TypedStore::writeFile(const std::string& bytes) {
+bool TypedStore::save() {
+    if (holds_ > 0) {
+        saveHeld_ = true;
+        return true;
+    }
+    return saveNow();
+}
+
+bool TypedStore::releaseSaves() {
+    if (holds_ > 0) --holds_;
+    if (holds_ > 0 || !saveHeld_) return true;
+    saveHeld_ = false;
+    return saveNow();
+}
+
+bool TypedStore::saveNow() {
+    if (keepOff_) {
+        if (!keepOffLogged_)
+            logError("prefs: not saving " + storeName_ + " over '" + file_.string() +
+                     "', which could not be read at the start; changes of this run are not kept");
+        keepOffLogged_ = true;
+        return false;
+    }
+    std::string bytes;
+    std::string reason;
+    if (!encode(bytes, reason)) return saveFailed(reason);
     WriteResult result = writeFileAtomically(file_, bytes);
     if (!result) return saveFailed(result.reason);
+    ++writes_;
     dirty_ = false;
     return true;
 }

@@ -2,6 +2,9 @@
 // name, index and path, and which objects find() can see.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "tests/engine/core/CoreTestSupport.h"
@@ -163,6 +166,39 @@ TEST_F(Hierarchy, FindSeesOnlyActiveObjects) {
     // Objects waiting to be destroyed are no longer found.
     engine().destroy(&spare);
     EXPECT_EQ(engine().find("CarCam"), nullptr);
+}
+
+// Building a tree bottom-up (as the loader does) and putting it into the scene costs
+// work in line with its size: adopting a child once walked the whole subtree, and
+// every object in it walked up to its root, which grew with the cube of the depth.
+TEST_F(Hierarchy, ADeepTreeBuiltBottomUpComesToLifeOnceAndQuickly) {
+    constexpr int kDepth = 4000;
+    const auto began = std::chrono::steady_clock::now();
+    std::unique_ptr<GameObject> tree;
+    for (int level = kDepth - 1; level >= 0; --level) {
+        auto o = std::make_unique<GameObject>(engine(), "L" + std::to_string(level));
+        o->addComponent<Recorder>();
+        if (tree) o->adoptChild(std::move(tree));
+        tree = std::move(o);
+    }
+    EXPECT_EQ(Recorder::take(), Lines{}) << "nothing wakes outside a scene";
+    GameObject& root = engine().scene().addRoot(std::move(tree));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+
+    const Lines woke = Recorder::take();
+    ASSERT_EQ(woke.size(), 2u * kDepth) << "each object wakes and is enabled once";
+    EXPECT_EQ(woke.front(), "L0.awake");
+    EXPECT_EQ(woke.back(), "L" + std::to_string(kDepth - 1) + ".onEnable");
+    const GameObject* deepest = &root;
+    while (deepest->childCount() > 0) deepest = deepest->child(size_t(0));
+    EXPECT_EQ(deepest->name, "L" + std::to_string(kDepth - 1));
+    EXPECT_TRUE(deepest->activeInHierarchy());
+    // A generous bound: the old walk took minutes here, the linear one milliseconds.
+    EXPECT_LT(seconds, 10.0);
+
+    // Switching the top off still reaches the bottom.
+    root.setActive(false);
+    EXPECT_EQ(Recorder::take().size(), size_t(kDepth));
 }
 
 TEST(EulerAngles, AppliedZThenXThenY) {

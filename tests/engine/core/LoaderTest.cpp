@@ -190,6 +190,8 @@ TEST_F(Loader, BadFilesNameTheFileAndThePlace) {
         {R"({"objects": [], "lights": 2})", "lights", "unknown key 'lights'"},
         {R"({"objects": [3]})", "objects[0]", "expected an object"},
         {R"({"objects": [{"name": "A",}]})", "", "malformed JSON: parse error at line 1"},
+        {R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "",
+         "malformed JSON: number overflow parsing '1e999'"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -209,6 +211,41 @@ TEST_F(Loader, BadFilesNameTheFileAndThePlace) {
     }
     EXPECT_EQ(engine().scene().roots().size(), 0u) << "no bad file got as far as the scene";
     EXPECT_EQ(Recorder::take(), Lines{});
+}
+
+// A file nested thousands deep is malformed like any other, and fails at once; a deep
+// tree made of templates within the limit loads whole.
+TEST_F(Loader, FilesNestedTooDeepFailCleanlyAndDeepTemplateChainsLoad) {
+    auto chain = [](int depth, const std::string& bottom) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += R"({"name": "N", "components": [{"type": "Recorder"}], "children": [)";
+        text += bottom;
+        for (int i = 0; i < depth; ++i) text += "]}";
+        return text;
+    };
+    assets.writeFile("scenes/deep.json", R"({"objects": [)" + chain(5000, "") + "]}");
+    try {
+        engine().loadSceneNow("deep");
+        ADD_FAILURE() << "loaded";
+    } catch (const engine::DataError& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind("assets/scenes/deep.json: nested deeper than 128 levels at line 1, column ", 0), 0u)
+            << what;
+    }
+    EXPECT_EQ(Recorder::take(), Lines{});
+
+    // Fifteen templates, each 60 objects deep and holding the next: 900 levels.
+    for (int t = 0; t < 15; ++t) {
+        const std::string next = t == 14 ? "" : R"({"template": "deep/t)" + std::to_string(t + 1) + R"("})";
+        assets.writeFile("resources/deep/t" + std::to_string(t) + ".json", R"({"object": )" + chain(60, next) + "}");
+    }
+    assets.writeFile("scenes/tall.json", R"({"objects": [{"name": "Top", "template": "deep/t0"}]})");
+    engine().loadSceneNow("tall");
+    const Lines woke = Recorder::take();
+    EXPECT_EQ(only(woke, {"Top.awake", "N.awake"}).size(), 900u);
+    int depth = 0;
+    for (const GameObject* o = engine().find("Top"); o && o->childCount() > 0; o = o->child(size_t(0))) ++depth;
+    EXPECT_EQ(depth, 899) << "an object with a template entry is that template's root";
 }
 
 TEST_F(Loader, ComponentsCanShipSwitchedOff) {

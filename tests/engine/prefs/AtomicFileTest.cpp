@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,7 +63,7 @@ TEST_F(AtomicFileTest, FailedWriteLeavesTargetAndNoTemporaryFile) {
     EXPECT_TRUE(temps().empty());
 }
 
-TEST_F(AtomicFileTest, ReadTellsMissingFromFailed) {
+TEST_F(AtomicFileTest, ReadTellsMissingFromUnreadableAndTooLarge) {
     EXPECT_EQ(readWholeFile(file()).status, ReadResult::Status::Missing);
 
     writeBytes(file(), std::string("a\0b", 3));
@@ -70,8 +71,14 @@ TEST_F(AtomicFileTest, ReadTellsMissingFromFailed) {
     EXPECT_EQ(ok.status, ReadResult::Status::Ok);
     EXPECT_EQ(ok.bytes, std::string("a\0b", 3));
 
-    EXPECT_EQ(readWholeFile(file(), 2).status, ReadResult::Status::Failed) << "over the size limit";
-    EXPECT_EQ(readWholeFile(dir).status, ReadResult::Status::Failed) << "a folder";
+    EXPECT_EQ(readWholeFile(file(), 2).status, ReadResult::Status::TooLarge);
+    EXPECT_EQ(readWholeFile(dir).status, ReadResult::Status::Unreadable) << "a folder";
+    // A FIFO nobody writes to would block an open for reading; it is refused at once.
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    ReadResult fifo = readWholeFile(dir / "fifo");
+    EXPECT_EQ(fifo.status, ReadResult::Status::Unreadable);
+    EXPECT_NE(fifo.reason.find("not a regular file"), std::string::npos) << fifo.reason;
+    EXPECT_EQ(readWholeFile("/dev/null").status, ReadResult::Status::Unreadable) << "a device";
 }
 
 TEST_F(AtomicFileTest, SetAsideKeepsEveryBadFileUnderATimestampedName) {

@@ -48,6 +48,10 @@ TEST_F(PlainStoreTest, MalformedOrForeignFilesAreSetAside) {
         {"values not an object", R"({"version":1,"values":[{"Cash":{"i":1}}]})"},
         {"invalid utf-8", std::string("{\"version\":1,\"values\":{\"Lang\":{\"s\":\"\xff\"}}}")},
         {"binary", std::string("T2ES\x01\x00\x00", 7)},
+        // Nested 60,000 deep (120 KB): printing or walking it would exhaust the stack.
+        {"an entry nested too deep",
+         R"({"version":1,"values":{"Cash":)" + std::string(60000, '[') + std::string(60000, ']') + "}}"},
+        {"a document nested too deep", std::string(60000, '{') + std::string(60000, '}')},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].first);

@@ -6,8 +6,12 @@
 
 #include <climits>
 #include <cmath>
+#include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -206,6 +210,62 @@ TYPED_TEST(StoreCommonTest, FailedSaveKeepsValuesAndCanBeRetried) {
     fs::create_directory(folder);
     ASSERT_TRUE(store->save());
     EXPECT_EQ(TypeParam::open(folder / TypeParam::kFileName)->getInt("Cash"), 9);
+}
+
+// A file that is there but cannot be read may be intact: it is neither set aside nor
+// saved over, and the run goes on with defaults. A FIFO in its place is never waited on.
+TYPED_TEST(StoreCommonTest, AFileThatCannotBeReadIsKeptAndNeverSavedOver) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> plant; // makes the saved file unreadable, or takes its place
+        bool beforeOpen = false;                    // hog every descriptor while the store opens
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const fs::path& f) { fs::remove(f); fs::create_directory(f); writeBytes(f / "inside", "keep"); }},
+        {"a FIFO", [](const fs::path& f) { fs::remove(f); ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
+        {"no descriptors left", nullptr, true},
+        {"no permission", [](const fs::path& f) { fs::permissions(f, fs::perms::none); }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "no permission" && geteuid() == 0) continue; // root reads it anyway
+        const fs::path folder = this->dir / ("case" + std::to_string(i));
+        fs::create_directory(folder);
+        const fs::path f = folder / TypeParam::kFileName;
+        {
+            auto store = TypeParam::open(f);
+            store->setInt("Cash", 5);
+            ASSERT_TRUE(store->save());
+        }
+        const std::string good = readBytes(f);
+        if (c.plant) c.plant(f);
+        const auto before = fs::status(f).type();
+
+        LogCapture log;
+        std::vector<int> hogged; // every descriptor taken, as a process at its limit has them
+        if (c.beforeOpen)
+            for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) hogged.push_back(fd);
+        auto store = TypeParam::open(f);
+        for (int fd : hogged) ::close(fd);
+
+        EXPECT_TRUE(store->keepsUnreadableFile());
+        EXPECT_FALSE(store->openedClean());
+        EXPECT_TRUE(log.warned(f.string()) && log.warned("cannot be read")) << "no warning names the file";
+        EXPECT_EQ(store->getInt("Cash", -1), -1) << "plays on with defaults";
+        EXPECT_TRUE(setAsideFiles(f).empty()) << "an unreadable file was set aside";
+        store->setInt("Cash", 7);
+        EXPECT_FALSE(store->save());
+        EXPECT_FALSE(store->save()) << "a second refusal is quiet but still a refusal";
+        EXPECT_EQ(fs::status(f).type(), before) << "the thing at the path was replaced";
+        if (before == fs::file_type::regular) {
+            EXPECT_EQ(readBytes(f), good) << "the file was saved over";
+            EXPECT_EQ(TypeParam::open(f)->getInt("Cash"), 5) << "the kept file still holds the progress";
+        }
+        if (before == fs::file_type::directory) {
+            EXPECT_EQ(readBytes(f / "inside"), "keep");
+        }
+    }
 }
 
 } // namespace
