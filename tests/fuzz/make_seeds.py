@@ -2,6 +2,7 @@
 """Writes the fuzz targets' seed corpora into OUT/<target>/, made from the shipped files:
 the scene and template files, the development service's settings reply, and store files
 and listing replies in the shapes the game writes them."""
+import hashlib
 import json
 import pathlib
 import struct
@@ -86,9 +87,24 @@ def listing_reply(out):
     write(out, "fuzz_listing_reply", "odd", "ann|||7.1|||extra|||")
 
 
+def server_request(out):
+    online = json.loads((ROOT / "server/config/dev.json").read_text())["online"]
+    signed = lambda name, score: hashlib.md5(  # noqa: E731
+        (online["score_prefix"] + name + score + online["score_key"]).encode()).hexdigest()
+    write(out, "fuzz_server_request", "health", "/health")
+    write(out, "fuzz_server_request", "settings", "/tamber2/t2settings")
+    write(out, "fuzz_server_request", "listing", "/tamber2/display.php?&from=0&guid=PCdevice0123")
+    write(out, "fuzz_server_request", "listing_page", "/tamber2/display.php?&from=3&guid=g")
+    # Posts signed as the game signs them, so mutations start past the signature check.
+    for i, (name, shown, score) in enumerate([("John Smith", "John+Smith", "7.25"), ("Anna", "Anna", "12.5"),
+                                               ("a|b c", "a%7cb+c", "0009.850")]):
+        write(out, "fuzz_server_request", f"post{i}",
+              f"/tamber2/addscore.php?name={shown}&score={score}&hash={signed(name, score)}&guid=dev{i}")
+
+
 def main():
     out = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build-fuzz/seeds")
-    for make in (scenes, plain_store, encrypted_store, settings_reply, listing_reply):
+    for make in (scenes, plain_store, encrypted_store, settings_reply, listing_reply, server_request):
         make(out)
 
 

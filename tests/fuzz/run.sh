@@ -9,7 +9,7 @@ seconds=${1:-5}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_scene_loader fuzz_plain_store fuzz_encrypted_store fuzz_settings_reply fuzz_listing_reply)
+  targets=(fuzz_scene_loader fuzz_plain_store fuzz_encrypted_store fuzz_settings_reply fuzz_listing_reply fuzz_server_request)
 fi
 cxx=$(command -v clang++-14 || command -v clang++)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
