@@ -6,7 +6,9 @@ Fails (exit 1, one line per fault) on:
   - an include cycle between folders,
   - a game file including SDL, GL, EGL, Bullet, curl or OpenSSL headers (only engine/,
     app/ and the shared wire code online/protocol/ may),
-  - an engine file including game code.
+  - an engine file including game code,
+  - a platform header reached, directly or through other headers, from the engine's
+    sealed headers: the input's interface and the widget core know no platform library.
 
 Usage: tools/check_deps.py [--root DIR]
 Python 3 standard library only.
@@ -39,6 +41,8 @@ PLATFORM_OK = {"engine", "app", "online/protocol", "server"}
 PLATFORM_HEADERS = re.compile(
     r"^(SDL|SDL2/|GL/|GLES\d?/|EGL/|KHR/|glad/|epoxy/|bullet/|btBullet|BulletCollision/|BulletDynamics/|"
     r"LinearMath/|curl/|openssl/)")
+# Engine files that must reach no platform header, even through the headers they include.
+SEALED = ("engine/input/Input.h", "engine/widgets/")
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
@@ -98,11 +102,32 @@ def find_cycle(graph):
     return None
 
 
+def sealed_faults(includes, root):
+    """Platform headers the sealed files reach through the repository's own headers."""
+    faults = []
+    for start in sorted(includes):
+        if not any(start == s or (s.endswith("/") and start.startswith(s)) for s in SEALED):
+            continue
+        seen, todo = {start}, [(start, [start])]
+        while todo:
+            rel, chain = todo.pop()
+            for header in includes.get(rel, ()):
+                if PLATFORM_HEADERS.match(header):
+                    faults.append("%s: reaches the platform header <%s> (%s); keep it behind the engine's own types"
+                                  % (start, header, " -> ".join(chain)))
+                elif header not in seen and os.path.isfile(os.path.join(root, header)):
+                    seen.add(header)
+                    todo.append((header, chain + [header]))
+    return faults
+
+
 def check(root):
     faults = []
     graph = {}
     witness = {}
+    includes = {}
     for rel, number, quote, header in scan(root):
+        includes.setdefault(rel, []).append(header)
         src = folder_of(rel)
         where = "%s:%d" % (rel, number)
         if PLATFORM_HEADERS.match(header) and src not in PLATFORM_OK:
@@ -117,6 +142,7 @@ def check(root):
             faults.append("%s: engine code includes game code \"%s\"" % (where, header))
         elif dst not in ALLOWED[src]:
             faults.append("%s: %s/ may not use %s/ (\"%s\"); see ARCHITECTURE.md" % (where, src, dst, header))
+    faults += sealed_faults(includes, root)
     cycle = find_cycle(graph)
     if cycle:
         steps = ["%s -> %s (%s)" % (a, b, witness[(a, b)]) for a, b in zip(cycle, cycle[1:])]

@@ -37,6 +37,12 @@ class CheckDeps(unittest.TestCase):
             ("Bullet in game code", {"vehicle/W.cpp": "#include <btBulletDynamicsCommon.h>\n"}, "platform header"),
             ("OpenSSL outside the wire code", {"online/Id.cpp": "#include <openssl/hmac.h>\n"}, "platform header"),
             ("engine using game code", {"engine/core/E.cpp": '#include "modes/GameControl.h"\n'}, "engine code includes game code"),
+            ("SDL behind the input's interface", {"engine/input/Input.h": "#include <SDL.h>\n"},
+             "engine/input/Input.h: reaches the platform header <SDL.h>"),
+            ("SDL reached by the widget core", {"engine/widgets/Button.h": '#include "engine/input/Input.h"\n',
+                                                "engine/input/Input.h": '#include "engine/input/Sdl.h"\n',
+                                                "engine/input/Sdl.h": "#include <SDL.h>\n"},
+             "engine/widgets/Button.h: reaches the platform header <SDL.h> (engine/widgets/Button.h -> engine/input/Input.h"),
             ("a cycle", {"ui/M.cpp": '#include "controls/C.h"\n', "controls/C.cpp": '#include "ui/F.h"\n'},
              "include cycle between folders: controls -> ui"),
         ]
