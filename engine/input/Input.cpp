@@ -23,6 +23,9 @@ float larger(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
 
 float padAxisValue(Sint16 v) { return std::clamp(float(v) / 32767.f, -1.f, 1.f); }
 
+// The script's own gamepad, apart from every real one.
+constexpr int32_t kScriptPad = -1;
+
 } // namespace
 
 Input::Input() : devices_(std::make_unique<Devices>()) {}
@@ -38,10 +41,10 @@ void Input::openDevices() {
     if (!devices_->sensor && SDL_WasInit(SDL_INIT_SENSOR)) {
         for (int i = 0; i < SDL_NumSensors(); ++i) {
             if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
-            devices_->sensor = SDL_SensorOpen(i);
-            if (devices_->sensor) {
-                devices_->accelSensors.insert(SDL_SensorGetInstanceID(devices_->sensor));
-                log(std::string("input: accelerometer '") + (SDL_SensorGetName(devices_->sensor) ? SDL_SensorGetName(devices_->sensor) : "?") +
+            SDL_Sensor* sensor = devices_->sensor = SDL_SensorOpen(i);
+            if (sensor) {
+                devices_->accelSensors.insert(SDL_SensorGetInstanceID(sensor));
+                log(std::string("input: accelerometer '") + (SDL_SensorGetName(sensor) ? SDL_SensorGetName(sensor) : "?") +
                     "' opened");
                 break;
             }
@@ -196,9 +199,6 @@ void Input::pressKey(std::string_view keyName, bool down) {
     if (down) press(sourceId(InputDevice::Key, code));
     else release(sourceId(InputDevice::Key, code));
 }
-
-// The script's own gamepad, apart from every real one.
-constexpr int32_t kScriptPad = -1;
 
 void Input::pressPadButton(std::string_view buttonName, bool down) {
     const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(std::string(buttonName).c_str());
