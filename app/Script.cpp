@@ -1,6 +1,5 @@
 #include "app/Script.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <charconv>
@@ -124,17 +123,17 @@ ScriptEvent parseLine(const std::vector<std::string>& w, const std::string& wher
         e.kind = ScriptEvent::Kind::Key;
         e.down = r.upDown();
         e.name = r.word("a key name");
-        if (SDL_GetScancodeFromName(e.name.c_str()) == SDL_SCANCODE_UNKNOWN) r.fail("unknown key '" + e.name + "'");
+        if (!engine::Input::isKeyName(e.name)) r.fail("unknown key '" + e.name + "'");
     } else if (verb == "pad") {
         e.kind = ScriptEvent::Kind::Pad;
         e.down = r.upDown();
         e.name = r.word("a gamepad button");
-        if (SDL_GameControllerGetButtonFromString(e.name.c_str()) == SDL_CONTROLLER_BUTTON_INVALID)
+        if (!engine::Input::isPadButtonName(e.name))
             r.fail("unknown gamepad button '" + e.name + "'");
     } else if (verb == "padaxis") {
         e.kind = ScriptEvent::Kind::PadAxis;
         e.name = r.word("a gamepad axis");
-        if (SDL_GameControllerGetAxisFromString(e.name.c_str()) == SDL_CONTROLLER_AXIS_INVALID)
+        if (!engine::Input::isPadAxisName(e.name))
             r.fail("unknown gamepad axis '" + e.name + "'");
         e.value = float(r.num("a value from -1 to 1"));
         if (e.value < -1.f || e.value > 1.f) r.fail("gamepad axis values run from -1 to 1");
@@ -231,30 +230,9 @@ void ScriptPlayer::fire(engine::Engine& engine, engine::Input& input, const Scri
         else input.pointerUp(e.finger, p);
         break;
     }
-    case K::Key: {
-        SDL_Event ev{};
-        ev.type = e.down ? SDL_KEYDOWN : SDL_KEYUP;
-        ev.key.keysym.scancode = SDL_GetScancodeFromName(e.name.c_str());
-        input.handleEvent(ev);
-        break;
-    }
-    case K::Pad: {
-        SDL_Event ev{};
-        ev.type = e.down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-        ev.cbutton.which = -1; // a pad of the script's own
-        ev.cbutton.button = uint8_t(SDL_GameControllerGetButtonFromString(e.name.c_str()));
-        input.handleEvent(ev);
-        break;
-    }
-    case K::PadAxis: {
-        SDL_Event ev{};
-        ev.type = SDL_CONTROLLERAXISMOTION;
-        ev.caxis.which = -1;
-        ev.caxis.axis = uint8_t(SDL_GameControllerGetAxisFromString(e.name.c_str()));
-        ev.caxis.value = int16_t(std::lround(e.value * (e.value < 0 ? 32768.f : 32767.f)));
-        input.handleEvent(ev);
-        break;
-    }
+    case K::Key: input.pressKey(e.name, e.down); break;
+    case K::Pad: input.pressPadButton(e.name, e.down); break;
+    case K::PadAxis: input.movePadAxis(e.name, e.value); break;
     case K::Button:
         if (e.down) input.pressButton(e.name);
         else input.releaseButton(e.name);

@@ -1,6 +1,5 @@
 // t2: the game. In a window it keeps to the wall clock; with --headless it runs without a
 // window at a fixed frame time, which is how tests, benchmarks and scripted runs drive it.
-#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,9 +18,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/input/ControllerMappings.h"
 #include "engine/input/Input.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/WindowEvents.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/EncryptedStore.h"
 #include "engine/render/Renderer.h"
@@ -32,12 +31,6 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 void onSignal(int) { g_stop = true; }
-
-bool isFullscreenKey(const SDL_Event& e) {
-    if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
-    const SDL_Keycode k = e.key.keysym.sym;
-    return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT));
-}
 
 int fail(const std::string& line, int code) {
     std::fprintf(stderr, "t2: %s\n", line.c_str());
@@ -141,12 +134,7 @@ int main(int argc, char** argv) {
     // one line a failed start prints.
     engine::Input* input = &engine::installInput(*game);
     engine::installNet(*game);
-    if (windowed) {
-        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
-        // SDL's own gamepad database, then the player's mappings for pads it does not know.
-        engine::addControllerMappings(config.dataDir / "gamecontrollerdb.txt");
-        input->openDevices();
-    }
+    if (windowed) engine::openInputDevices(*input, config.dataDir / "gamecontrollerdb.txt");
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
@@ -158,19 +146,7 @@ int main(int argc, char** argv) {
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frameTime));
     auto next = std::chrono::steady_clock::now();
     for (long frame = 0; (cl->frames < 0 || frame < cl->frames) && !g_stop && !game->quitRequested(); ++frame) {
-        if (windowed) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                if (e.type == SDL_QUIT) g_stop = true;
-                if (isFullscreenKey(e)) { // F11 or Alt+Enter: the game never sees them
-                    if (engine::GpuContext* ctx = renderer->context()) ctx->setFullscreen(!ctx->fullscreen());
-                    continue;
-                }
-                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    renderer->keepScreenCurrent(*game); // this frame lays out at the new size
-                input->handleEvent(e);
-            }
-        }
+        if (windowed && !engine::pumpWindowEvents(*game, *input, *renderer)) g_stop = true;
         if (script && !script->beforeFrame(*game, *input, frame)) break;
         game->runFrame(clock.next());
         if (windowed) {

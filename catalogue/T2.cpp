@@ -1,10 +1,7 @@
 #include "catalogue/T2.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/prefs/EncryptedStore.h"
 #include "engine/prefs/PlainStore.h"
-#include "tuning/Upgradable.h"
-#include "tuning/Upgrade.h"
 
 namespace {
 engine::PlainStore* g_prefs = nullptr;
@@ -38,16 +35,6 @@ std::string T2::lookup(const std::string& key, int column) {
     for (const UpgradeRow& row : upgrades())
         if (row[0] == key) result = row[column];
     return result;
-}
-
-std::string T2::GetUpgradeTitle(const std::string& name, const Upgradable* u) {
-    if (u) {
-        if (const engine::GameObject* part = u->gameObject().child(name)) {
-            const Upgrade* record = part->getComponent<Upgrade>();
-            if (record && record->custom_caption) return LangStr(record->cap_eng, record->cap_rus);
-        }
-    }
-    return lookup(name, english() ? 2 : 1);
 }
 
 std::string T2::GetUpgradeInfo(const std::string& upgrade, const std::string& lang) {

@@ -8,7 +8,6 @@ namespace engine {
 class PlainStore;
 class EncryptedStore;
 } // namespace engine
-class Upgradable;
 
 class T2 {
 public:
@@ -33,9 +32,6 @@ public:
     // True when the saved "isOnline" is set and neither "FactoryMode" nor "DriftMode" is.
     static bool IsOnline();
 
-    // Caption of a part as shown for the tuned car u: the car's own caption when the
-    // part object under u has custom_caption set, else the table's by current language.
-    static std::string GetUpgradeTitle(const std::string& name, const Upgradable* u);
     // Table caption for an explicit language code: "EN" is English, any other Russian.
     static std::string GetUpgradeInfo(const std::string& upgrade, const std::string& lang);
 

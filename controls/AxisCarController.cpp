@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/EncryptedStore.h"
+#include "presentation/HeadLamps.h"
 #include "vehicle/Axles.h"
 #include "vehicle/CarSound.h"
 #include "vehicle/Drivetrain.h"
@@ -32,7 +33,7 @@ void AxisCarController::reflect(engine::Fields<AxisCarController>& f) {
     f("lightMode", &C::lightMode)("lightMaterials", &C::lightMaterials)("lightMaterials2", &C::lightMaterials2)(
         "LightMaterialsEmissionK", &C::LightMaterialsEmissionK)(
         "LightMaterialsEmissionK2", &C::LightMaterialsEmissionK2)(
-        "lightRenderers", &C::lightRenderers)("Spotlight", &C::Spotlight)("SpotlightFar", &C::SpotlightFar)(
+        "lightRenderers", &C::lightRenderers)(
         "front_lights", &C::front_lights)("back_lights", &C::back_lights);
     f("Inside_meshes", &C::Inside_meshes)("Outside_meshes", &C::Outside_meshes)("Inside_Object", &C::Inside_Object)(
         "OutSide_Object", &C::OutSide_Object);
@@ -244,8 +245,7 @@ void AxisCarController::SetCarLight(bool dash, bool near, bool far) {
         if (r) r->material.emission = dash ? LightMaterialsEmissionK2 : 0.f;
     for (auto& o : lightRenderers)
         if (o) o->setActive(dash);
-    if (Spotlight) Spotlight->setActive(near);
-    if (SpotlightFar) SpotlightFar->setActive(far);
+    if (auto* lamps = gameObject().getComponent<presentation::HeadLamps>()) lamps->show(near, far);
     const bool outside = mode != InsideCar;
     for (auto* list : {&front_lights, &back_lights})
         for (auto& o : *list)

@@ -83,7 +83,6 @@ public:
     std::vector<engine::Ref<engine::MeshRenderer>> lightMaterials, lightMaterials2;
     float LightMaterialsEmissionK = 1.f, LightMaterialsEmissionK2 = 1.f; // emission when lit
     std::vector<engine::Ref<engine::GameObject>> lightRenderers; // glow objects
-    engine::Ref<engine::GameObject> Spotlight, SpotlightFar;     // near and far beam
     std::vector<engine::Ref<engine::GameObject>> front_lights, back_lights; // shown only from outside
 
     // --- interior and exterior parts of the model ---

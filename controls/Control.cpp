@@ -5,7 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/EncryptedStore.h"
-#include "modes/GameControl.h"
 #include "vehicle/Drivetrain.h"
 
 namespace {
@@ -57,9 +56,7 @@ void Control::LoadElementsForGame() {
 }
 
 void Control::InitAx() {
-    engine::GameObject* object = engine().find("GameControl");
-    gc = object ? object->getComponent<GameControl>() : nullptr;
-    engine::GameObject* car = gc ? gc->car.get() : nullptr;
+    engine::GameObject* car = playerCar.get();
     ax = car ? car->getComponent<controls::AxisCarController>() : nullptr;
     dt = car ? car->getComponent<vehicle::Drivetrain>() : nullptr;
     if (!car) engine::logWarning("Control.InitAx: no player car in the scene");
@@ -157,4 +154,25 @@ void Control::ActivateOnline() {
     engine::log("Control.ActivateOnline");
     active = 1;
     UpdateElementsLoadTime();
+}
+
+void Control::ExitGame() {
+    if (onExitGame.calls.empty() && onExitGame.listenerCount() == 0) {
+        // Leaving must work even in a scene without a game control.
+        engine::logWarning("Control.ExitGame: nothing wired to leaving, loading the menu at once");
+        engine().loadScene("menu");
+        return;
+    }
+    onExitGame.invoke(*this);
+}
+
+void Control::Evacuate() {
+    engine::log("Control.Evacuate");
+    if (hide_evacuator_message > 0) StartEvacuateAdwareTask();
+    // The offer's message box comes with the tow-truck offer itself.
+}
+
+void Control::StartEvacuateAdwareTask() {
+    engine::log("Control.StartEvacuateAdwareTask");
+    onTowTruck.invoke(*this);
 }

@@ -11,8 +11,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
+#include "engine/widgets/UiEvent.h"
 
-class GameControl;
 namespace controls {
 class AxisCarController;
 }
@@ -35,10 +35,15 @@ public:
     std::vector<ControlScheme> shemes; // six schemes, indices 0 to 5
     bool online = false;               // only an online panel shows the chat element
     engine::Ref<engine::GameObject> input; // the chat text-entry field
+    // What leaving and the tow truck set off beyond the panel. The game control wires
+    // them (the fade into the menu and the ad; the free tow while ads are off); scene
+    // data may add calls.
+    engine::UiEvent<> onExitGame;
+    engine::UiEvent<> onTowTruck;
 
     // --- state ---
     int ActiveSchemeIndex = 3;
-    engine::Ref<GameControl> gc;
+    engine::Ref<engine::GameObject> playerCar; // handed over by the game control
     engine::Ref<controls::AxisCarController> ax;
     engine::Ref<vehicle::Drivetrain> dt;
     float steering = 0.33f;       // wheel sensitivity
@@ -51,7 +56,8 @@ public:
     int hide_evacuator_message = 0;
 
     static void reflect(engine::Fields<Control>& f) {
-        f("shemes", &Control::shemes)("online", &Control::online)("input", &Control::input);
+        f("shemes", &Control::shemes)("online", &Control::online)("input", &Control::input)(
+            "onExitGame", &Control::onExitGame)("onTowTruck", &Control::onTowTruck);
     }
 
     // Reads the saved settings once per scene load and makes the panel live.
@@ -60,8 +66,7 @@ public:
     // Activates if needed, finds the car, lays out every element of the active scheme,
     // then initialises the player car controller. Called once the player's car exists.
     void LoadElementsForGame();
-    // Takes the game control of the scene object "GameControl" and its car's player
-    // controller and drivetrain.
+    // Takes the player controller and drivetrain of the car the game control handed over.
     void InitAx();
 
     // An element's action as a request on the player car controller.
@@ -81,7 +86,8 @@ public:
     void SwitchGear(int gearDelta);
     void SwitchCamera();
     void SwitchLight();
-    // Fades out into the menu, then lets the ad scheduler show an ad if one is due.
+    // Raises onExitGame (the game control fades out into the menu, then lets the ad
+    // scheduler show an ad if one is due); with nothing wired, loads the menu at once.
     void ExitGame();
     // Restarts the fade-in of every element among the panel's direct children.
     void UpdateElementsLoadTime();

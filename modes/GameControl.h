@@ -14,6 +14,8 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 
+class Control;
+
 class GameControl : public engine::Component {
 public:
     engine::Ref<engine::GameObject> car; // the player's car; empty before the first load
@@ -37,6 +39,9 @@ public:
     // turned as the road runs and at rest.
     void RestorePlayer();
     void RestorePlayerAction();
+    // Hands the panel the car and wires its exit and tow-truck events to the fader, the
+    // ad scheduler and RestorePlayer. Done whenever the controls are activated or laid out.
+    void connectPanel(Control& control);
 
     static void reflect(engine::Fields<GameControl>& f) {
         f("car", &GameControl::car)("playerPoint", &GameControl::playerPoint)("upgrades", &GameControl::upgrades);
@@ -44,7 +49,7 @@ public:
 
 private:
     void placeCar(const glm::vec3& position, const glm::quat& rotation);
-    // The links to the driving controls and the message system.
+    // The driving controls and the message system (GameControlPanel.cpp).
     void activateControls();
     void loadControlElements();
     void initCarControllerDirectly();

@@ -5,8 +5,8 @@
 #include "catalogue/SavedKeys.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/prefs/EncryptedStore.h"
-#include "online/DeviceInfo.h"
 #include "online/ShownTime.h"
 #include "online/protocol/ScoreWire.h"
 #include "ui/Language.h"
@@ -48,8 +48,8 @@ bool KorLeaderboard::nameIsPlaceholder() const {
 }
 
 std::string KorLeaderboard::GetUniqueIdentifier() {
-    std::string id = online::deviceModel() + online::deviceName() + online::graphicsDeviceName(engine()) +
-                     online::deviceUniqueIdentifier();
+    std::string id = engine::deviceModel() + engine::deviceName() + engine::graphicsDeviceName(engine()) +
+                     engine::deviceUniqueIdentifier();
     std::erase(id, '&');
     std::erase(id, ' ');
     return id;

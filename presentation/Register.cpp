@@ -7,6 +7,7 @@
 #include "presentation/CopyText.h"
 #include "presentation/DashBoard.h"
 #include "presentation/GCam.h"
+#include "presentation/HeadLamps.h"
 #include "presentation/InCarEffect.h"
 #include "presentation/KorDashboard.h"
 
@@ -21,6 +22,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
     registry.add<DashBoard>("DashBoard");
     registry.add<CopyText>("CopyText");
     registry.add<KorDashboard>("KorDashboard");
+    registry.add<HeadLamps>("HeadLamps");
 }
 
 } // namespace presentation

@@ -2,13 +2,13 @@
 
 #include "catalogue/SavedKeys.h"
 #include "catalogue/T2.h"
-#include "controls/AxisCarController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/EncryptedStore.h"
 #include "engine/prefs/PlainStore.h"
 #include "engine/render/RenderComponents.h"
 #include "presentation/DashBoard.h"
+#include "presentation/HeadLamps.h"
 #include "tuning/KorCarDescription.h"
 #include "tuning/Upgrade.h"
 #include "tuning/UpgradeEffects.h"
@@ -102,16 +102,16 @@ void Upgradable::start() {
 }
 
 void Upgradable::rememberStockHeadlights() {
-    auto* player = dynamic_cast<controls::AxisCarController*>(ac.get());
-    if (!player) return; // no driver, no headlights to change
+    const presentation::HeadLamps* lamps = carRoot().getComponent<presentation::HeadLamps>();
+    if (!lamps) return; // a car without headlights
     auto remember = [](GameObject* lamp, float& intensity, glm::vec4& colour) {
         const engine::Light* light = lamp ? lamp->getComponent<engine::Light>() : nullptr;
         if (!light) return;
         intensity = light->intensity;
         colour = glm::vec4(light->color, 1.f);
     };
-    remember(player->Spotlight.get(), light_near_intensity, light_near_color);
-    remember(player->SpotlightFar.get(), light_far_intensity, light_far_color);
+    remember(lamps->Spotlight.get(), light_near_intensity, light_near_color);
+    remember(lamps->SpotlightFar.get(), light_far_intensity, light_far_color);
 }
 
 void Upgradable::LoadUpgrades() {
@@ -220,6 +220,14 @@ void Upgradable::restoreStockSuspension() {
 
 // --- install and removal ---------------------------------------------------------
 
+std::string Upgradable::GetUpgradeTitle(const std::string& name) const {
+    if (const GameObject* part = gameObject().child(name)) {
+        const Upgrade* record = part->getComponent<Upgrade>();
+        if (record && record->custom_caption) return T2::LangStr(record->cap_eng, record->cap_rus);
+    }
+    return T2::GetUpgradeInfo(name, T2::english() ? "EN" : "RU");
+}
+
 void Upgradable::InstallUpgrade(GameObject& obj, bool remotely) {
     Upgrade* record = obj.getComponent<Upgrade>();
     if (!record) {
@@ -233,7 +241,7 @@ void Upgradable::InstallUpgrade(GameObject& obj, bool remotely) {
         store.setInt(flagKey(obj.name), 1);
         store.save();
     }
-    list += "\n" + T2::GetUpgradeTitle(obj.name, this);
+    list += "\n" + GetUpgradeTitle(obj.name);
     for (const std::string& name : record->deleteList) removeInstalledNamed(name, remotely);
     const bool outer = remoteChange_;
     remoteChange_ = remotely;
@@ -298,7 +306,7 @@ std::string Upgradable::GetUpgradesList() const {
     for (size_t i = 0; i < self.childCount(); ++i) {
         const GameObject& child = *self.child(i);
         const Upgrade* record = child.getComponent<Upgrade>();
-        if (record && record->installed) out += "\n" + T2::GetUpgradeTitle(child.name, this);
+        if (record && record->installed) out += "\n" + GetUpgradeTitle(child.name);
     }
     return out.empty() ? T2::LangStr("Full stock", "Полный сток") : out;
 }

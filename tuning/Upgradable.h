@@ -66,6 +66,9 @@ public:
     void UninstallUpgradesKind(const std::string& kind, const std::string& exclude);
     bool IsInstalled(const std::string& upgradeName) const;
     std::string GetUpgradesList() const;
+    // Caption of a part as shown for this car: the car's own caption when its part object
+    // has custom_caption set, else the catalogue's in the current language.
+    std::string GetUpgradeTitle(const std::string& name) const;
     void SetDynoStatusNotMeasured();
     void LoadUpgrades();
     void LoadCarSettings();

@@ -1,7 +1,7 @@
 #include "tuning/VisibleUpgrades.h"
 
-#include "controls/AxisCarController.h"
 #include "engine/core/Log.h"
+#include "presentation/HeadLamps.h"
 #include "tuning/Upgradable.h"
 
 using engine::GameObject;
@@ -19,15 +19,15 @@ void setLight(GameObject* lamp, float intensity, const glm::vec4& colour) {
 } // namespace
 
 void UpgradeXenon::InstallXenon(Upgradable& car, const UpgradeXenon* part, bool bSetup) {
-    auto* player = dynamic_cast<controls::AxisCarController*>(car.ac.get());
-    if (!player) return; // a car shown without a driver has no headlights to change
+    presentation::HeadLamps* lamps = car.carRoot().getComponent<presentation::HeadLamps>();
+    if (!lamps) return; // a car without headlights
     if (bSetup) {
         if (!part) return;
-        setLight(player->Spotlight.get(), part->XenonBrightness, part->XenonColor);
-        setLight(player->SpotlightFar.get(), part->XenonBrightness, part->XenonColor);
+        setLight(lamps->Spotlight.get(), part->XenonBrightness, part->XenonColor);
+        setLight(lamps->SpotlightFar.get(), part->XenonBrightness, part->XenonColor);
     } else {
-        setLight(player->Spotlight.get(), car.light_near_intensity, car.light_near_color);
-        setLight(player->SpotlightFar.get(), car.light_far_intensity, car.light_far_color);
+        setLight(lamps->Spotlight.get(), car.light_near_intensity, car.light_near_color);
+        setLight(lamps->SpotlightFar.get(), car.light_far_intensity, car.light_far_color);
     }
 }
 

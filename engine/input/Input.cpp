@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Haptics.h"
 #include "engine/input/InputSources.h"
+#include "engine/input/SdlInput.h"
 
 namespace engine {
 
@@ -22,25 +23,28 @@ float larger(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
 
 float padAxisValue(Sint16 v) { return std::clamp(float(v) / 32767.f, -1.f, 1.f); }
 
+// The script's own gamepad, apart from every real one.
+constexpr int32_t kScriptPad = -1;
+
 } // namespace
 
-Input::Input() = default;
+Input::Input() : devices_(std::make_unique<Devices>()) {}
 
 Input::~Input() {
     // After SDL_Quit the devices are closed and freed already.
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
-        for (auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
-    if (sensor_ && SDL_WasInit(SDL_INIT_SENSOR)) SDL_SensorClose(sensor_);
+        for (auto& [id, pad] : devices_->controllers) SDL_GameControllerClose(pad);
+    if (devices_->sensor && SDL_WasInit(SDL_INIT_SENSOR)) SDL_SensorClose(devices_->sensor);
 }
 
 void Input::openDevices() {
-    if (!sensor_ && SDL_WasInit(SDL_INIT_SENSOR)) {
+    if (!devices_->sensor && SDL_WasInit(SDL_INIT_SENSOR)) {
         for (int i = 0; i < SDL_NumSensors(); ++i) {
             if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
-            sensor_ = SDL_SensorOpen(i);
-            if (sensor_) {
-                accelSensors_.insert(SDL_SensorGetInstanceID(sensor_));
-                log(std::string("input: accelerometer '") + (SDL_SensorGetName(sensor_) ? SDL_SensorGetName(sensor_) : "?") +
+            SDL_Sensor* sensor = devices_->sensor = SDL_SensorOpen(i);
+            if (sensor) {
+                devices_->accelSensors.insert(SDL_SensorGetInstanceID(sensor));
+                log(std::string("input: accelerometer '") + (SDL_SensorGetName(sensor) ? SDL_SensorGetName(sensor) : "?") +
                     "' opened");
                 break;
             }
@@ -90,7 +94,7 @@ uint32_t Input::scriptSource(std::string_view name) {
     return sourceId(InputDevice::Script, it->second);
 }
 
-void Input::setPadButton(SDL_JoystickID pad, int button, bool down) {
+void Input::setPadButton(int32_t pad, int button, bool down) {
     auto& held = padButtons_[pad];
     if (down)
         held.insert(button);
@@ -105,21 +109,15 @@ void Input::setPadButton(SDL_JoystickID pad, int button, bool down) {
         release(sourceId(InputDevice::Pad, button));
 }
 
-void Input::dropPad(SDL_JoystickID pad) {
+void Input::dropPad(int32_t pad) {
     auto buttons = padButtons_[pad];
     for (int b : buttons) setPadButton(pad, b, false);
     padButtons_.erase(pad);
     padAxes_.erase(pad);
-    if (auto it = controllers_.find(pad); it != controllers_.end()) {
+    if (auto it = devices_->controllers.find(pad); it != devices_->controllers.end()) {
         if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_GameControllerClose(it->second);
-        controllers_.erase(it);
+        devices_->controllers.erase(it);
     }
-}
-
-std::vector<SDL_GameController*> Input::openControllers() const {
-    std::vector<SDL_GameController*> out;
-    for (const auto& [id, pad] : controllers_) out.push_back(pad);
-    return out;
 }
 
 void Input::pressButton(std::string_view name) {
@@ -195,8 +193,40 @@ void Input::setSensorReading(const float* data) {
     sensorLive_ = glm::vec3(data[0], data[1], data[2]) * (-1.f / SDL_STANDARD_GRAVITY);
 }
 
-void Input::handleEvent(const SDL_Event& e) {
-    handleTextEvent(e);
+void Input::pressKey(std::string_view keyName, bool down) {
+    const SDL_Scancode code = SDL_GetScancodeFromName(std::string(keyName).c_str());
+    if (code == SDL_SCANCODE_UNKNOWN) return;
+    if (down) press(sourceId(InputDevice::Key, code));
+    else release(sourceId(InputDevice::Key, code));
+}
+
+void Input::pressPadButton(std::string_view buttonName, bool down) {
+    const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(std::string(buttonName).c_str());
+    if (button != SDL_CONTROLLER_BUTTON_INVALID) setPadButton(kScriptPad, button, down);
+}
+
+void Input::movePadAxis(std::string_view axisName, float value) {
+    const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(std::string(axisName).c_str());
+    if (axis == SDL_CONTROLLER_AXIS_INVALID) return;
+    // Through the pad's own 16-bit reading, as a real stick reports it.
+    padAxes_[kScriptPad][axis] = padAxisValue(Sint16(std::lround(value * (value < 0 ? 32768.f : 32767.f))));
+}
+
+bool Input::isKeyName(std::string_view keyName) {
+    return SDL_GetScancodeFromName(std::string(keyName).c_str()) != SDL_SCANCODE_UNKNOWN;
+}
+
+bool Input::isPadButtonName(std::string_view buttonName) {
+    return SDL_GameControllerGetButtonFromString(std::string(buttonName).c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
+}
+
+bool Input::isPadAxisName(std::string_view axisName) {
+    return SDL_GameControllerGetAxisFromString(std::string(axisName).c_str()) != SDL_CONTROLLER_AXIS_INVALID;
+}
+
+void Input::handlePlatformEvent(const void* event) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(event);
+    handleTextEvent(event);
     switch (e.type) {
     case SDL_KEYDOWN:
         if (!e.key.repeat && e.key.keysym.scancode != SDL_SCANCODE_UNKNOWN)
@@ -250,10 +280,10 @@ void Input::handleEvent(const SDL_Event& e) {
         if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
             if (auto* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                 const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-                if (controllers_.contains(id)) {
+                if (devices_->controllers.contains(id)) {
                     SDL_GameControllerClose(pad); // already open; SDL counts opens
                 } else {
-                    controllers_[id] = pad;
+                    devices_->controllers[id] = pad;
                     const char* name = SDL_GameControllerName(pad);
                     log(std::string("input: gamepad '") + (name ? name : "?") + "' connected");
                 }
@@ -271,7 +301,7 @@ void Input::handleEvent(const SDL_Event& e) {
         padAxes_[e.caxis.which][e.caxis.axis] = padAxisValue(e.caxis.value);
         break;
     case SDL_SENSORUPDATE:
-        if (accelSensors_.contains(e.sensor.which))
+        if (devices_->accelSensors.contains(e.sensor.which))
             setSensorReading(e.sensor.data);
         break;
     case SDL_CONTROLLERSENSORUPDATE:

@@ -2,10 +2,11 @@
 // assets/config/input.json (a data-folder input.json replaces entries by name), the
 // device's tilt, and the fingers on the screen (the mouse counts as one finger).
 //
-// The window's event pump hands every SDL event to handleEvent; the state that the
-// queries return is taken once per frame, at the start of the frame (gatherInput), so
-// every component sees the same values for the whole frame. Events fed through the
-// scripted calls (pressButton, setAxisOverride, pointerDown...) take the same path.
+// The platform's event pump (engine/platform/WindowEvents.h) hands every device event
+// to it (engine/input/SdlInput.h); this header knows no platform library. The state that
+// the queries return is taken once per frame, at the start of the frame (gatherInput),
+// so every component sees the same values for the whole frame. Scripted input
+// (pressButton, setAxisOverride, pressKey, pointerDown...) takes the same path.
 //
 // input.json:
 //   {
@@ -13,8 +14,8 @@
 //     "tilt": {"x": "TiltX", "y": "TiltY"},     // controls that stand in for the accelerometer
 //     "controls": {
 //       "Horizontal": {
-//         "keys": ["Right", "D"], "negativeKeys": ["Left", "A"],   // SDL key names (physical keys)
-//         "gamepadButtons": ["dpright"], "negativeGamepadButtons": ["dpleft"], // SDL_GameController names
+//         "keys": ["Right", "D"], "negativeKeys": ["Left", "A"],   // physical key names
+//         "gamepadButtons": ["dpright"], "negativeGamepadButtons": ["dpleft"], // gamepad button names
 //         "mouseButtons": ["left"], "negativeMouseButtons": [],    // left, middle, right, x1, x2
 //         "axes": [{"gamepad": "leftx", "deadZone": 0.15, "invert": false, "scale": 1},
 //                  {"mouse": "Mouse X", "scale": 0.1}],              // Mouse X, Mouse Y, Mouse ScrollWheel
@@ -30,11 +31,10 @@
 // whichever of its sources is furthest from 0. "deadZone" on the control is the default
 // of its axes. A button is held while any source of its positive side is.
 #pragma once
-#include <SDL.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -53,9 +53,9 @@ class Haptics;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
-// Typing for text fields, in the order it happened this frame: letters (SDL_TEXTINPUT,
-// UTF-8, as the keyboard layout or the phone's keyboard makes them), Backspace (with
-// key repeat) and Return.
+// Typing for text fields, in the order it happened this frame: letters (UTF-8, as the
+// keyboard layout or the phone's keyboard makes them), Backspace (with key repeat) and
+// Return.
 struct TextEdit {
     enum Kind { Insert, Backspace, Submit };
     Kind kind = Insert;
@@ -87,16 +87,13 @@ public:
     void loadFiles(const std::filesystem::path& defaults, const std::filesystem::path& overrides);
     bool hasControl(std::string_view name) const;
 
-    // Opens the accelerometer when the SDL sensor subsystem is running. Gamepads are
-    // opened as SDL reports them (SDL_CONTROLLERDEVICEADDED).
+    // Opens the accelerometer when the platform's sensors are running. Gamepads are
+    // opened as the platform reports them.
     void openDevices();
 
     // Window coordinates: touches and the mouse are reported in pixels of this size.
     void setScreenSize(int width, int height);
     glm::ivec2 screenSize() const { return screen_; }
-
-    // Feed of the window's event pump.
-    void handleEvent(const SDL_Event& event);
 
     // Takes this frame's state; gatherInput calls it with the frame time.
     void update(float dt);
@@ -109,7 +106,7 @@ public:
     bool getButton(std::string_view name) const;    // held
     bool getButtonDown(std::string_view name) const; // went down this frame
     bool getButtonUp(std::string_view name) const;   // went up this frame
-    // Single keys by SDL key name ("Space", "Left Shift", "W").
+    // Single keys by key name ("Space", "Left Shift", "W").
     bool getKey(std::string_view keyName) const;
     bool getKeyDown(std::string_view keyName) const;
     bool getKeyUp(std::string_view keyName) const;
@@ -137,6 +134,14 @@ public:
     void pointerMove(int id, glm::vec2 position);
     void pointerUp(int id, glm::vec2 position);
     void setAccelerationOverride(std::optional<glm::vec3> acceleration);
+    // A physical key by key name, a button or a stick axis ("leftx", value -1..1) of a
+    // gamepad of the script's own, by the names of input.json; as the device would.
+    void pressKey(std::string_view keyName, bool down);
+    void pressPadButton(std::string_view buttonName, bool down);
+    void movePadAxis(std::string_view axisName, float value);
+    static bool isKeyName(std::string_view keyName);
+    static bool isPadButtonName(std::string_view buttonName);
+    static bool isPadAxisName(std::string_view axisName);
 
     // Typing of this frame, and the scripted feed of it.
     const std::vector<TextEdit>& textEdits() const { return textFrame_; }
@@ -148,9 +153,6 @@ public:
 
     // Lets go of every key, button and finger (focus lost).
     void releaseAll();
-
-    // Open gamepads, for rumble.
-    std::vector<SDL_GameController*> openControllers() const;
 
 private:
     struct Analog {
@@ -196,8 +198,8 @@ private:
     void fingerMove(Origin o, int64_t device, int64_t finger, glm::vec2 pos);
     void fingerUp(Origin o, int64_t device, int64_t finger, glm::vec2 pos);
     LiveTouch* findLive(Origin o, int64_t device, int64_t finger);
-    void setPadButton(SDL_JoystickID pad, int button, bool down);
-    void dropPad(SDL_JoystickID pad);
+    void setPadButton(int32_t pad, int button, bool down);
+    void dropPad(int32_t pad);
     void setSensorReading(const float* data);
     glm::vec2 windowToScreen(float x, float y) const;
 
@@ -208,12 +210,16 @@ private:
     bool mouseAsTouch_ = true;
     glm::ivec2 screen_{1280, 720};
 
+    // The platform's side: its event feed and its open devices (engine/input/SdlInput.h).
+    friend struct PlatformInput;
+    struct Devices;
+    void handlePlatformEvent(const void* event);
+    void handleTextEvent(const void* event);
+
     // live device state (between frames)
-    std::map<SDL_JoystickID, std::map<int, float>> padAxes_;
-    std::map<SDL_JoystickID, std::set<int>> padButtons_;
-    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
-    SDL_Sensor* sensor_ = nullptr;
-    std::set<SDL_SensorID> accelSensors_;
+    std::map<int32_t, std::map<int, float>> padAxes_; // by pad: axis -> value
+    std::map<int32_t, std::set<int>> padButtons_;
+    std::unique_ptr<Devices> devices_;
     glm::vec2 mouseLive_{0.f}, mouseFrame_{0.f};
     glm::vec3 mouseAccum_{0.f}, mouseDelta_{0.f}; // x, y, wheel
     std::optional<glm::vec3> sensorLive_, accelOverride_;
@@ -223,7 +229,6 @@ private:
     std::vector<Touch> touches_;
     std::vector<TextEdit> textLive_, textFrame_;
     bool textInputOn_ = false;
-    void handleTextEvent(const SDL_Event& event);
     mutable std::set<std::string, std::less<>> warned_;
 };
 

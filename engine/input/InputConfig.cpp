@@ -1,4 +1,6 @@
 // Reading the bindings of input.json.
+#include <SDL.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>

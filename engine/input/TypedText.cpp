@@ -1,10 +1,12 @@
 // Typed text for the input fields: SDL's text events and the editing keys, gathered
 // between frames like every other input.
 #include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
 
 namespace engine {
 
-void Input::handleTextEvent(const SDL_Event& e) {
+void Input::handleTextEvent(const void* event) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(event);
     if (e.type == SDL_TEXTINPUT) {
         typeText(e.text.text);
     } else if (e.type == SDL_KEYDOWN) { // key repeat counts: holding Backspace keeps erasing

@@ -7,11 +7,17 @@
 
 #include "catalogue/SavedKeys.h"
 #include "catalogue/T2.h"
+#include "engine/prefs/EncryptedStore.h"
 #include "engine/prefs/PlainStore.h"
-#include "tests/tuning/CarFixture.h"
+#include "tests/support/TestEngine.h"
 
-using t2test::CarFixture;
-using t2test::Parts;
+// The catalogue's tests need an engine only for its two stores, bound as the game binds them.
+void t2test::installForTests(engine::Engine& engine) {
+    T2::UsePrefs(&engine.prefs(), &engine.securePrefs());
+    engine.atShutdown([plain = &engine.prefs(), secure = &engine.securePrefs()] { T2::ReleasePrefs(plain, secure); });
+}
+
+using t2test::TestEngine;
 
 TEST(Catalogue, TableHasItsRowsInOrderWithUniqueWellFormedKeys) {
     const auto& rows = T2::upgrades();
@@ -32,32 +38,14 @@ TEST(Catalogue, TableHasItsRowsInOrderWithUniqueWellFormedKeys) {
                                                            "Gelik", "Vaz2106", "Vaz2107", "Volga"}));
 }
 
-TEST(Catalogue, CaptionsByLanguage) {
-    // lang: the saved "Lang" (nullptr: never saved). The title follows the language test,
-    // the info lookup only the code it is given.
-    struct Case {
-        const char* lang;
-        const char* key;
-        const char* title;
-    };
-    const Case titles[] = {
-        {"EN", "turbo3", "GT35 turbo"},
-        {"RU", "turbo3", "Турбина GT35"},
-        {nullptr, "turbo3", "GT35 turbo"},
-        {"DE", "turbo3", "Турбина GT35"},
-        {"EN", "Turbo3", ""}, // keys compare exactly
-        {"EN", "turbo6", "Ihi IS38 turbo"},
-        {"RU", "turbo6", "Ihi IS38 турбо"},
-        {"EN", "no_such_part", ""},
-    };
-    for (const Case& c : titles) {
-        SCOPED_TRACE(std::string(c.lang ? c.lang : "unset") + " " + c.key);
-        CarFixture fx(Parts{});
-        if (c.lang) fx.plain().setString("Lang", c.lang);
-        Upgradable& car = fx.spawn();
-        EXPECT_EQ(T2::GetUpgradeTitle(c.key, &car), c.title);
-        EXPECT_EQ(T2::english(), c.lang == nullptr || std::string(c.lang) == "EN");
+TEST(Catalogue, InfoFollowsTheCodeItIsGivenAndEnglishTheSavedLanguage) {
+    for (const char* lang : {"EN", "RU", "DE"}) {
+        TestEngine eng;
+        eng->prefs().setString("Lang", lang);
+        EXPECT_EQ(T2::english(), std::string(lang) == "EN") << lang;
     }
+    TestEngine eng;
+    EXPECT_TRUE(T2::english()); // never saved
 
     struct Info {
         const char* key;
@@ -67,27 +55,9 @@ TEST(Catalogue, CaptionsByLanguage) {
     const Info infos[] = {
         {"turbo8", "EN", "IHI IS12"}, {"turbo8", "RU", "Ihi IS12"}, {"turbo8", "en", "Ihi IS12"},
         {"turbo8", "", "Ihi IS12"},   {"turbo6", "EN", "Ihi IS38 turbo"}, {"TURBO8", "EN", ""},
+        {"turbo3", "EN", "GT35 turbo"}, {"turbo3", "RU", "Турбина GT35"},
     };
     for (const Info& i : infos) EXPECT_EQ(T2::GetUpgradeInfo(i.key, i.lang), i.text) << i.key << " " << i.lang;
-}
-
-TEST(Catalogue, CarSpecificCaptionWinsOverTheTable) {
-    CarFixture fx(Parts{{"turbo3", "turbo"}, {"bagajnik", "roof"}});
-    fx.assets.writeResource("TestCar", [&] {
-        auto doc = nlohmann::json::parse(std::ifstream(fx.assets.path() / "resources/TestCar.json"));
-        for (auto& ch : doc["object"]["children"])
-            if (ch["name"] == "Upgradable")
-                ch["children"][0]["components"][0].update(
-                    {{"custom_caption", true}, {"cap_eng", "Garage turbo"}, {"cap_rus", "Гаражная турбина"}});
-        return doc;
-    }());
-    fx.plain().setString("Lang", "RU");
-    Upgradable& car = fx.spawn();
-    EXPECT_EQ(T2::GetUpgradeTitle("turbo3", &car), "Гаражная турбина");
-    EXPECT_EQ(T2::GetUpgradeTitle("bagajnik", &car), "Багажник");
-    EXPECT_EQ(T2::GetUpgradeTitle("turbo3", nullptr), "Турбина GT35");
-    fx.plain().setString("Lang", "EN");
-    EXPECT_EQ(T2::GetUpgradeTitle("turbo3", &car), "Garage turbo");
 }
 
 TEST(SavedKeys, ComposedByPlainConcatenation) {
@@ -99,8 +69,8 @@ TEST(SavedKeys, ComposedByPlainConcatenation) {
     EXPECT_EQ(keys::wheelOffset("Vaz2107"), "Vaz2107_et");
     EXPECT_EQ(keys::dyno("Vaz2107", "DynoMaxPower"), "Vaz2107_DynoMaxPower");
 
-    CarFixture fx(Parts{});
-    auto& store = fx.store();
+    TestEngine eng;
+    auto& store = eng->securePrefs();
     EXPECT_FALSE(GetOption(store, "useSpacers", 0));
     EXPECT_TRUE(GetOption(store, "useSpacers", 1));
     store.setInt("useSpacers", -3);
@@ -113,19 +83,19 @@ TEST(Catalogue, OnlineTestNeedsIsOnlineAndNeitherMode) {
     };
     for (const Case c : {Case{false, false, false, false}, Case{true, false, false, true}, Case{true, true, false, false},
                          Case{true, false, true, false}}) {
-        CarFixture fx(Parts{});
-        fx.store().setBool("isOnline", c.isOnline);
-        fx.store().setBool("FactoryMode", c.factory);
-        fx.store().setBool("DriftMode", c.drift);
+        TestEngine eng;
+        eng->securePrefs().setBool("isOnline", c.isOnline);
+        eng->securePrefs().setBool("FactoryMode", c.factory);
+        eng->securePrefs().setBool("DriftMode", c.drift);
         EXPECT_EQ(T2::IsOnline(), c.expected) << c.isOnline << c.factory << c.drift;
     }
 }
 
 TEST(Catalogue, HelpersForgetTheStoresOfAnEngineThatShutDown) {
     {
-        CarFixture fx(Parts{});
-        fx.plain().setString("Lang", "RU");
-        fx.store().setBool("isOnline", true);
+        TestEngine eng;
+        eng->prefs().setString("Lang", "RU");
+        eng->securePrefs().setBool("isOnline", true);
         EXPECT_FALSE(T2::english());
         EXPECT_TRUE(T2::IsOnline());
     }

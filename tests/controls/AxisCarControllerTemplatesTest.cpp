@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "presentation/CarCameras.h"
+#include "presentation/HeadLamps.h"
 #include "tests/support/TestEngine.h"
 #include "controls/AxisCarController.h"
 
@@ -39,10 +40,11 @@ TEST(AxisCarControllerTemplates, EveryCarCarriesTheControllerAndItsAnchors) {
         EXPECT_LT(ctl->muffler_vol_in_car, ctl->muffler_vol_out_car);
         EXPECT_EQ(ctl->veloLimit, 0.f);
         // Lamps and parts wired, and Init leaves the car dark with its interior showing.
-        ASSERT_TRUE(ctl->Spotlight && ctl->SpotlightFar);
+        const auto* lamps = car->getComponent<presentation::HeadLamps>();
+        ASSERT_TRUE(lamps && lamps->Spotlight && lamps->SpotlightFar);
         EXPECT_FALSE(ctl->lightMaterials.empty());
         EXPECT_FALSE(ctl->lightRenderers.empty());
-        EXPECT_FALSE(ctl->Spotlight->activeSelf());
+        EXPECT_FALSE(lamps->Spotlight->activeSelf());
         ASSERT_FALSE(ctl->Inside_Object.empty());
         ASSERT_FALSE(ctl->OutSide_Object.empty());
         EXPECT_TRUE(ctl->Inside_Object[0]->activeSelf());

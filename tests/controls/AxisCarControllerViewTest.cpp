@@ -7,6 +7,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "presentation/HeadLamps.h"
 #include "tests/controls/AxisCarControllerFixture.h"
 
 using controls::AxisCarController;
@@ -24,6 +25,7 @@ engine::MeshRenderer& meshUnder(PlayerCar& p, const std::string& name) {
 struct LitCar : PlayerCar {
     engine::MeshRenderer *lamp, *lamp2;
     engine::GameObject *glow, *front, *back;
+    presentation::HeadLamps* lamps;
     LitCar() {
         lamp = &meshUnder(*this, "Lamps/Head");
         lamp2 = &meshUnder(*this, "Lamps/Tail");
@@ -35,8 +37,10 @@ struct LitCar : PlayerCar {
         ctl->LightMaterialsEmissionK = 2.f;
         ctl->LightMaterialsEmissionK2 = 0.5f;
         ctl->lightRenderers = {glow};
-        ctl->Spotlight = &anchor("Lamps/Near", {});
-        ctl->SpotlightFar = &anchor("Lamps/Far", {});
+        lamps = ctl->gameObject().getComponent<presentation::HeadLamps>();
+        if (!lamps) lamps = &ctl->gameObject().addComponent<presentation::HeadLamps>();
+        lamps->Spotlight = &anchor("Lamps/Near", {});
+        lamps->SpotlightFar = &anchor("Lamps/Far", {});
         ctl->front_lights = {front};
         ctl->back_lights = {back, nullptr}; // a missing object is skipped
         ctl->Init();
@@ -71,8 +75,8 @@ TEST(AxisCarControllerLights, ModesTable) {
             EXPECT_EQ(c.lamp->material.emission, r.emission);
             EXPECT_EQ(c.lamp2->material.emission, r.emission2);
             EXPECT_EQ(c.glow->activeSelf(), r.glow);
-            EXPECT_EQ(c.ctl->Spotlight->activeSelf(), r.near);
-            EXPECT_EQ(c.ctl->SpotlightFar->activeSelf(), r.far);
+            EXPECT_EQ(c.lamps->Spotlight->activeSelf(), r.near);
+            EXPECT_EQ(c.lamps->SpotlightFar->activeSelf(), r.far);
             // The exterior light objects follow the view, not the light mode.
             EXPECT_EQ(c.front->activeSelf(), outside);
             EXPECT_EQ(c.back->activeSelf(), outside);
@@ -83,7 +87,7 @@ TEST(AxisCarControllerLights, ModesTable) {
 TEST(AxisCarControllerLights, SwitchLightCyclesAndWraps) {
     LitCar c;
     EXPECT_EQ(c.ctl->lightMode, 0); // a new car starts dark
-    EXPECT_FALSE(c.ctl->Spotlight->activeSelf());
+    EXPECT_FALSE(c.lamps->Spotlight->activeSelf());
     const int expected[] = {1, 2, 3, 0, 1};
     for (int m : expected) {
         c.ctl->SwitchLight();
@@ -99,7 +103,7 @@ TEST(AxisCarControllerLights, InitTurnsTheLightsOffButKeepsTheMode) {
     c.ctl->UpdateLightFromMode();
     c.ctl->Init();
     EXPECT_EQ(c.ctl->lightMode, 2);
-    EXPECT_FALSE(c.ctl->Spotlight->activeSelf());
+    EXPECT_FALSE(c.lamps->Spotlight->activeSelf());
     EXPECT_EQ(c.lamp->material.emission, 0.f);
 }
 

@@ -51,6 +51,7 @@ public:
         ax = car->getComponent<controls::AxisCarController>();
         if (!ax) ax = &vehicle::replaceController<controls::AxisCarController>(*car);
         gc->car = car;
+        gc->connectPanel(*control); // as the game control does when it lays the panel out
     }
 
     // Activates the panel and lays out the saved scheme, then runs a frame.

@@ -147,6 +147,25 @@ TEST(ControlPanelTest, ExitFadesIntoTheMenuAndAsksForAnAd) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "KorAds.PossibleAdShow"), lines.end());
 }
 
+TEST(ControlPanelTest, ExitRaisesItsEventAndLeavesAtOnceWhenNothingIsWired) {
+    // No game control here: what leaving sets off comes from the scene data alone.
+    t2test::TestAssets assets;
+    const nlohmann::json fadeOut = {{"target", "Fader"}, {"method", "FaderUI.FadeOut"}, {"argument", "menu"}};
+    assets.writeScene("wired", {{"objects",
+                                 {{{"name", "Fader"}, {"components", {{{"type", "FaderUI"}}}}},
+                                  {{"name", "Control"}, {"components", {{{"type", "Control"}, {"onExitGame", {fadeOut}}}}}}}}});
+    assets.writeScene("bare", {{"objects", {{{"name", "Control"}, {"components", {{{"type", "Control"}}}}}}}});
+    t2test::TestEngine eng(assets.path());
+    eng->loadSceneNow("wired");
+    eng->find("Control")->getComponent<Control>()->ExitGame();
+    EXPECT_EQ(eng->find("Fader")->getComponent<FaderUI>()->sceneName, "menu");
+    EXPECT_FALSE(eng->sceneLoadPending()); // the fade loads the menu when it is dark
+
+    eng->loadSceneNow("bare");
+    eng->find("Control")->getComponent<Control>()->ExitGame();
+    EXPECT_TRUE(eng->sceneLoadPending());
+}
+
 TEST(ControlPanelTest, ExitWithoutAFaderStillLeaves) {
     PanelRig rig(false);
     rig.control->ExitGame();

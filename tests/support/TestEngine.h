@@ -1,5 +1,5 @@
 // Test fixtures: a fresh temporary data folder, an assets folder of the test's own
-// (or the shipped one), and an engine with every game component registered.
+// (or the shipped one), and an engine with what the test program installs.
 #pragma once
 #include <filesystem>
 #include <memory>
@@ -40,7 +40,12 @@ private:
 // The shipped assets folder of the source tree.
 std::filesystem::path shippedAssets();
 
-// An engine over an assets folder and a fresh data folder, with the game installed.
+// What every TestEngine gets installed. Each test program links one definition: the
+// whole game (t2_test_game), the engine's own parts only (t2_test_engine), or one of
+// its own, so an engine test cannot lean on game code.
+void installForTests(engine::Engine& engine);
+
+// An engine over an assets folder and a fresh data folder, with installForTests run.
 class TestEngine {
 public:
     explicit TestEngine(const std::filesystem::path& assets = shippedAssets(), uint32_t seed = 1);

@@ -6,7 +6,6 @@
 #include <map>
 
 #include "catalogue/T2.h"
-#include "controls/AxisCarController.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/render/RenderComponents.h"
 #include "presentation/DashBoard.h"
@@ -35,8 +34,8 @@ json lamp(const std::string& name, float intensity, json colour) {
 }
 
 // The car gets a dashboard with its two needles and the spare needles the parts fit,
-// and, when asked, a player controller with a near and a far beam.
-void fitCabin(CarFixture& fx, bool playerController) {
+// and, when asked, head lamps with a near and a far beam.
+void fitCabin(CarFixture& fx, bool headLamps) {
     fx.editCar([&](json& root) {
         for (auto& c : root["children"])
             if (c["name"] == "DashBoard") {
@@ -53,11 +52,7 @@ void fitCabin(CarFixture& fx, bool playerController) {
         root["children"].push_back(lamp("NearBeam", 1.5f, {1.0, 0.9, 0.7}));
         root["children"].push_back(lamp("FarBeam", 2.5f, {0.9, 0.85, 0.6}));
     });
-    if (playerController) {
-        engine::ComponentRegistry& reg = fx.engine().registry();
-        if (!reg.find("AxisCarController")) reg.add<controls::AxisCarController>("AxisCarController");
-        fx.setRootComponent({{"type", "AxisCarController"}, {"Spotlight", "NearBeam"}, {"SpotlightFar", "FarBeam"}});
-    }
+    if (headLamps) fx.setRootComponent({{"type", "HeadLamps"}, {"Spotlight", "NearBeam"}, {"SpotlightFar", "FarBeam"}});
 }
 
 engine::Light& light(Upgradable& car, const char* name) {
@@ -76,7 +71,6 @@ TEST(VisibleEffects, XenonLightsBothBeamsAndRemovalGivesBackEachBeamsStockLight)
     CarFixture fx(Parts{partWith("xenon1", kXenon, "xenon")});
     fitCabin(fx, true);
     Upgradable& car = fx.spawn();
-    ASSERT_NE(car.ac.get(), nullptr);
     EXPECT_FLOAT_EQ(car.light_near_intensity, 1.5f);
     EXPECT_FLOAT_EQ(car.light_far_intensity, 2.5f);
 
@@ -105,7 +99,7 @@ TEST(VisibleEffects, XenonLoadedFromTheSavedFlagStillRemembersTheStockLightsFirs
     EXPECT_FLOAT_EQ(light(car, "FarBeam").intensity, 2.5f);
 }
 
-TEST(VisibleEffects, WithoutAPlayerControllerXenonChangesNoLight) {
+TEST(VisibleEffects, WithoutHeadLampsXenonChangesNoLight) {
     CarFixture fx(Parts{partWith("xenon1", kXenon, "xenon")});
     fitCabin(fx, false);
     Upgradable& car = fx.spawn();

@@ -125,11 +125,20 @@ def controller(car, obj, base):
         ctl["LightMaterialsEmissionK"] = emission
     if lists["lightMaterials2"]:
         ctl["LightMaterialsEmissionK2"] = emission
-    for key, name in (("Spotlight", "HEAD_NEAR"), ("SpotlightFar", "HEAD_FAR"), ("steeringWheel", "STEERING_WHEEL")):
-        found = existing(obj, paths(name))
-        if found and key not in ctl:
-            ctl[key] = found[0]
+    found = existing(obj, paths("STEERING_WHEEL"))
+    if found and "steeringWheel" not in ctl:
+        ctl["steeringWheel"] = found[0]
     return ctl
+
+
+def head_lamps(obj):
+    """The near and far beams, which the controller switches and the xenon part tints."""
+    lamps = {"type": "HeadLamps"}
+    for key, name in (("Spotlight", "HEAD_NEAR"), ("SpotlightFar", "HEAD_FAR")):
+        found = existing(obj, paths(name))
+        if found:
+            lamps[key] = found[0]
+    return lamps
 
 
 def extend(car, obj, g):
@@ -138,7 +147,9 @@ def extend(car, obj, g):
     if base is None:
         return
     anchors(obj, g)
-    comps[comps.index(base)] = controller(car, obj, base)
+    at = comps.index(base)
+    comps[at] = controller(car, obj, base)
+    comps.insert(at + 1, head_lamps(obj))
     # The seat camera rides on the car with a little head motion from its accelerations.
     carcam = find(obj, CAR_CAM)
     if not component(carcam, "CarCameras"):

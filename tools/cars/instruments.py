@@ -260,11 +260,11 @@ def shows(obj, paths, hidden=()):
 
 
 def stock_beam(obj):
-    """The brighter of the player controller's two stock beams."""
-    ctl = component(obj, "AxisCarController")
+    """The brighter of the car's two stock beams."""
+    lamps = component(obj, "HeadLamps")
     best = 0
     for key in ("Spotlight", "SpotlightFar"):
-        light = component(find(obj, ctl[key]) if ctl and ctl.get(key) else None, "Light")
+        light = component(find(obj, lamps[key]) if lamps and lamps.get(key) else None, "Light")
         if light:
             best = max(best, light.get("intensity", 1))
     return best or STOCK_BEAM

@@ -48,28 +48,28 @@ TEST(InputConfig, ShippedKeysDriveTheCar) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        in.handleEvent(keyEvent(true, c.key));
+        engine::feedSdlEvent(in, keyEvent(true, c.key));
         t.frames(1);
         EXPECT_EQ(in.getAxisRaw(c.control), c.raw);
-        in.handleEvent(keyEvent(false, c.key));
+        engine::feedSdlEvent(in, keyEvent(false, c.key));
         t.frames(1);
         EXPECT_EQ(in.getAxisRaw(c.control), 0.f);
     }
     // Steering keys are on/off: the driver's controller ramps them, the stick stays analogue.
-    in.handleEvent(keyEvent(true, SDL_SCANCODE_D));
+    engine::feedSdlEvent(in, keyEvent(true, SDL_SCANCODE_D));
     t.frames(1);
     EXPECT_EQ(in.getAxisRaw("Horizontal"), 0.f);
-    in.handleEvent(keyEvent(false, SDL_SCANCODE_D));
+    engine::feedSdlEvent(in, keyEvent(false, SDL_SCANCODE_D));
     // The pad: triggers for the pedals, shoulders for the gears, D-pad down and the left
     // stick's click for reverse and neutral, the D-pad's sides steer, y starts the engine.
-    in.handleEvent(padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.f));
-    in.handleEvent(padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.f));
-    in.handleEvent(padButton(true, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER));
-    in.handleEvent(padButton(true, SDL_CONTROLLER_BUTTON_Y));
-    in.handleEvent(padButton(true, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
-    in.handleEvent(padButton(true, SDL_CONTROLLER_BUTTON_LEFTSTICK));
-    in.handleEvent(padButton(true, SDL_CONTROLLER_BUTTON_DPAD_LEFT));
-    in.handleEvent(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.5f));
+    engine::feedSdlEvent(in, padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.f));
+    engine::feedSdlEvent(in, padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.f));
+    engine::feedSdlEvent(in, padButton(true, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER));
+    engine::feedSdlEvent(in, padButton(true, SDL_CONTROLLER_BUTTON_Y));
+    engine::feedSdlEvent(in, padButton(true, SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    engine::feedSdlEvent(in, padButton(true, SDL_CONTROLLER_BUTTON_LEFTSTICK));
+    engine::feedSdlEvent(in, padButton(true, SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+    engine::feedSdlEvent(in, padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.5f));
     t.frames(1);
     EXPECT_NEAR(in.getAxis("Throttle"), 1.f, 1e-3);
     EXPECT_NEAR(in.getAxis("Brake"), 1.f, 1e-3);

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Haptics.h"
 #include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
 #include "tests/support/TestEngine.h"
 
 namespace inputtest {
@@ -41,7 +42,7 @@ struct InputRig {
         input = &engine::installInput(engine->get());
     }
     engine::Input& in() { return *input; }
-    void send(const SDL_Event& e) { input->handleEvent(e); }
+    void send(const SDL_Event& e) { engine::feedSdlEvent(*input, e); }
     void frame(double dt = kFrame) { engine->get().runFrame(dt); }
 };
 

@@ -12,14 +12,15 @@ namespace {
 const char* kConfig = R"({
   "controls": {
     "Throttle": {"keys": ["Up"], "sensitivity": 2, "gravity": 4},
-    "Horizontal": {"keys": ["Right"], "negativeKeys": ["Left"], "axes": [{"gamepad": "leftx"}]}
+    "Horizontal": {"keys": ["Right"], "negativeKeys": ["Left"], "axes": [{"gamepad": "leftx"}]},
+    "Fire": {"gamepadButtons": ["a"]}
   }
 })";
 
 // Everything a frame shows for the names and the fingers, as text to compare.
 std::string snapshot(const engine::Input& in) {
     std::ostringstream s;
-    for (const char* n : {"Throttle", "Horizontal"})
+    for (const char* n : {"Throttle", "Horizontal", "Fire"})
         s << n << ' ' << in.getAxis(n) << ' ' << in.getAxisRaw(n) << ' ' << in.getButton(n) << in.getButtonDown(n)
           << in.getButtonUp(n) << '\n';
     for (const auto& t : in.touches())
@@ -71,6 +72,37 @@ TEST(InputScriptedFeed, GivesTheSameStatesAsRealEvents) {
     EXPECT_NE(a[0].find("Throttle 0.2 1 110"), std::string::npos) << a[0];
     EXPECT_NE(a[4].find("Throttle"), std::string::npos);
     EXPECT_NE(a[3].find("touch 0 3"), std::string::npos) << a[3]; // the first finger ended
+}
+
+TEST(InputScriptedFeed, ScriptedKeysAndPadsActAsTheDevicesDo) {
+    // A script names keys and pad parts as input.json does; no platform event is made up.
+    const Script real = {
+        [](InputRig& r) { r.send(keyEvent(true, SDL_SCANCODE_UP)); r.send(padButton(true, SDL_CONTROLLER_BUTTON_A)); },
+        [](InputRig& r) { r.send(padAxis(SDL_CONTROLLER_AXIS_LEFTX, -1.f)); },
+        [](InputRig& r) { r.send(keyEvent(false, SDL_SCANCODE_UP)); r.send(padButton(false, SDL_CONTROLLER_BUTTON_A)); },
+        [](InputRig& r) { r.send(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 1.f)); },
+        [](InputRig&) {},
+    };
+    const Script scripted = {
+        [](InputRig& r) { r.in().pressKey("Up", true); r.in().pressPadButton("a", true); },
+        [](InputRig& r) { r.in().movePadAxis("leftx", -1.f); },
+        [](InputRig& r) { r.in().pressKey("Up", false); r.in().pressPadButton("a", false); },
+        [](InputRig& r) { r.in().movePadAxis("leftx", 1.f); },
+        [](InputRig&) {},
+    };
+    const auto a = run(real);
+    const auto b = run(scripted);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "frame " << i + 1;
+    EXPECT_NE(a[0].find("Fire 0.3 1 110"), std::string::npos) << a[0];
+    EXPECT_NE(a[1].find("Horizontal -1"), std::string::npos) << a[1];
+
+    EXPECT_TRUE(engine::Input::isKeyName("Left Shift"));
+    EXPECT_FALSE(engine::Input::isKeyName("NoSuchKey"));
+    EXPECT_TRUE(engine::Input::isPadButtonName("dpleft"));
+    EXPECT_FALSE(engine::Input::isPadButtonName("Up"));
+    EXPECT_TRUE(engine::Input::isPadAxisName("righttrigger"));
+    EXPECT_FALSE(engine::Input::isPadAxisName("leftz"));
 }
 
 TEST(InputScriptedFeed, MouseAsFingerAndScriptedPointerShareIds) {

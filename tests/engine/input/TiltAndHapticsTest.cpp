@@ -95,7 +95,7 @@ TEST(InputHaptics, TapsAreCountedWithOrWithoutADevice) {
     auto* haptics = rig.engine->get().service<engine::Haptics>();
     ASSERT_NE(haptics, nullptr);
     // No gamepad open: the tap is only counted.
-    EXPECT_TRUE(rig.in().openControllers().empty());
+    EXPECT_TRUE(engine::PlatformInput::openControllers(rig.in()).empty());
     haptics->tap();
     EXPECT_EQ(haptics->tapCount(), 1);
     EXPECT_EQ(haptics->playedCount(), 0);

@@ -221,7 +221,7 @@ TEST(TypedTextTest, SdlTextEventsAndEditingKeysArriveInOrderForOneFrame) {
     SDL_Event enter = back;
     enter.key.keysym.sym = SDLK_KP_ENTER;
     enter.key.keysym.scancode = SDL_SCANCODE_KP_ENTER;
-    for (const SDL_Event* e : {&text, &back, &repeat, &enter}) rig.input->handleEvent(*e);
+    for (const SDL_Event* e : {&text, &back, &repeat, &enter}) engine::feedSdlEvent(*rig.input, *e);
     rig.frame();
     const auto& edits = rig.input->textEdits();
     ASSERT_EQ(edits.size(), 4u);

@@ -1,4 +1,4 @@
-#include "online/DeviceInfo.h"
+#include "engine/platform/DeviceInfo.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -11,7 +11,7 @@
 #include "engine/render/GpuContext.h"
 #include "engine/render/Renderer.h"
 
-namespace online {
+namespace engine {
 
 namespace {
 
@@ -44,8 +44,8 @@ std::string deviceName() {
     return addressSafe(host);
 }
 
-std::string graphicsDeviceName(engine::Engine& engine) {
-    const auto* renderer = engine.service<engine::Renderer>();
+std::string graphicsDeviceName(Engine& engine) {
+    const auto* renderer = engine.service<Renderer>();
     const auto* context = renderer ? renderer->context() : nullptr;
     if (!context) return "NullDevice";
     // The description reads "<kind>: <GL version>, <GL renderer>"; the kind may hold a comma.
@@ -74,4 +74,4 @@ std::string deviceUniqueIdentifier() {
     return out;
 }
 
-} // namespace online
+} // namespace engine

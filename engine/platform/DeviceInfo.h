@@ -5,17 +5,15 @@
 #include <string>
 
 namespace engine {
-class Engine;
-}
 
-namespace online {
+class Engine;
 
 std::string deviceModel();
 std::string deviceName();
 // The renderer's graphics device, "NullDevice" when nothing is drawn.
-std::string graphicsDeviceName(engine::Engine& engine);
+std::string graphicsDeviceName(Engine& engine);
 // 32 hex digits derived from the machine's id for this game alone (the raw machine id
 // is never sent anywhere); empty when the machine has none.
 std::string deviceUniqueIdentifier();
 
-} // namespace online
+} // namespace engine

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Checks the include lines against the folder picture of ARCHITECTURE.md.
+
+Fails (exit 1, one line per fault) on:
+  - a folder including a folder the picture does not allow,
+  - an include cycle between folders,
+  - a game file including SDL, GL, EGL, Bullet, curl or OpenSSL headers (only engine/,
+    app/ and the shared wire code online/protocol/ may),
+  - an engine file including game code,
+  - a platform header reached, directly or through other headers, from the engine's
+    sealed headers: the input's interface and the widget core know no platform library.
+
+Usage: tools/check_deps.py [--root DIR]
+Python 3 standard library only.
+"""
+import argparse
+import os
+import re
+import sys
+
+# Which folder may include which (besides itself). Keep in step with ARCHITECTURE.md.
+ENGINE = "engine"
+ALLOWED = {
+    "engine": set(),
+    "vehicle": {"engine"},
+    "catalogue": {"engine"},
+    "presentation": {"vehicle", "engine"},
+    "tuning": {"presentation", "catalogue", "vehicle", "engine"},
+    "controls": {"presentation", "vehicle", "engine"},
+    "ui": {"controls", "catalogue", "engine"},
+    "online/protocol": set(),
+    "online": {"online/protocol", "ui", "catalogue", "engine"},
+    "modes": {"online", "ui", "controls", "tuning", "presentation", "catalogue", "vehicle", "engine"},
+    "app": {"modes", "online", "ui", "controls", "tuning", "presentation", "catalogue", "vehicle", "engine"},
+    "server": {"online/protocol"},
+}
+GAME = {"vehicle", "catalogue", "presentation", "tuning", "controls", "ui", "online", "modes"}
+# Folders that may talk to the platform libraries directly.
+PLATFORM_OK = {"engine", "app", "online/protocol", "server"}
+# Header prefixes of the platform libraries.
+PLATFORM_HEADERS = re.compile(
+    r"^(SDL|SDL2/|GL/|GLES\d?/|EGL/|KHR/|glad/|epoxy/|bullet/|btBullet|BulletCollision/|BulletDynamics/|"
+    r"LinearMath/|curl/|openssl/)")
+# Engine files that must reach no platform header, even through the headers they include.
+SEALED = ("engine/input/Input.h", "engine/widgets/")
+SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc", ".in")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+
+
+def folder_of(path):
+    """The picture's folder of a repository path, or None outside the picture."""
+    parts = path.split("/")
+    if parts[0] == "online" and len(parts) > 1 and parts[1] == "protocol":
+        return "online/protocol"
+    return parts[0] if parts[0] in ALLOWED else None
+
+
+def scan(root):
+    """Yields (file, line number, quote, header) for every include of the pictured folders."""
+    for top in sorted(ALLOWED):
+        if "/" in top:
+            continue
+        base = os.path.join(root, top)
+        for dirpath, dirnames, files in os.walk(base):
+            dirnames.sort()
+            for name in sorted(files):
+                if not name.endswith(SOURCE_EXT):
+                    continue
+                full = os.path.join(dirpath, name)
+                rel = os.path.relpath(full, root).replace(os.sep, "/")
+                with open(full, encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if m:
+                            yield rel, number, m.group(1), m.group(2)
+
+
+def find_cycle(graph):
+    """One cycle of folders as a list (first == last), or None."""
+    state = {}
+    stack = []
+
+    def visit(node):
+        state[node] = 1
+        stack.append(node)
+        for nxt in sorted(graph.get(node, ())):
+            if state.get(nxt) == 1:
+                return stack[stack.index(nxt):] + [nxt]
+            if nxt not in state:
+                found = visit(nxt)
+                if found:
+                    return found
+        stack.pop()
+        state[node] = 2
+        return None
+
+    for node in sorted(graph):
+        if node not in state:
+            found = visit(node)
+            if found:
+                return found
+    return None
+
+
+def sealed_faults(includes, root):
+    """Platform headers the sealed files reach through the repository's own headers."""
+    faults = []
+    for start in sorted(includes):
+        if not any(start == s or (s.endswith("/") and start.startswith(s)) for s in SEALED):
+            continue
+        seen, todo = {start}, [(start, [start])]
+        while todo:
+            rel, chain = todo.pop()
+            for header in includes.get(rel, ()):
+                if PLATFORM_HEADERS.match(header):
+                    faults.append("%s: reaches the platform header <%s> (%s); keep it behind the engine's own types"
+                                  % (start, header, " -> ".join(chain)))
+                elif header not in seen and os.path.isfile(os.path.join(root, header)):
+                    seen.add(header)
+                    todo.append((header, chain + [header]))
+    return faults
+
+
+def check(root):
+    faults = []
+    graph = {}
+    witness = {}
+    includes = {}
+    for rel, number, quote, header in scan(root):
+        includes.setdefault(rel, []).append(header)
+        src = folder_of(rel)
+        where = "%s:%d" % (rel, number)
+        if PLATFORM_HEADERS.match(header) and src not in PLATFORM_OK:
+            faults.append("%s: game code includes the platform header <%s>; only engine/ and app/ may" % (where, header))
+            continue
+        dst = folder_of(header)
+        if dst is None or dst == src:
+            continue
+        graph.setdefault(src, set()).add(dst)
+        witness.setdefault((src, dst), where)
+        if src == ENGINE:
+            faults.append("%s: engine code includes game code \"%s\"" % (where, header))
+        elif dst not in ALLOWED[src]:
+            faults.append("%s: %s/ may not use %s/ (\"%s\"); see ARCHITECTURE.md" % (where, src, dst, header))
+    faults += sealed_faults(includes, root)
+    cycle = find_cycle(graph)
+    if cycle:
+        steps = ["%s -> %s (%s)" % (a, b, witness[(a, b)]) for a, b in zip(cycle, cycle[1:])]
+        faults.append("include cycle between folders: " + ", ".join(steps))
+    return faults
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    args = parser.parse_args()
+    faults = check(os.path.abspath(args.root))
+    for line in faults:
+        print(line)
+    if faults:
+        print("check_deps: %d fault(s)" % len(faults))
+        return 1
+    print("check_deps: folders depend one way, as ARCHITECTURE.md draws them")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
