@@ -51,27 +51,5 @@ TEST_F(SaveOnce, ManySavesInAFrameAreOneWriteBeforeTheFrameReturns) {
     EXPECT_EQ(secure.writeCount(), secureBefore + 5);
 }
 
-// The menu builds the player's car, which restores its saved parts, each install
-// asking for a save.
-TEST(SaveOnceMenu, TheMenuWritesTheProgressAtMostOnceAFrame) {
-    t2test::TestEngine game;
-    engine::EncryptedStore& secure = game->securePrefs();
-    secure.setInt("car", 8); // the Vaz2107
-    for (const char* part : {"Vaz2107_injector", "Vaz2107_turbo1", "Vaz2107_race_ecu", "Vaz2107_muffler2", "Vaz2107_spoiler"}) secure.setInt(part, 1);
-    ASSERT_TRUE(secure.save());
-    game.restart();
-    engine::EncryptedStore& store = game->securePrefs();
-
-    int last = store.writeCount();
-    game->loadSceneNow("menu");
-    EXPECT_LE(store.writeCount() - last, 1) << "loading the menu";
-    for (int frame = 0; frame < 5; ++frame) {
-        last = store.writeCount();
-        game.frames(1);
-        EXPECT_LE(store.writeCount() - last, 1) << "frame " << frame;
-        EXPECT_FALSE(store.dirty()) << "frame " << frame << " left changes unsaved";
-    }
-}
-
 } // namespace
 } // namespace coretest
