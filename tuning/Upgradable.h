@@ -35,7 +35,7 @@ public:
     std::string lang; // language read when loading
     int ucount = 0;   // parts installed by loading, over all loads
     std::string DebugUpgradeName; // a part installed on every load (testing aid)
-    bool useSpacers = false;   // saved option: wheels too big for the arches sit out on spacers instead of lifting the car
+    bool useSpacers = false;   // saved option: wheels too big for the arches sit out on spacers, not higher
     bool FactoryMode = false;  // saved option: cars stay as built, no parts are loaded
     bool online = false;       // an online session: the dyno's saved figures are left alone
     bool wheelsInstalled = false;     // a wheel model is mounted (no factory wheels needed)
