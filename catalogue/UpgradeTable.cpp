@@ -3,6 +3,8 @@
 #include "catalogue/T2.h"
 
 const std::array<T2::UpgradeRow, T2::kUpgradeRows>& T2::upgrades() {
+    // One part a line, as the table reads best.
+    // clang-format off
     static const std::array<UpgradeRow, kUpgradeRows> table = {{
         {"cone_air_filter", "Спортивный фильтр", "Sports filter", "Фильтр нулевого сопротивления пропускает больше воздуха: мотор дышит свободнее, чуть прибавляет в мощности и звучит задорнее.", "A low-restriction cone filter lets the engine breathe easier for a few extra horses and a sportier intake sound.", "100"}, // 0
         {"cold_air_intake", "Холодный забор воздуха", "Cold air intake", "Воздух забирается снаружи, а не из горячего подкапотного пространства. Холодный воздух плотнее - мотор получает немного больше мощности.", "Draws cool outside air instead of hot engine-bay air. Denser air means a little more power.", "150"}, // 1
@@ -104,6 +106,7 @@ const std::array<T2::UpgradeRow, T2::kUpgradeRows>& T2::upgrades() {
         {"hks-rck", "Гоночный впуск HKS", "HSK racing chamber kit", "Гоночный ресивер HKS увеличенного объема: мотор лучше дышит на высоких оборотах и прибавляет мощность.", "The HKS racing chamber kit enlarges the intake plenum, so the engine breathes better at high rpm and gains power.", "700"}, // 97
         {"turbo8", "Ihi IS12", "IHI IS12", "", "", "2500"}, // 98
     }};
+    // clang-format on
     return table;
 }
 

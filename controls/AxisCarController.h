@@ -52,14 +52,14 @@ public:
     float si = 0.f;       // steering value from the wheel (-1..1) or the tilt
     int gearDelta = 0;    // pending gear step, 0 none; applied once
     int NewGear = -2;     // gear chosen on the lever, -2 none; requested every frame
-    bool NeedSwitchView = false;
-    bool NeedSwitchLight = false;
+    bool NeedSwitchView = false; // next view on the next input query
+    bool NeedSwitchLight = false; // next light mode on the next input query
     // Held handbrake (0 or 1) and ignition key of the panel. They hold until the element
     // lets go; the input query adds them to the "Handbrake" axis and "StartEngine" button.
     float handbrakeInput = 0.f;
     bool start_engine = false;
 
-    SteerMode steerMode = smHyro;
+    SteerMode steerMode = smHyro; // steering by tilt (smHyro), wheel (smRule) or buttons
     float steerK = 1.f;     // steering gain of this car
     float AccelForce = 1.f; // steering sensitivity, saved "steering"
     float si_left = 0.f, si_right = 0.f; // ramped steer buttons, 0..1

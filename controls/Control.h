@@ -42,7 +42,7 @@ public:
     engine::UiEvent<> onTowTruck;
 
     // --- state ---
-    int ActiveSchemeIndex = 3;
+    int ActiveSchemeIndex = 3; // saved: the scheme in shemes now shown
     engine::Ref<engine::GameObject> playerCar; // handed over by the game control
     engine::Ref<controls::AxisCarController> ax;
     engine::Ref<vehicle::Drivetrain> dt;
@@ -53,7 +53,7 @@ public:
     float opacity = 0.3f;         // resting opacity of the elements
     int active = 0;               // 1 while the controls are live
     float lastChatEnterTime = 0.f; // game time of the last chat entry
-    int hide_evacuator_message = 0;
+    int hide_evacuator_message = 0; // saved: above 0 the tow-truck offer goes ahead without its message box
 
     static void reflect(engine::Fields<Control>& f) {
         f("shemes", &Control::shemes)("online", &Control::online)("input", &Control::input)(

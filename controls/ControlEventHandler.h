@@ -23,8 +23,8 @@ public:
     engine::Ref<Control> c;                     // the panel that owns the element
     float load_time = 0.f;                      // game time of the last (re)load: drives the fade
     float transparency = 0.3f;                  // resting opacity
-    engine::Ref<engine::RectTransform> rt;
-    int small_sizes = 0;
+    engine::Ref<engine::RectTransform> rt; // the element's own rectangle
+    int small_sizes = 0; // saved option "small_elements": 1 shrinks the elements
     float zoom = 1.f;             // 0.75 with small elements
     glm::vec2 defSize{0.f};       // designed size in pixels
     bool awake = false;
@@ -41,9 +41,9 @@ public:
     // Gear lever.
     bool dragGear = false;
     engine::Ref<engine::RectTransform> rt_handle; // the knob
-    glm::vec2 slits{0.72f, 0.775f};
+    glm::vec2 slits{0.72f, 0.775f}; // gate spacing of the lever's columns and rows, as fractions of the element
 
-    glm::vec4 TransparentColor{0.f, 0.f, 0.f, 0.f};
+    glm::vec4 TransparentColor{0.f, 0.f, 0.f, 0.f}; // picture colour while the panel is not live
 
     static void reflect(engine::Fields<ControlEventHandler>& f) {
         f("eType", &ControlEventHandler::eType)("c", &ControlEventHandler::c);

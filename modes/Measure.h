@@ -18,19 +18,22 @@ class Measure : public engine::Component {
 public:
     enum class mUnit { muKmh = 0, muSeconds = 1 };
 
-    bool inited = false;
+    bool inited = false; // Activate found the car: a run may start
     engine::Ref<engine::GameObject> car;
     engine::Ref<vehicle::Drivetrain> dt;
-    engine::Ref<GameControl> gc;
-    std::string lang = "EN";
+    engine::Ref<GameControl> gc; // the scene's game control, which holds the car
+    std::string lang = "EN"; // language of the built texts, read at Activate
+    // Result labels, one per measured figure.
     engine::Ref<engine::Text> laMaxSpeed, la1000m, la400m, la100kmh, la150kmh, la200kmh, la100200kmh;
-    engine::Ref<engine::Text> laWait;
+    engine::Ref<engine::Text> laWait; // label shown until the results appear
+    // Seconds to each speed (100-200: from 100 to 200 km/h) and over each distance.
     float result_100kmh = 0.f, result_150kmh = 0.f, result_200kmh = 0.f, result_100200kmh = 0.f;
     float result_400m = 0.f, result_1000m = 0.f;
     float result_maxspeed = 0.f; // km/h
+    // Which of those figures this run has already reached.
     bool score100kmh = false, score150kmh = false, score200kmh = false, score100200kmh = false;
     bool score400m = false, score1000m = false;
-    bool started = false;
+    bool started = false; // the car moved off in a forward gear
     float start_time = 0.f; // scene clock at the start of the run
     float tracktime = 0.f;  // seconds since the start
 

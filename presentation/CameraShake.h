@@ -11,17 +11,19 @@ namespace presentation {
 // One smooth noise channel: a 2-D seed that drifts at `speed` per second; each reading
 // advances it by the frame time and returns a value in -1..1.
 struct NoiseSource {
-    glm::vec2 seed{0.f};
-    float speed = 1.f;
+    glm::vec2 seed{0.f}; // position in the noise field
+    float speed = 1.f; // seed drift per second
     float next(float dt);
 };
 
 class CameraShake : public engine::Component {
 public:
+    // Two layers of sway: a wide slow one and a small quick one (radius in metres, speed
+    // of its noise per second).
     float bigRadius = 3.f, bigSpeed = 0.5f;
     float smallRadius = 0.5f, smallSpeed = 2.f;
-    glm::vec3 initPos{0.f};
-    NoiseSource bigX, bigY, smallX, smallY;
+    glm::vec3 initPos{0.f}; // the camera's rest position, taken at start
+    NoiseSource bigX, bigY, smallX, smallY; // one channel per axis and scale
 
     static void reflect(engine::Fields<CameraShake>& f) {
         f("bigRadius", &CameraShake::bigRadius)("bigSpeed", &CameraShake::bigSpeed)(

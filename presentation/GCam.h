@@ -9,7 +9,7 @@ namespace presentation {
 
 class GCam : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> camPos1, camPos2;
+    engine::Ref<engine::GameObject> camPos1, camPos2; // the two poses the camera blends between
     float lerp = 0.f; // current blend, 0 at camPos1
 
     static void reflect(engine::Fields<GCam>& f) { f("camPos1", &GCam::camPos1)("camPos2", &GCam::camPos2); }

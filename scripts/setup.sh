@@ -9,7 +9,7 @@ packages=(
   libcpp-httplib-dev libcurl4-openssl-dev libsqlite3-dev libpq-dev postgresql
   libsdl2-dev libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglew-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  desktop-file-utils appstream
+  desktop-file-utils appstream clang-format
 )
 
 missing=()

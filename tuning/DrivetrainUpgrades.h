@@ -14,13 +14,13 @@
 // shorter final drive does not undo a quicker shifter fitted before it.
 class UpgradeGearbox : public UpgradeEffect {
 public:
-    std::vector<float> new_gears;
+    std::vector<float> new_gears; // ratio per gear slot; empty: keeps the car's
     float new_final_drive = 0.f; // 0: keeps the car's
     float new_shift_time = 0.f;  // s; 0: keeps the car's
     // Stored on apply.
     std::vector<float> old_gears;
-    float old_final_drive = 0.f;
-    float old_shift_time = 0.f;
+    float old_final_drive = 0.f; // the car's final drive before the apply
+    float old_shift_time = 0.f; // s, the car's shift time before the apply
 
     static void reflect(engine::Fields<UpgradeGearbox>& f);
     void Apply(Upgradable& car, bool bSetup) override;
@@ -35,9 +35,9 @@ private:
 // position, which is measured on the stock curve (Upgradable::curvePositions).
 class UpgradeEngine : public UpgradeEffect {
 public:
-    std::vector<glm::vec3> perfomance_k;
+    std::vector<glm::vec3> perfomance_k; // scaling points: revs factor, torque factor, percent
     float engine_v = 1.f;    // displacement installed when new_volume is set
-    bool new_volume = false;
+    bool new_volume = false; // the part also sets the displacement to engine_v
 
     static void reflect(engine::Fields<UpgradeEngine>& f);
     void Apply(Upgradable& car, bool bSetup) override { InstallEngineUpgrade(car, bSetup); }
@@ -56,7 +56,7 @@ private:
 // Lightweight flywheel and pistons: a factor on the engine's rotational inertia.
 class UpgradeLPack : public UpgradeEffect {
 public:
-    float k_engine_enercia = 1.f;
+    float k_engine_enercia = 1.f; // factor on the engine's rotational inertia
 
     static void reflect(engine::Fields<UpgradeLPack>& f);
     void Apply(Upgradable& car, bool bSetup) override;
@@ -65,11 +65,11 @@ public:
 // Injectors: count and flow limit per injector, which cap the engine's power.
 class UpgradeNozzles : public UpgradeEffect {
 public:
-    int nozzle_count = 4;
-    int nozzle_perfomance = 300;
+    int nozzle_count = 4; // injectors
+    int nozzle_perfomance = 300; // cc/min per injector
     // Stored on apply.
     int old_nozzle_count = 0;
-    float old_nozzle_perfomance = 0.f;
+    float old_nozzle_perfomance = 0.f; // cc/min, the car's before the apply
 
     static void reflect(engine::Fields<UpgradeNozzles>& f);
     void Apply(Upgradable& car, bool bSetup) override;
@@ -81,7 +81,7 @@ private:
 // Replaces the torque curve (revs, torque); the car's rev limit then follows its last point.
 class NewPerfomance : public UpgradeEffect {
 public:
-    std::vector<glm::vec2> perfomance;
+    std::vector<glm::vec2> perfomance; // torque curve: rpm, N m
     std::vector<glm::vec2> old_perfomance; // stored on apply
 
     static void reflect(engine::Fields<NewPerfomance>& f);

@@ -16,7 +16,7 @@ public:
     std::vector<std::string> requireList; // sibling parts that must be installed first
     std::vector<std::string> deleteList;  // sibling parts removed when this one is installed
     std::vector<std::string> linkedParts; // sibling parts removed together with this one
-    bool custom_caption = false;
+    bool custom_caption = false; // the caption comes from cap_rus and cap_eng, not the catalogue
     bool set_from_stock = false; // fitted from the factory: installed on every load
 
     static void reflect(engine::Fields<Upgrade>& f) {

@@ -17,8 +17,8 @@
 // intensity; removal gives them the stock ones the car remembered at start.
 class UpgradeXenon : public UpgradeEffect {
 public:
-    glm::vec4 XenonColor{1.f};
-    float XenonBrightness = 1.f;
+    glm::vec4 XenonColor{1.f}; // beam colour, RGBA 0..1
+    float XenonBrightness = 1.f; // beam intensity
 
     static void reflect(engine::Fields<UpgradeXenon>& f) {
         f("XenonColor", &UpgradeXenon::XenonColor)("XenonBrightness", &UpgradeXenon::XenonBrightness);
@@ -33,9 +33,9 @@ public:
 // A boost gauge: gives the car's dashboard its needle, start angle and degrees per bar.
 class UpgradeBoostGauge : public UpgradeEffect {
 public:
-    engine::Ref<engine::GameObject> boost_arrow;
-    float start_angle_boost_arrow = 0.f;
-    float boost_arrow_factor = 0.f;
+    engine::Ref<engine::GameObject> boost_arrow; // the gauge's needle object
+    float start_angle_boost_arrow = 0.f; // degrees at zero boost
+    float boost_arrow_factor = 0.f; // degrees per bar
 
     static void reflect(engine::Fields<UpgradeBoostGauge>& f) {
         f("boost_arrow", &UpgradeBoostGauge::boost_arrow)("start_angle_boost_arrow",
@@ -52,8 +52,8 @@ public:
 // A second tachometer needle on the car's dashboard.
 class UpgradeTacho : public UpgradeEffect {
 public:
-    engine::Ref<engine::GameObject> tacho_needle;
-    float tacho_needle_start_angle = 0.f;
+    engine::Ref<engine::GameObject> tacho_needle; // the second needle's object
+    float tacho_needle_start_angle = 0.f; // degrees at 0 rpm
     float RPMFactor = 0.f; // needle degrees per 10 rpm, as the dashboard counts
 
     static void reflect(engine::Fields<UpgradeTacho>& f) {
@@ -69,6 +69,7 @@ class SwitchDash : public UpgradeEffect {
 public:
     engine::Ref<DashBoard> db; // the dashboard to change
     engine::Ref<engine::GameObject> new_speedo_arrow, new_tacho_arrow;
+    // Degrees per 10 rpm, per km/h, and at zero of the speedometer and the tachometer.
     float new_RPMfactor = 0.f, new_speedoFactor = 0.f, new_speedoAngle = 0.f, new_tachoAngle = 0.f;
     // Kept by the apply.
     engine::Ref<engine::GameObject> old_speedo_arrow, old_tacho_arrow;

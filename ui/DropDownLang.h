@@ -10,8 +10,8 @@
 class DropDownLang : public engine::Component {
 public:
     std::string lang; // language last applied
-    std::vector<std::string> enCaptions;
-    std::vector<std::string> ruCaptions;
+    std::vector<std::string> enCaptions; // the options in English, in order
+    std::vector<std::string> ruCaptions; // and in Russian
 
     void start() override { UpdateLang(); }
 

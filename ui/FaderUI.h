@@ -17,7 +17,7 @@ class FaderUI : public engine::Component {
 public:
     enum class UIFaderMode : int32_t { fmFadeIn = 0, fmFadeOut = 1, fmOff = 2 };
 
-    UIFaderMode mode = UIFaderMode::fmFadeIn;
+    UIFaderMode mode = UIFaderMode::fmFadeIn; // fading in, fading out, or idle
     float fade_start_time = 0.f;           // scene clock when the current fade began
     engine::Ref<engine::Graphic> fade_image; // the black overlay
     float fade_time = 0.2f;                // seconds

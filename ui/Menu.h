@@ -15,7 +15,7 @@ public:
     // The page transition: progress from 0 (page in) to 1 (page out), and its direction,
     // +1 going out, -1 coming back in, 0 idle. Sliding page elements (UIOut) follow them.
     float modeout = 0.f;
-    float modeoutdelta = 0.f;
+    float modeoutdelta = 0.f; // direction of modeout: +1, -1 or 0
 
     // Every LangLabel and DropDownLang under the scene object "Canvas", inactive ones too.
     void UpdateLangLabels();

@@ -10,7 +10,7 @@
 
 class UIPageHidden : public engine::Component {
 public:
-    std::vector<engine::Ref<engine::GameObject>> pages;
+    std::vector<engine::Ref<engine::GameObject>> pages; // pages moved off screen when this one wakes
 
     UIPageHidden() { skipFramePasses(); }
     void awake() override; // every page to (-2000, -2000)

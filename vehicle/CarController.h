@@ -77,7 +77,7 @@ public:
     // Rollers under the driven wheels: while set, those wheels turn at this speed
     // (rad/s) whatever the engine does, and the torque reaching them is measured.
     bool onDyno = false;
-    float dynoWheelSpeed = 0.f;
+    float dynoWheelSpeed = 0.f; // rad/s
     float dynoWheelTorque = 0.f; // N m at the driven wheels last step
 
 protected:

@@ -13,7 +13,7 @@ public:
     bool turbo = false;            // play the turbo whistle layer
     bool drossels = false;         // play the throttle-bodies intake layer
     engine::Ref<engine::GameObject> exhaustSource; // object whose audio is the exhaust layer
-    bool exhaustPlaying = false;
+    bool exhaustPlaying = false; // the exhaust layer is sounding
     float exhaustVolume = 0.f;     // 0..1
     float highRevVolume = 0.f;     // 0..1
     float turboSoundFactor = 1.f;  // scales the turbo layer

@@ -27,14 +27,14 @@ public:
 
     // Tyre and suspension, from the axle.
     TyreType tyreType = TyreType::TouringFront;
-    float forwardGripFactor = 1.f;
-    float sidewaysGripFactor = 1.f;
+    float forwardGripFactor = 1.f; // factor on the tyre's grip along the wheel
+    float sidewaysGripFactor = 1.f; // factor on the tyre's grip across the wheel
     float suspensionTravel = 0.2f; // m from full droop to full bump
     float springRate = 30000.f;    // N/m
     float bumpRate = 3000.f;       // N s/m in compression
     float reboundRate = 3000.f;    // N s/m in extension
     float fastBumpFactor = 0.3f;   // damping factor above kFastDamperSpeed (WheelPhases.h)
-    float fastReboundFactor = 0.3f;
+    float fastReboundFactor = 0.3f; // the same in extension
     bool onDyno = false;           // standing on rollers: no ground, the roller turns with it
 
     static void reflect(engine::Fields<Wheel>& f) {

@@ -27,7 +27,7 @@ struct SuspensionSpec {
     float bumpRate = 3000.f;        // N s/m in compression
     float reboundRate = 3000.f;     // N s/m in extension
     float fastBumpFactor = 0.3f;    // damping factor above kFastDamperSpeed
-    float fastReboundFactor = 0.3f;
+    float fastReboundFactor = 0.3f; // the same in extension
 };
 
 struct Suspension {

@@ -59,8 +59,8 @@ NameProblem checkName(std::string_view name);
 const char* describe(NameProblem problem);
 
 struct ListingRow {
-    std::string name;
-    std::string time;
+    std::string name; // player name as published
+    std::string time; // seconds as the listing writes them
 };
 
 // A name as a listing field: "%" becomes "%25", "|" becomes "%7c", so no field holds a
