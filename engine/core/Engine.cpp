@@ -39,7 +39,8 @@ private:
 
 } // namespace
 
-Engine::Engine(const EngineConfig& config) : config_(config), resources_(config.assetsDir), random_(config.seed) {
+Engine::Engine(const EngineConfig& config)
+    : config_(config), resources_(config.assetsDir), random_(config.seed), passes_(*this) {
     settings_.load(config_.assetsDir / "config" / "settings.json", config_.dataDir / "settings.json");
     time_.fixedDeltaTime = config_.fixedStep > 0.f ? config_.fixedStep : settings_.getFloat("physics.step", 0.01f);
     maxSteps_ = config_.maxStepsPerFrame > 0 ? config_.maxStepsPerFrame
@@ -63,6 +64,8 @@ void Engine::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     sequences_.clear();
+    passes_.hold(); // for good: no frame runs after this
+    passes_.clear();
     for (auto& r : scene_->roots_) tearDown(*r);
     for (auto& r : persistent_->roots_) tearDown(*r);
     scene_->roots_.clear();
@@ -77,37 +80,32 @@ void Engine::reportFailure(Component& c, const char* entry, const char* what) {
     logError(std::string(entry) + " of " + registry_.nameOf(c) + " on '" + c.gameObject().name + "': " + what);
 }
 
-void Engine::collect(GameObject& o, std::vector<Component*>& out, bool framePassesOnly) {
-    if (!o.activeSelf_ || o.destroyPending_) return;
-    for (auto& c : o.components_)
-        if (c->enabled_ && !c->destroyPending_ && (c->framePasses_ || !framePassesOnly)) out.push_back(c.get());
-    for (auto& ch : o.children_) collect(*ch, out, framePassesOnly);
-}
+namespace {
+
+// The frame passes' entry points, by pass.
+struct PassEntry {
+    const char* name;
+    void (Component::*call)();
+};
+constexpr PassEntry kPassEntries[kPassCount] = {{"start", &Component::start},
+                                                {"fixedUpdate", &Component::fixedUpdate},
+                                                {"update", &Component::update},
+                                                {"lateUpdate", &Component::lateUpdate},
+                                                {"onGui", &Component::onGui}};
+
+} // namespace
 
 template <class Fn>
-void Engine::forEachLive(Fn&& fn, bool needStarted) {
-    // A snapshot: objects made during the pass wait for the next one. Plain pointers
-    // are safe within a pass: objects are freed only at the end of the frame or by a
-    // scene switch, which ends the pass. While nothing was switched on or off since
-    // the snapshot, the flags of the component and its object tell all.
-    // The frame passes' list is kept until something changes; the start pass looks at all.
-    if (!needStarted) {
-        live_.clear();
-        for (auto& r : scene_->roots_) collect(*r, live_, false);
-        for (auto& r : persistent_->roots_) collect(*r, live_, false);
-    } else {
-        if (frameListEpoch_ != changeEpoch_) {
-            frameList_.clear();
-            for (auto& r : scene_->roots_) collect(*r, frameList_, true);
-            for (auto& r : persistent_->roots_) collect(*r, frameList_, true);
-            frameListEpoch_ = changeEpoch_;
-        }
-        live_.assign(frameList_.begin(), frameList_.end());
-    }
+void Engine::forEachIn(Pass pass, Fn&& fn) {
+    // A snapshot: components switched on during the pass wait for the next one. Plain
+    // pointers are safe within a pass: objects are freed only at the end of the frame
+    // or by a scene switch, which ends the pass. While nothing was switched on or off
+    // since the snapshot, the flags of the component and its object tell all.
+    const std::vector<Component*>& list = passes_.list(pass);
+    if (list.empty()) return;
+    live_.assign(list.begin(), list.end());
     const uint64_t epoch = changeEpoch_, scene = sceneGeneration_;
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (needStarted && !c->started_) continue;
+    for (Component* c : live_) {
         if (c->destroyPending_ || c->owner_->destroyPending_) continue;
         if (changeEpoch_ != epoch && !c->isActiveAndEnabled()) continue;
         fn(*c);
@@ -115,21 +113,24 @@ void Engine::forEachLive(Fn&& fn, bool needStarted) {
     }
 }
 
+void Engine::runPass(Pass pass) {
+    const PassEntry& entry = kPassEntries[size_t(pass)];
+    forEachIn(pass, [&](Component& c) {
+        if (c.started_) guarded(c, entry.name, [&] { (c.*entry.call)(); });
+    });
+}
+
 void Engine::runPendingStarts() {
-    // Only something switched on or added since the last pass can be waiting to start.
-    if (changeEpoch_ == startsCheckedAt_) return;
     // Starts may create objects whose components start in the same pass.
-    for (int round = 0; round < 8; ++round) {
-        startsCheckedAt_ = changeEpoch_;
+    for (int round = 0; round < 8 && !passes_.list(Pass::Start).empty(); ++round) {
         bool any = false;
-        forEachLive(
-            [&](Component& c) {
-                if (c.started_) return;
-                c.started_ = true;
-                any = true;
-                guarded(c, "start", [&] { c.start(); });
-            },
-            false);
+        forEachIn(Pass::Start, [&](Component& c) {
+            if (c.started_) return;
+            c.started_ = true;
+            any = true;
+            guarded(c, "start", [&] { c.start(); });
+        });
+        passes_.dropStarted();
         if (!any) break;
     }
 }
@@ -147,18 +148,18 @@ void Engine::runFrame(double frameTime) {
 
     const int steps = fixedStepsForFrame(accumulator_, frameTime, time_.fixedDeltaTime, maxSteps_);
     for (int i = 0; i < steps; ++i) {
-        forEachLive([&](Component& c) { guarded(c, "fixedUpdate", [&] { c.fixedUpdate(); }); }, true);
+        runPass(Pass::FixedUpdate);
         for (auto* s : systems_) s->physicsStep(*this, time_.fixedDeltaTime);
         ++time_.fixedStepCount;
     }
 
     runPendingStarts();
-    forEachLive([&](Component& c) { guarded(c, "update", [&] { c.update(); }); }, true);
+    runPass(Pass::Update);
     runSequences();
-    forEachLive([&](Component& c) { guarded(c, "lateUpdate", [&] { c.lateUpdate(); }); }, true);
+    runPass(Pass::LateUpdate);
 
     for (auto* s : systems_) s->render(*this);
-    forEachLive([&](Component& c) { guarded(c, "onGui", [&] { c.onGui(); }); }, true);
+    runPass(Pass::OnGui);
 
     flushDestroyed();
     if (!pendingScene_.empty()) {
@@ -182,6 +183,8 @@ void Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::switchToScene(const std::string& name, std::vector<std::unique_ptr<GameObject>> roots) {
+    // The pass lists are read off the new hierarchy in one walk once it stands.
+    passes_.hold();
     for (auto& r : scene_->roots_) tearDown(*r);
     scene_->roots_.clear();
     // Destroys still queued for the old scene read empty now; those for kept objects stay.
@@ -190,6 +193,8 @@ void Engine::switchToScene(const std::string& name, std::vector<std::unique_ptr<
     scene_ = std::make_unique<Scene>(*this, name);
     time_.sceneTime = 0.0;
     for (auto& r : roots) scene_->addRoot(std::move(r));
+    passes_.release();
+    if (!passes_.held()) passes_.rebuild(*scene_, *persistent_);
     for (auto* s : systems_) s->sceneLoaded(*this);
 }
 
@@ -218,18 +223,21 @@ void Engine::destroy(GameObject* object) {
         for (auto& ch : o.children_) self(self, *ch);
     };
     mark(mark, *object);
+    ++changeEpoch_;
     doomedObjects_.emplace_back(object);
 }
 
 void Engine::destroy(Component* component) {
     if (!component || component->destroyPending_) return;
     component->destroyPending_ = true;
+    ++changeEpoch_;
     doomedComponents_.emplace_back(component);
 }
 
 void Engine::tearDown(Component& c) {
     if (c.enableNotified_) {
         c.enableNotified_ = false;
+        passes_.switchedOff(c);
         guarded(c, "onDisable", [&] { c.onDisable(); });
     }
     if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
@@ -288,7 +296,7 @@ bool Engine::keepAcrossScenes(Component& component) {
     if (root->scene_ == persistent_.get()) return true;
     std::unique_ptr<GameObject> tree = root->detach();
     if (!tree) return true;
-    persistent_->addRoot(std::move(tree));
+    passes_.moved(persistent_->addRoot(std::move(tree)));
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PassLists.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -131,6 +132,12 @@ public:
     bool keepAcrossScenes(Component& component);
     const Scene& keptObjects() const { return *persistent_; }
 
+    // Changes whenever an object or component is added, destroyed, switched on or off
+    // or moved in the hierarchy: what was read off the hierarchy holds while it stays.
+    uint64_t hierarchyVersion() const { return changeEpoch_; }
+    // The components a pass visits, in the order it visits them.
+    const std::vector<Component*>& passMembers(Pass pass) const { return passes_.list(pass); }
+
     // Step sequences resumed once per frame while their owner is active.
     void startSequence(Component& owner, Sequence sequence);
     // co_await engine().waitSeconds(s): continue once s seconds have passed.
@@ -155,10 +162,11 @@ public:
 
 private:
     friend class GameObject; // activation runs components' awake, onEnable and onDisable through guarded()
+                             // and keeps the pass lists
 
     template <class Fn>
-    void forEachLive(Fn&& fn, bool needStarted);
-    void collect(GameObject& o, std::vector<Component*>& out, bool framePassesOnly);
+    void forEachIn(Pass pass, Fn&& fn);
+    void runPass(Pass pass);
     void runPendingStarts();
     void runSequences();
     void flushDestroyed();
@@ -201,11 +209,9 @@ private:
     std::list<RunningSequence> sequences_; // a list: a running sequence may start another
     std::vector<EngineSystem*> systems_;
     std::map<std::type_index, void*> services_;
+    PassLists passes_;
     std::vector<Component*> live_;   // the current pass's snapshot
-    std::vector<Component*> frameList_; // components the frame passes visit, as of frameListEpoch_
-    uint64_t frameListEpoch_ = 0;
-    uint64_t changeEpoch_ = 1;       // bumped whenever anything is switched on or off or added
-    uint64_t startsCheckedAt_ = 0;
+    uint64_t changeEpoch_ = 1;       // bumped whenever anything is switched on or off, added, destroyed or moved
     uint64_t sceneGeneration_ = 0;   // bumped by every scene switch
     std::vector<std::function<void()>> shutdownHooks_;
     bool quitRequested_ = false;

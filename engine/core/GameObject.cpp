@@ -58,10 +58,12 @@ bool GameObject::refreshActivation(bool inScene, bool parentActive) {
         const bool want = active && c->enabled_ && activeNow;
         if (want && !c->enableNotified_) {
             c->enableNotified_ = true;
+            engine_->passes_.switchedOn(*c);
             engine_->guarded(*c, "onEnable", [c] { c->onEnable(); });
             ranEntry = true;
         } else if (!want && c->enableNotified_) {
             c->enableNotified_ = false;
+            engine_->passes_.switchedOff(*c);
             engine_->guarded(*c, "onDisable", [c] { c->onDisable(); });
             ranEntry = true;
         }
@@ -159,6 +161,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
         glm::mat3 r(glm::vec3(local[0]) / s.x, glm::vec3(local[1]) / s.y, glm::vec3(local[2]) / s.z);
         transform.localRotation = glm::normalize(glm::quat_cast(r));
     }
+    engine_->passes_.moved(*this);
     refreshActivation();
 }
 

@@ -71,21 +71,22 @@ public:
     Component& addComponent(std::unique_ptr<Component> component);
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
-        return static_cast<T&>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+        return static_cast<T&>(addComponent(makeComponent<T>(std::forward<Args>(args)...)));
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (!c->destroyPending_ && dynamic_cast<T*>(c.get())) return static_cast<T*>(c.get());
+            if (!c->destroyPending_)
+                if (T* t = componentAs<T>(*c)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+            if (T* t = componentAs<T>(*c); t && !c->destroyPending_) out.push_back(t);
         return out;
     }
     template <class T>

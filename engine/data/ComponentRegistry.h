@@ -94,7 +94,7 @@ public:
         static_assert(std::is_base_of_v<ReflectAs, T> && std::is_base_of_v<Component, ReflectAs>);
         ComponentType type;
         type.name = name;
-        type.create = [] { return std::make_unique<T>(); };
+        type.create = [] { return makeComponent<T>(); };
         type.readFields = [name](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             static const std::vector<FieldInfo> none;
             const std::vector<FieldInfo>* fields = &none;

@@ -1,5 +1,6 @@
 // Ray casts: the nearest non-trigger collider on the asked layers, passing through
 // the shapes of one body (a car's own, when its wheels look for the road).
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -26,7 +27,13 @@ struct NearestHit : btCollisionWorld::ClosestRayResultCallback {
         if (o == ignore) return false;
         const auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
         if (!tag) return false;
-        if (!tag->collider) return true; // a body's parts are checked one by one
+        if (!tag->collider) {
+            // A body's parts are checked one by one; none of them on the asked layers
+            // (a car's own body under its shadow's ray) spares testing its shapes.
+            if (!tag->body || !tag->body->handle) return true;
+            const auto& parts = tag->body->handle->parts;
+            return std::any_of(parts.begin(), parts.end(), [this](const Collider* c) { return c && accepts(*c); });
+        }
         if (!accepts(*tag->collider)) return false;
         // Bullet's ray test loses precision on very large boxes (a long straight's
         // ground), and wheels ride on ray tests: those are tested exactly below.

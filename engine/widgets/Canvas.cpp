@@ -26,13 +26,38 @@ Canvas* Canvas::of(const GameObject& object) {
     return nullptr;
 }
 
-std::vector<Canvas*> Canvas::rootCanvases(Engine& engine) {
+namespace {
+
+// The active, enabled root canvases in hierarchy order.
+std::vector<Canvas*> findRootCanvases(Engine& engine) {
     std::vector<Canvas*> out;
     for (const Scene* s : {static_cast<const Scene*>(&engine.scene()), &engine.keptObjects()})
         for (auto& root : s->roots())
             for (Canvas* c : root->getComponentsInChildren<Canvas>())
                 if (c->enabled() && c->isRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void sortForDrawing(std::vector<Canvas*>& canvases) {
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+}
+
+} // namespace
+
+std::vector<Canvas*> Canvas::rootCanvases(Engine& engine) {
+    std::vector<Canvas*> out = findRootCanvases(engine);
+    sortForDrawing(out);
+    return out;
+}
+
+std::vector<Canvas*> RootCanvasList::of(Engine& engine) {
+    if (version_ != engine.hierarchyVersion()) {
+        found_ = findRootCanvases(engine);
+        version_ = engine.hierarchyVersion();
+    }
+    std::vector<Canvas*> out = found_;
+    sortForDrawing(out); // sorting orders are plain fields, set at any time
     return out;
 }
 

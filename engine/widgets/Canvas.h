@@ -7,6 +7,7 @@
 // is an ordinary rect of its parent's tree and draws in the parent's order.
 // Layout runs when forced (forceUpdateCanvases) and once per frame before drawing.
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -69,6 +70,17 @@ public:
 
 private:
     int layoutPasses_ = 0;
+};
+
+// Canvas::rootCanvases for a caller that asks every frame: the scene is searched again
+// only after its hierarchy changed.
+class RootCanvasList {
+public:
+    std::vector<Canvas*> of(Engine& engine);
+
+private:
+    uint64_t version_ = 0;
+    std::vector<Canvas*> found_; // in hierarchy order
 };
 
 inline std::vector<std::string_view> enumNames(Canvas::ScaleMode) { return {"ConstantPixelSize", "ScaleWithScreenSize"}; }

@@ -196,7 +196,7 @@ WidgetOverlay::~WidgetOverlay() {
 }
 
 void WidgetOverlay::render(Engine& engine) {
-    layoutCanvases(engine);
+    for (Canvas* c : canvases_.of(engine)) c->layoutFrame();
     if (!registered_)
         if (Renderer* r = engine.service<Renderer>()) {
             r->addOverlaySource(this);
@@ -223,7 +223,7 @@ void WidgetOverlay::appendGraphic(Engine& engine, Graphic& g, glm::vec4 clip, Ov
 }
 
 void WidgetOverlay::buildOverlay(Engine& engine, OverlayList& out) {
-    for (Canvas* c : Canvas::rootCanvases(engine)) {
+    for (Canvas* c : canvases_.of(engine)) {
         RectTransform::syncTree(c->gameObject());
         appendTree(engine, c->gameObject(), glm::vec4(0.f), out);
     }

@@ -6,6 +6,7 @@
 #pragma once
 #include "engine/core/Engine.h"
 #include "engine/render/Overlay.h"
+#include "engine/widgets/Canvas.h"
 
 namespace engine {
 
@@ -27,6 +28,7 @@ public:
 
 private:
     Engine& engine_;
+    RootCanvasList canvases_;
     bool registered_ = false;
 };
 

@@ -201,6 +201,33 @@ TEST_F(Hierarchy, ADeepTreeBuiltBottomUpComesToLifeOnceAndQuickly) {
     EXPECT_EQ(Recorder::take().size(), size_t(kDepth));
 }
 
+// Lookups by type: a subclass counts as its base, and a class whose Component part
+// is not its first base comes back at its own address, every time it is asked.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+struct Base : engine::Component {};
+struct Derived : Base {};
+struct Mixed : Tagged, engine::Component {};
+
+TEST_F(Hierarchy, ComponentsByTypeFindSubclassesAndMixedClasses) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GameObject& o = engine().createObject("O" + std::to_string(round));
+        Mixed& mixed = o.addComponent<Mixed>();
+        Derived& derived = o.addComponent<Derived>();
+        EXPECT_EQ(o.getComponent<Mixed>(), &mixed);
+        EXPECT_EQ(o.getComponent<Mixed>()->tag, 7);
+        EXPECT_EQ(o.getComponent<Base>(), &derived);
+        EXPECT_EQ(o.getComponent<Derived>(), &derived);
+        EXPECT_EQ(o.getComponents<engine::Component>().size(), 2u);
+        EXPECT_EQ(o.getComponent<Recorder>(), nullptr);
+        engine().destroy(&mixed);
+        EXPECT_EQ(o.getComponent<Mixed>(), nullptr); // on its way out
+    }
+}
+
 TEST(EulerAngles, AppliedZThenXThenY) {
     struct Case {
         glm::vec3 degrees, local, world;
