@@ -9,21 +9,21 @@
 
 struct CommandLine {
     bool headless = false;
-    std::string scene;        // empty: the setting "game.start_scene"
-    long frames = -1;         // -1: run until quit
-    std::string dataDir;      // empty: T2_DATA_DIR, XDG_DATA_HOME/t2, ~/.local/share/t2
-    std::string assetsDir;    // empty: T2_ASSETS_DIR or the built-in path
+    std::string scene;     // empty: the setting "game.start_scene"
+    long frames = -1;      // -1: run until quit
+    std::string dataDir;   // empty: T2_DATA_DIR, XDG_DATA_HOME/t2, ~/.local/share/t2
+    std::string assetsDir; // empty: T2_ASSETS_DIR or the built-in path
     uint32_t seed = 1;
-    bool verbose = false;     // echo every log line, not only warnings and errors
+    bool verbose = false; // echo every log line, not only warnings and errors
     bool help = false;
-    std::string screenshot;   // non-empty: draw off screen, write this PNG after the frames, exit
-    int width = 1280;         // --size WxH: the window's or the screenshot's size
+    std::string screenshot; // non-empty: draw off screen, write this PNG after the frames, exit
+    int width = 1280;       // --size WxH: the window's or the screenshot's size
     int height = 720;
-    bool sizeGiven = false;   // --size was on the line; else a window takes render.width/height
-    std::string car;          // non-empty: the saved car choice for this run, by car name
-    std::string script;       // non-empty: a .t2play file of timed input events
-    bool dumpUi = false;      // print the active text labels as JSON lines when the run ends
-    bool version = false;     // print the version and exit
+    bool sizeGiven = false; // --size was on the line; else a window takes render.width/height
+    std::string car;        // non-empty: the saved car choice for this run, by car name
+    std::string script;     // non-empty: a .t2play file of timed input events
+    bool dumpUi = false;    // print the active text labels as JSON lines when the run ends
+    bool version = false;   // print the version and exit
 
     // A window opens unless the run is headless or draws off screen for a picture.
     bool windowed() const { return !headless && screenshot.empty(); }

@@ -46,7 +46,8 @@ struct Canvas {
 class Font {
 public:
     bool load() {
-        for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
+        for (const char* path :
+             {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
             std::ifstream in(path, std::ios::binary);
             if (!in) continue;
             data_.assign(std::istreambuf_iterator<char>(in), {});
@@ -55,7 +56,8 @@ public:
         return false;
     }
     // Draws ASCII text with its baseline at y; returns the width drawn.
-    int draw(Canvas& cv, int x, int y, const std::string& text, float px, const unsigned char* c, bool measureOnly = false) {
+    int draw(Canvas& cv, int x, int y, const std::string& text, float px, const unsigned char* c,
+             bool measureOnly = false) {
         const float scale = stbtt_ScaleForPixelHeight(&info_, px);
         float pen = float(x);
         for (char ch : text) {
@@ -68,7 +70,8 @@ public:
                 stbtt_MakeCodepointBitmap(&info_, glyph.data(), gw, gh, gw, scale, scale, ch);
                 for (int gy = 0; gy < gh; ++gy)
                     for (int gx = 0; gx < gw; ++gx)
-                        cv.blend(int(pen) + x0 + gx, y + y0 + gy, c, glyph[size_t(gy) * size_t(gw) + size_t(gx)] / 255.f);
+                        cv.blend(int(pen) + x0 + gx, y + y0 + gy, c,
+                                 glyph[size_t(gy) * size_t(gw) + size_t(gx)] / 255.f);
             }
             pen += advance * scale;
         }

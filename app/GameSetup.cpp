@@ -4,17 +4,17 @@
 
 #include "catalogue/T2.h"
 #include "controls/Register.h"
-#include "engine/core/Engine.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/widgets/Register.h"
 #include "modes/Register.h"
 #include "online/Register.h"
 #include "presentation/Register.h"
+#include "t2/BuildInfo.h"
 #include "tuning/Register.h"
 #include "ui/Register.h"
-#include "t2/BuildInfo.h"
 #include "vehicle/Register.h"
 
 void installGame(engine::Engine& engine) {

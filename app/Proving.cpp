@@ -75,15 +75,14 @@ struct ProvingCar {
 // lets it start (restoring saved parts) and installs the requested parts in order.
 ProvingCar prepare(engine::Engine& engine, const std::string& car, const std::vector<std::string>& parts) {
     if (!engine.service<engine::PhysicsWorld>()) throw ProvingError("the engine has no physics world");
-    if (!engine.resources().resourceExists(car)) throw ProvingError("unknown car '" + car + "' (cars: " + carList() + ")");
+    if (!engine.resources().resourceExists(car))
+        throw ProvingError("unknown car '" + car + "' (cars: " + carList() + ")");
     engine.loadSceneNow("dragstrip");
     ProvingCar pc;
     // Built here rather than by instantiate, so that a broken template's error is the message.
     try {
         pc.root = &engine.scene().addRoot(engine::buildTemplate(engine, car));
-    } catch (const std::exception& e) {
-        throw ProvingError("car '" + car + "' did not load: " + e.what());
-    }
+    } catch (const std::exception& e) { throw ProvingError("car '" + car + "' did not load: " + e.what()); }
     if (engine::GameObject* start = engine.find("StartPos")) {
         pc.root->setPosition(start->position());
         pc.root->setRotation(start->rotation());
@@ -106,7 +105,8 @@ ProvingCar prepare(engine::Engine& engine, const std::string& car, const std::ve
             throw ProvingError("car '" + car + "' has no part '" + key + "' (parts: " + known + ")");
         }
         for (const std::string& need : record->requireList)
-            if (!tuned->IsInstalled(need)) throw ProvingError("part '" + key + "' needs '" + need + "' installed first");
+            if (!tuned->IsInstalled(need))
+                throw ProvingError("part '" + key + "' needs '" + need + "' installed first");
         if (!tuned->IsInstalled(key)) tuned->InstallUpgrade(*part, false);
     }
     return pc;
@@ -143,9 +143,8 @@ AccelResult runAccel(engine::Engine& engine, const std::string& car, const std::
             if (auto* axles = pc.root->getComponent<vehicle::Axles>())
                 for (vehicle::Wheel* w : axles->allWheels()) {
                     char b[96];
-                    std::snprintf(b, sizeof b, " [c%.3f L%.0f w%.1f s%.2f T%.0f F%.0f r%.3f]", w->compression,
-                                  w->load, w->angularVelocity, w->slipRatio, w->driveTorque, w->longitudinalForce,
-                                  w->radius);
+                    std::snprintf(b, sizeof b, " [c%.3f L%.0f w%.1f s%.2f T%.0f F%.0f r%.3f]", w->compression, w->load,
+                                  w->angularVelocity, w->slipRatio, w->driveTorque, w->longitudinalForce, w->radius);
                     wheels += b;
                 }
             std::fprintf(stderr, "t %5.1f v %6.1f rpm %5.0f g %d clutch %.2f T %6.1f boost %.2f y %.3f%s\n", t, kmh,
@@ -183,7 +182,8 @@ DynoResult runDyno(engine::Engine& engine, const std::string& car, const std::ve
         for (vehicle::Wheel* w : axles->allWheels()) w->onDyno = true;
 
     const float ratio = d.gearRatios[size_t(gear)] * d.finalDriveRatio;
-    const float startRpm = std::max(d.idleRpm + 400.f, d.torqueCurve.empty() ? 1000.f : d.torqueCurve.front().x + 200.f);
+    const float startRpm =
+        std::max(d.idleRpm + 400.f, d.torqueCurve.empty() ? 1000.f : d.torqueCurve.front().x + 200.f);
     const float endRpm = d.revLimit - 20.f;
     const double dt = engine.time().fixedDeltaTime;
     float rollerRpm = startRpm;
@@ -250,7 +250,8 @@ ProvingArgs parseProvingArgs(const std::string& command, const std::vector<std::
         auto value = [&](const char* what) -> std::string {
             // "--plot --json" is a forgotten file name, not a file called --json.
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
-                throw ProvingError(args[i] + " needs " + what + (i + 1 < args.size() ? ", not '" + args[i + 1] + "'" : ""));
+                throw ProvingError(args[i] + " needs " + what +
+                                   (i + 1 < args.size() ? ", not '" + args[i + 1] + "'" : ""));
             return args[++i];
         };
         if (args[i] == "--car") a.car = value("a car name");
@@ -323,17 +324,21 @@ int provingCommand(const std::string& command, const std::vector<std::string>& a
         if (command == "accel") {
             AccelResult r = runAccel(engine, a.car, a.parts, 120.0, a.trace);
             if (a.json) {
-                nlohmann::json j = {{"car", a.car},           {"t100", seconds(r.t100)},     {"t150", seconds(r.t150)},
-                                    {"t200", seconds(r.t200)}, {"t100_200", seconds(r.t100_200)},
-                                    {"t400m", seconds(r.t400m)}, {"t1000m", seconds(r.t1000m)},
+                nlohmann::json j = {{"car", a.car},
+                                    {"t100", seconds(r.t100)},
+                                    {"t150", seconds(r.t150)},
+                                    {"t200", seconds(r.t200)},
+                                    {"t100_200", seconds(r.t100_200)},
+                                    {"t400m", seconds(r.t400m)},
+                                    {"t1000m", seconds(r.t1000m)},
                                     {"vmax_kmh", std::round(r.vmax_kmh * 10.0) / 10.0}};
                 std::printf("%s\n", j.dump().c_str());
             } else {
                 std::printf("%s acceleration (%s)\n", a.car.c_str(), partsText.c_str());
                 std::printf("  0-100 km/h    %s\n  0-150 km/h    %s\n  0-200 km/h    %s\n  100-200 km/h  %s\n",
                             cell(r.t100).c_str(), cell(r.t150).c_str(), cell(r.t200).c_str(), cell(r.t100_200).c_str());
-                std::printf("  400 m         %s\n  1000 m        %s\n  top speed     %.1f km/h\n", cell(r.t400m).c_str(),
-                            cell(r.t1000m).c_str(), r.vmax_kmh);
+                std::printf("  400 m         %s\n  1000 m        %s\n  top speed     %.1f km/h\n",
+                            cell(r.t400m).c_str(), cell(r.t1000m).c_str(), r.vmax_kmh);
             }
         } else {
             DynoResult r = runDyno(engine, a.car, a.parts);

@@ -1,6 +1,5 @@
 #include "app/Script.h"
 
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -128,13 +127,11 @@ ScriptEvent parseLine(const std::vector<std::string>& w, const std::string& wher
         e.kind = ScriptEvent::Kind::Pad;
         e.down = r.upDown();
         e.name = r.word("a gamepad button");
-        if (!engine::Input::isPadButtonName(e.name))
-            r.fail("unknown gamepad button '" + e.name + "'");
+        if (!engine::Input::isPadButtonName(e.name)) r.fail("unknown gamepad button '" + e.name + "'");
     } else if (verb == "padaxis") {
         e.kind = ScriptEvent::Kind::PadAxis;
         e.name = r.word("a gamepad axis");
-        if (!engine::Input::isPadAxisName(e.name))
-            r.fail("unknown gamepad axis '" + e.name + "'");
+        if (!engine::Input::isPadAxisName(e.name)) r.fail("unknown gamepad axis '" + e.name + "'");
         e.value = float(r.num("a value from -1 to 1"));
         if (e.value < -1.f || e.value > 1.f) r.fail("gamepad axis values run from -1 to 1");
     } else if (verb == "button") {
@@ -241,7 +238,6 @@ void ScriptPlayer::fire(engine::Engine& engine, engine::Input& input, const Scri
         if (e.clear) input.clearAxisOverride(e.name);
         else input.setAxisOverride(e.name, e.value);
         break;
-    case K::Quit:
-        break;
+    case K::Quit: break;
     }
 }

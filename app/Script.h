@@ -26,14 +26,14 @@ struct ScriptEvent {
     long frame = -1; // >= 0: frame-timed, `at` unused
 
     Kind kind = Kind::Quit;
-    bool down = false;    // Key, Pad, Button
-    std::string name;     // key, pad button or axis, control, or the element's object name
+    bool down = false; // Key, Pad, Button
+    std::string name;  // key, pad button or axis, control, or the element's object name
     bool onElement = false;
     glm::vec2 point{0.f}; // the screen point, or the offset from the element's centre
     int finger = 0;
-    float value = 0.f;    // PadAxis, Axis
-    bool clear = false;   // Axis: drop the override
-    int line = 0;         // in the file, for messages
+    float value = 0.f;  // PadAxis, Axis
+    bool clear = false; // Axis: drop the override
+    int line = 0;       // in the file, for messages
 };
 
 // Parses a script; throws ScriptError naming the line of the first bad one. Events come

@@ -25,8 +25,9 @@ void collect(const engine::GameObject& o, std::string& out) {
 
 std::string dumpLabels(engine::Engine& engine) {
     // First the scene the run ended in, so a run that changes scenes can be checked.
-    std::string out = nlohmann::json{{"scene", engine.sceneName()}}.dump(-1, ' ', false,
-                                                                      nlohmann::json::error_handler_t::replace) + "\n";
+    std::string out =
+        nlohmann::json{{"scene", engine.sceneName()}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+        "\n";
     for (auto& root : engine.scene().roots()) collect(*root, out);
     for (auto& root : engine.keptObjects().roots()) collect(*root, out);
     return out;

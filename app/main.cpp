@@ -15,9 +15,9 @@
 #include "app/GameSetup.h"
 #include "app/Proving.h"
 #include "app/Script.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/audio/AudioMixer.h"
 #include "engine/input/Input.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/WindowEvents.h"
@@ -59,9 +59,7 @@ int main(int argc, char** argv) {
     config.seed = cl->seed;
     try {
         config.dataDir = engine::resolveDataDir(cl->dataDir);
-    } catch (const std::exception& e) {
-        return fail(e.what(), 2);
-    }
+    } catch (const std::exception& e) { return fail(e.what(), 2); }
 
     // Every log line goes to the data folder's t2.log; the terminal sees warnings and
     // errors unless --verbose.
@@ -75,9 +73,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::Engine> game;
     try {
         game = std::make_unique<engine::Engine>(config);
-    } catch (const std::exception& e) {
-        return fail(e.what(), 2);
-    }
+    } catch (const std::exception& e) { return fail(e.what(), 2); }
     const bool screenshot = !cl->screenshot.empty();
     // Window size: --size, else the settings; the renderer keeps the screen current after.
     const engine::Settings& settings = game->settings();
@@ -105,9 +101,7 @@ int main(int argc, char** argv) {
     engine::Renderer* renderer = nullptr;
     try {
         renderer = &engine::installRenderer(*game, mode);
-    } catch (const std::exception& e) {
-        return fail(e.what(), 2);
-    }
+    } catch (const std::exception& e) { return fail(e.what(), 2); }
     engine::installAudio(*game, cl->headless || screenshot); // before the scene: its sources play on awake
     if (screenshot && cl->frames < 0) cl->frames = 1;
 
@@ -117,18 +111,14 @@ int main(int argc, char** argv) {
     if (!cl->script.empty()) {
         try {
             script.emplace(loadScript(cl->script), game->settings().getFloat("headless.frame_time", 1.f / 60.f));
-        } catch (const std::exception& e) {
-            return fail(e.what(), 2);
-        }
+        } catch (const std::exception& e) { return fail(e.what(), 2); }
         if (cl->headless && cl->frames < 0) cl->frames = script->lastFrame() + 1;
     }
 
     const std::string scene = cl->scene.empty() ? game->settings().getString("game.start_scene", "menu") : cl->scene;
     try {
         game->loadSceneNow(scene);
-    } catch (const std::exception& e) {
-        return fail(e.what(), 2);
-    }
+    } catch (const std::exception& e) { return fail(e.what(), 2); }
 
     // Input and the network client once the scene stands, so a bad scene file is the
     // one line a failed start prints.

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 void BM_SpawnCarWithSavedParts(benchmark::State& state) {
     engine::setLogEchoLevel(engine::LogLevel::Error);
     BenchEngine b;

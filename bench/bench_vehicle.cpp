@@ -46,12 +46,11 @@
 namespace {
 
 constexpr const char* kCar = "Vaz2107";
-constexpr int kStepsPerRun = 2000;   // 20 s of driving before the fleet is rebuilt
-constexpr int kSettleSteps = 100;    // 1 s on the handbrake to sit down on the springs
-constexpr int kCarsAbreast = 10;     // the strip is 80 m wide: rows of ten, 5 m apart
-constexpr float kLaneSpacing = 5.f;  // m between cars side by side
-constexpr float kRowSpacing = 15.f;  // m between rows
-
+constexpr int kStepsPerRun = 2000;  // 20 s of driving before the fleet is rebuilt
+constexpr int kSettleSteps = 100;   // 1 s on the handbrake to sit down on the springs
+constexpr int kCarsAbreast = 10;    // the strip is 80 m wide: rows of ten, 5 m apart
+constexpr float kLaneSpacing = 5.f; // m between cars side by side
+constexpr float kRowSpacing = 15.f; // m between rows
 
 // Where car i of the fleet starts, on the strip's start line.
 glm::vec2 gridSlot(int i, int count) {
@@ -66,9 +65,9 @@ glm::vec2 gridSlot(int i, int count) {
 struct WheelFigures {
     glm::vec3 position{0.f}; // top of the suspension travel, in the car's frame
     float radius = 0.3f;
-    float travel = 0.2f;     // full droop to full bump; also the spring's free length
+    float travel = 0.2f; // full droop to full bump; also the spring's free length
     float springRate = 30000.f, bumpRate = 3000.f, reboundRate = 3000.f;
-    float grip = 1.f;        // peak friction coefficient of its tyre
+    float grip = 1.f; // peak friction coefficient of its tyre
     bool front = false, driven = false;
 };
 
@@ -80,10 +79,10 @@ struct CarFigures {
     glm::vec3 gravity{0.f, -9.81f, 0.f};
     float fixedStep = 0.01f; // the game's physics step, s
     std::vector<WheelFigures> wheels;
-    float launchPush = 0.f; // N at the driven wheels in first gear at peak torque
-    float peakPower = 0.f;  // W at the crank, from the torque curve
+    float launchPush = 0.f;  // N at the driven wheels in first gear at peak torque
+    float peakPower = 0.f;   // W at the crank, from the torque curve
     float spawnHeight = 0.f; // root height at which the wheels hang just clear of the ground
-    std::string missing;    // what the template or scene lacks, for the report
+    std::string missing;     // what the template or scene lacks, for the report
     // The strip: where the cars line up, and its ground as world-space triangles.
     glm::vec3 start{0.f};
     std::vector<glm::vec3> ground; // three corners a triangle
@@ -106,8 +105,10 @@ std::vector<glm::vec3> groundTriangles(const engine::GameObject& ground) {
         const glm::vec3 h = 0.5f * box->size;
         glm::vec3 corner[8];
         for (int i = 0; i < 8; ++i)
-            corner[i] = ground.transformPoint(box->center + glm::vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
-        constexpr int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+            corner[i] = ground.transformPoint(box->center +
+                                              glm::vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
+        constexpr int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                     {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
         for (const auto& q : faces)
             for (int k : {q[0], q[1], q[2], q[0], q[2], q[3]}) out.push_back(corner[k]);
     }
@@ -195,7 +196,8 @@ CarFigures readTemplate() {
             f.peakPower = std::max(f.peakPower, p.x * vehicle::kRpmToRad * p.y);
         }
         const float first = drive->gearRatios.size() > 2 ? drive->gearRatios[2] : 3.5f;
-        f.launchPush = peakTorque * first * drive->finalDriveRatio * drive->drivetrainEfficiency / f.wheels.front().radius;
+        f.launchPush =
+            peakTorque * first * drive->finalDriveRatio * drive->drivetrainEfficiency / f.wheels.front().radius;
         f.peakPower *= drive->drivetrainEfficiency;
     }
     f.spawnHeight = spawnHeightFor(f.wheels);
@@ -245,7 +247,8 @@ struct OurFleet {
             car->setPosition({start.x + slot.x, height, start.z + slot.y});
             // Our driver takes the wheel before the car's first frame.
             auto* driver = &vehicle::replaceController<FullThrottleDriver>(*car);
-            if (!car->getComponent<engine::Rigidbody>()) error = std::string("the ") + kCar + " template has no Rigidbody";
+            if (!car->getComponent<engine::Rigidbody>())
+                error = std::string("the ") + kCar + " template has no Rigidbody";
             drivers.push_back(driver);
         }
         const double dt = engine.time().fixedDeltaTime;
@@ -393,8 +396,7 @@ struct PeerFleet {
     std::vector<Car> cars;
     int drivenWheels = 0;
 
-    PeerFleet(const CarFigures& f, int count)
-        : fig(f), chassisBox(bt(0.5f * f.boxSize)) {
+    PeerFleet(const CarFigures& f, int count) : fig(f), chassisBox(bt(0.5f * f.boxSize)) {
         world.setGravity(bt(f.gravity));
         for (size_t i = 0; i + 2 < f.ground.size(); i += 3)
             groundMesh.addTriangle(bt(f.ground[i]), bt(f.ground[i + 1]), bt(f.ground[i + 2]));
@@ -404,7 +406,8 @@ struct PeerFleet {
         ground = std::make_unique<btRigidBody>(groundInfo);
         world.addRigidBody(ground.get());
 
-        chassisShape.addChildShape(btTransform(btQuaternion::getIdentity(), bt(f.boxCenter - f.centerOfMass)), &chassisBox);
+        chassisShape.addChildShape(btTransform(btQuaternion::getIdentity(), bt(f.boxCenter - f.centerOfMass)),
+                                   &chassisBox);
         btVector3 inertia(0.f, 0.f, 0.f);
         chassisShape.calculateLocalInertia(f.mass, inertia);
 

@@ -111,7 +111,7 @@ const std::array<T2::UpgradeRow, T2::kUpgradeRows>& T2::upgrades() {
 }
 
 const std::array<std::string, 10>& T2::CarNames() {
-    static const std::array<std::string, 10> names = {"Niva",   "Oka",    "Patriot", "Priora",  "Samara2",
+    static const std::array<std::string, 10> names = {"Niva",    "Oka",   "Patriot", "Priora",  "Samara2",
                                                       "Vaz2101", "Gelik", "Vaz2106", "Vaz2107", "Volga"};
     return names;
 }

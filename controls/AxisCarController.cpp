@@ -25,16 +25,16 @@ void AxisCarController::reflect(engine::Fields<AxisCarController>& f) {
         "muffler_vol_out_car", &C::muffler_vol_out_car)("isShadow", &C::isShadow);
     f("throttleAxis", &C::throttleAxis)("brakeAxis", &C::brakeAxis)("steerAxis", &C::steerAxis)(
         "steerKeysAxis", &C::steerKeysAxis)("handbrakeAxis", &C::handbrakeAxis)("clutchAxis", &C::clutchAxis)(
-        "shiftUpButton", &C::shiftUpButton)("shiftDownButton", &C::shiftDownButton)("startEngineButton", &C::startEngineButton)(
-        "switchViewButton", &C::switchViewButton)("switchLightButton", &C::switchLightButton);
-    f("steerMode", &C::steerMode)("steerK", &C::steerK)("AccelForce", &C::AccelForce)(
-        "keySteerInPerSecond", &C::keySteerInPerSecond)("keySteerOutPerSecond", &C::keySteerOutPerSecond)(
-        "digitalSteerLateralAccel", &C::digitalSteerLateralAccel);
+        "shiftUpButton", &C::shiftUpButton)("shiftDownButton", &C::shiftDownButton)(
+        "startEngineButton", &C::startEngineButton)("switchViewButton", &C::switchViewButton)("switchLightButton",
+                                                                                              &C::switchLightButton);
+    f("steerMode", &C::steerMode)("steerK", &C::steerK)("AccelForce", &C::AccelForce)("keySteerInPerSecond",
+                                                                                      &C::keySteerInPerSecond)(
+        "keySteerOutPerSecond", &C::keySteerOutPerSecond)("digitalSteerLateralAccel", &C::digitalSteerLateralAccel);
     f("lightMode", &C::lightMode)("lightMaterials", &C::lightMaterials)("lightMaterials2", &C::lightMaterials2)(
-        "LightMaterialsEmissionK", &C::LightMaterialsEmissionK)(
-        "LightMaterialsEmissionK2", &C::LightMaterialsEmissionK2)(
-        "lightRenderers", &C::lightRenderers)(
-        "front_lights", &C::front_lights)("back_lights", &C::back_lights);
+        "LightMaterialsEmissionK", &C::LightMaterialsEmissionK)("LightMaterialsEmissionK2",
+                                                                &C::LightMaterialsEmissionK2)(
+        "lightRenderers", &C::lightRenderers)("front_lights", &C::front_lights)("back_lights", &C::back_lights);
     f("Inside_meshes", &C::Inside_meshes)("Outside_meshes", &C::Outside_meshes)("Inside_Object", &C::Inside_Object)(
         "OutSide_Object", &C::OutSide_Object);
     f("mode", &C::mode)("cam", &C::cam)("carcam", &C::carcam)("camRotator", &C::camRotator)("camPivot", &C::camPivot)(

@@ -49,19 +49,19 @@ public:
     // --- requests left by the on-screen controls, consumed by the next input query ---
     bool throttle_pedal = false, brake_pedal = false; // pedal held
     bool left_pressed = false, right_pressed = false; // steer button held
-    float si = 0.f;       // steering value from the wheel (-1..1) or the tilt
-    int gearDelta = 0;    // pending gear step, 0 none; applied once
-    int NewGear = -2;     // gear chosen on the lever, -2 none; requested every frame
-    bool NeedSwitchView = false; // next view on the next input query
-    bool NeedSwitchLight = false; // next light mode on the next input query
+    float si = 0.f;                                   // steering value from the wheel (-1..1) or the tilt
+    int gearDelta = 0;                                // pending gear step, 0 none; applied once
+    int NewGear = -2;                                 // gear chosen on the lever, -2 none; requested every frame
+    bool NeedSwitchView = false;                      // next view on the next input query
+    bool NeedSwitchLight = false;                     // next light mode on the next input query
     // Held handbrake (0 or 1) and ignition key of the panel. They hold until the element
     // lets go; the input query adds them to the "Handbrake" axis and "StartEngine" button.
     float handbrakeInput = 0.f;
     bool start_engine = false;
 
-    SteerMode steerMode = smHyro; // steering by tilt (smHyro), wheel (smRule) or buttons
-    float steerK = 1.f;     // steering gain of this car
-    float AccelForce = 1.f; // steering sensitivity, saved "steering"
+    SteerMode steerMode = smHyro;        // steering by tilt (smHyro), wheel (smRule) or buttons
+    float steerK = 1.f;                  // steering gain of this car
+    float AccelForce = 1.f;              // steering sensitivity, saved "steering"
     float si_left = 0.f, si_right = 0.f; // ramped steer buttons, 0..1
     // On/off steering (keys, D-pad) ramps in and out, and like the panel's steer buttons
     // it may only turn the wheels as far as gives a held key this sideways pull at the
@@ -81,8 +81,8 @@ public:
     int lightMode = 0; // 0 off, 1 lamp glow, 2 glow and near beam, 3 glow and far beam
     // Lamp meshes whose material's "_EmissionLM" follows the glow.
     std::vector<engine::Ref<engine::MeshRenderer>> lightMaterials, lightMaterials2;
-    float LightMaterialsEmissionK = 1.f, LightMaterialsEmissionK2 = 1.f; // emission when lit
-    std::vector<engine::Ref<engine::GameObject>> lightRenderers; // glow objects
+    float LightMaterialsEmissionK = 1.f, LightMaterialsEmissionK2 = 1.f;    // emission when lit
+    std::vector<engine::Ref<engine::GameObject>> lightRenderers;            // glow objects
     std::vector<engine::Ref<engine::GameObject>> front_lights, back_lights; // shown only from outside
 
     // --- interior and exterior parts of the model ---
@@ -102,13 +102,13 @@ public:
     float dx = 0.f, dy = 0.f;                   // orbit drag speeds
     float y = 0.f;                              // camera height above the car
 
-    vehicle::CarSound* sc = nullptr; // the car's sound controller
-    bool isPlayable = false;         // the scene has a "GameControl"
-    bool camOff = false;             // the scene is "menu": the camera is not placed
+    vehicle::CarSound* sc = nullptr;  // the car's sound controller
+    bool isPlayable = false;          // the scene has a "GameControl"
+    bool camOff = false;              // the scene is "menu": the camera is not placed
     engine::GameObject* tr = nullptr; // the car itself
 
-    float sens = 1.f;      // saved "SENS", read at Init
-    bool useHands = true;  // saved "hands", read at start
+    float sens = 1.f;     // saved "SENS", read at Init
+    bool useHands = true; // saved "hands", read at start
 
     static void reflect(engine::Fields<AxisCarController>& f);
 
@@ -121,8 +121,8 @@ public:
 
     void GetInput(float& throttle, float& brake, float& steer, float& handbrake, float& clutch, bool& startEngine,
                   int& targetGear) override;
-    void GetPlayerInput(float& throttle, float& brake, float& steer, float& handbrake, float& clutch,
-                        bool& startEngine, int& targetGear);
+    void GetPlayerInput(float& throttle, float& brake, float& steer, float& handbrake, float& clutch, bool& startEngine,
+                        int& targetGear);
 
     // The share of full lock that on/off steering may use at the car's speed: 1 at a
     // standstill, then as much as keeps the sideways pull at digitalSteerLateralAccel.

@@ -32,8 +32,8 @@ public:
     Control() { skipFramePasses(); } // reacts to calls only
 
     // --- set in the scene data ---
-    std::vector<ControlScheme> shemes; // six schemes, indices 0 to 5
-    bool online = false;               // only an online panel shows the chat element
+    std::vector<ControlScheme> shemes;     // six schemes, indices 0 to 5
+    bool online = false;                   // only an online panel shows the chat element
     engine::Ref<engine::GameObject> input; // the chat text-entry field
     // What leaving and the tow truck set off beyond the panel. The game control wires
     // them (the fade into the menu and the ad; the free tow while ads are off); scene
@@ -42,18 +42,18 @@ public:
     engine::UiEvent<> onTowTruck;
 
     // --- state ---
-    int ActiveSchemeIndex = 3; // saved: the scheme in shemes now shown
+    int ActiveSchemeIndex = 3;                 // saved: the scheme in shemes now shown
     engine::Ref<engine::GameObject> playerCar; // handed over by the game control
     engine::Ref<controls::AxisCarController> ax;
     engine::Ref<vehicle::Drivetrain> dt;
-    float steering = 0.33f;       // wheel sensitivity
-    float max_rule_angle = 0.f;   // degrees: the car's steering-wheel model at full lock
+    float steering = 0.33f;                 // wheel sensitivity
+    float max_rule_angle = 0.f;             // degrees: the car's steering-wheel model at full lock
     engine::Ref<vehicle::CarController> sw; // holds the car's steering-wheel model
-    bool awake = false;           // saved settings read
-    float opacity = 0.3f;         // resting opacity of the elements
-    int active = 0;               // 1 while the controls are live
-    float lastChatEnterTime = 0.f; // game time of the last chat entry
-    int hide_evacuator_message = 0; // saved: above 0 the tow-truck offer goes ahead without its message box
+    bool awake = false;                     // saved settings read
+    float opacity = 0.3f;                   // resting opacity of the elements
+    int active = 0;                         // 1 while the controls are live
+    float lastChatEnterTime = 0.f;          // game time of the last chat entry
+    int hide_evacuator_message = 0;         // saved: above 0 the tow-truck offer goes ahead without its message box
 
     static void reflect(engine::Fields<Control>& f) {
         f("shemes", &Control::shemes)("online", &Control::online)("input", &Control::input)(

@@ -221,8 +221,8 @@ void ControlEventHandler::onPointerDown(const engine::PointerEvent& e) {
     p->CallAction(eType, Control::caDown);
 
     if (eType == E::ceRule) {
-        wheelPrevAngle = controls::wheelTouchAngle(e.position, centerPoint, maximumSteeringAngle, p->steering,
-                                                   _rect.width);
+        wheelPrevAngle =
+            controls::wheelTouchAngle(e.position, centerPoint, maximumSteeringAngle, p->steering, _rect.width);
     } else if (eType == E::ceGearboxAll && image) {
         glm::vec2 at;
         GetPositionOnImage01(*image, e.position, at);

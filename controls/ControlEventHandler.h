@@ -23,12 +23,12 @@ public:
     engine::Ref<Control> c;                     // the panel that owns the element
     float load_time = 0.f;                      // game time of the last (re)load: drives the fade
     float transparency = 0.3f;                  // resting opacity
-    engine::Ref<engine::RectTransform> rt; // the element's own rectangle
-    int small_sizes = 0; // saved option "small_elements": 1 shrinks the elements
-    float zoom = 1.f;             // 0.75 with small elements
-    glm::vec2 defSize{0.f};       // designed size in pixels
+    engine::Ref<engine::RectTransform> rt;      // the element's own rectangle
+    int small_sizes = 0;                        // saved option "small_elements": 1 shrinks the elements
+    float zoom = 1.f;                           // 0.75 with small elements
+    glm::vec2 defSize{0.f};                     // designed size in pixels
     bool awake = false;
-    bool pressed = false;         // a finger is on the element
+    bool pressed = false; // a finger is on the element
 
     // Steering wheel.
     engine::Ref<engine::RectTransform> rectT;

@@ -7,8 +7,8 @@
 namespace controls {
 
 int gateGearAt(glm::vec2 p) {
-    const bool left = p.x < 0.33f, middle = p.x > 0.33f && p.x < 0.66f, right = p.x > 0.66f;
-    const bool top = p.y > 0.66f, bottom = p.y < 0.33f, centre = p.y > 0.33f && p.y < 0.66f;
+    const bool left = p.x<0.33f, middle = p.x> 0.33f && p.x<0.66f, right = p.x> 0.66f;
+    const bool top = p.y > 0.66f, bottom = p.y<0.33f, centre = p.y> 0.33f && p.y < 0.66f;
     if (left && top) return 2;
     if (left && bottom) return 3;
     if (middle && top) return 4;

@@ -39,8 +39,8 @@ struct ControlElement {
         ceGearBoxDown = 9,
         ceGearboxAll = 10, // gear lever with its H-pattern gate
         ceIgnitionKey = 11,
-        ceEvacuate = 12, // tow truck
-        ceGearBoxHandle = 13, // the lever's knob, a child of the lever
+        ceEvacuate = 12,         // tow truck
+        ceGearBoxHandle = 13,    // the lever's knob, a child of the lever
         ceAutomaticGearbox = 14, // marker: automatic gearbox
         ceLeft = 15,
         ceRight = 16,
@@ -62,9 +62,9 @@ struct ControlElement {
 };
 
 inline constexpr std::string_view kCeTypeNames[] = {
-    "ceAccelerator", "ceBrake",       "ceRule",          "ceTilt",          "ceCamera",
-    "ceLight",       "ceExit",        "ceHandbrake",     "ceGearBoxUp",     "ceGearBoxDown",
-    "ceGearboxAll",  "ceIgnitionKey", "ceEvacuate",      "ceGearBoxHandle", "ceAutomaticGearbox",
+    "ceAccelerator", "ceBrake",       "ceRule",      "ceTilt",          "ceCamera",
+    "ceLight",       "ceExit",        "ceHandbrake", "ceGearBoxUp",     "ceGearBoxDown",
+    "ceGearboxAll",  "ceIgnitionKey", "ceEvacuate",  "ceGearBoxHandle", "ceAutomaticGearbox",
     "ceLeft",        "ceRight",       "ceChat"};
 // Lets data files name element kinds ("ceAccelerator") instead of numbers.
 inline const auto& enumNames(ControlElement::ceType) { return kCeTypeNames; }
@@ -76,8 +76,7 @@ struct ControlScheme {
     std::string descriptionRu;
 
     static void reflect(engine::Fields<ControlScheme>& f) {
-        f("name", &ControlScheme::name)("element", &ControlScheme::element)("descriptionEn",
-                                                                           &ControlScheme::descriptionEn)(
-            "descriptionRu", &ControlScheme::descriptionRu);
+        f("name", &ControlScheme::name)("element", &ControlScheme::element)(
+            "descriptionEn", &ControlScheme::descriptionEn)("descriptionRu", &ControlScheme::descriptionRu);
     }
 };

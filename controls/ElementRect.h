@@ -15,7 +15,7 @@ class Graphic;
 
 namespace controls {
 
-glm::vec2 elementSize(engine::GameObject& o);    // canvas units
+glm::vec2 elementSize(engine::GameObject& o); // canvas units
 void setElementSize(engine::GameObject& o, glm::vec2 size);
 void setElementPivot(engine::GameObject& o, glm::vec2 pivot);
 // Position of the pivot from the anchors, canvas units.

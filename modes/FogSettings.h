@@ -9,10 +9,10 @@
 class FogSettings : public engine::Component {
 public:
     glm::vec3 ambientColor{0.35f, 0.37f, 0.4f}; // scene ambient light, RGB 0..1
-    bool fog = true; // distance fog on
-    glm::vec3 fogColor{0.62f, 0.7f, 0.78f}; // RGB 0..1
-    float fogStart = 150.f; // metres from the camera
-    float fogEnd = 900.f; // metres from the camera where the fog is full
+    bool fog = true;                            // distance fog on
+    glm::vec3 fogColor{0.62f, 0.7f, 0.78f};     // RGB 0..1
+    float fogStart = 150.f;                     // metres from the camera
+    float fogEnd = 900.f;                       // metres from the camera where the fog is full
 
     FogSettings() { skipFramePasses(); }
     void awake() override;

@@ -22,7 +22,7 @@ public:
     engine::Ref<engine::GameObject> car;
     engine::Ref<vehicle::Drivetrain> dt;
     engine::Ref<GameControl> gc; // the scene's game control, which holds the car
-    std::string lang = "EN"; // language of the built texts, read at Activate
+    std::string lang = "EN";     // language of the built texts, read at Activate
     // Result labels, one per measured figure.
     engine::Ref<engine::Text> laMaxSpeed, la1000m, la400m, la100kmh, la150kmh, la200kmh, la100200kmh;
     engine::Ref<engine::Text> laWait; // label shown until the results appear
@@ -33,7 +33,7 @@ public:
     // Which of those figures this run has already reached.
     bool score100kmh = false, score150kmh = false, score200kmh = false, score100200kmh = false;
     bool score400m = false, score1000m = false;
-    bool started = false; // the car moved off in a forward gear
+    bool started = false;   // the car moved off in a forward gear
     float start_time = 0.f; // scene clock at the start of the run
     float tracktime = 0.f;  // seconds since the start
 

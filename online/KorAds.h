@@ -12,12 +12,12 @@
 
 class KorAds : public engine::Component {
 public:
-    int ARate = 50;  // threshold of the chance ad on leaving a drive
-    int AVRate = 50; // remote values, kept for the ad network to come
-    std::string AVRuCaption; // remote: the ad's caption in Russian
-    std::string AVEnCaption; // and in English
-    std::string AVLink; // remote: the address the ad opens
-    bool has_as = false; // saved: ads only where the running ad task asks for one
+    int ARate = 50;                // threshold of the chance ad on leaving a drive
+    int AVRate = 50;               // remote values, kept for the ad network to come
+    std::string AVRuCaption;       // remote: the ad's caption in Russian
+    std::string AVEnCaption;       // and in English
+    std::string AVLink;            // remote: the address the ad opens
+    bool has_as = false;           // saved: ads only where the running ad task asks for one
     engine::Ref<KorServer> server; // set in the scene
 
     KorAds() { skipFramePasses(); }

@@ -116,11 +116,11 @@ void KorLeaderboard::Up() {
 void KorLeaderboard::Publish() {
     const std::string name = nameText();
     switch (wire::checkName(name)) {
-        // The screen's own rules; the service checks the rest and refuses what it must.
-        case wire::NameProblem::HasSeparator:
-        case wire::NameProblem::Placeholder:
-        case wire::NameProblem::TooShort: return;
-        default: break;
+    // The screen's own rules; the service checks the rest and refuses what it must.
+    case wire::NameProblem::HasSeparator:
+    case wire::NameProblem::Placeholder:
+    case wire::NameProblem::TooShort: return;
+    default: break;
     }
     if (!rs || wire::formatScore(result) != *rs) return;
     if (!controller) return;

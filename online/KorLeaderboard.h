@@ -18,20 +18,20 @@ class KorLeaderboard : public engine::Component {
 public:
     using NameField = engine::InputField;
 
-    engine::Ref<HSController> controller; // the score service client
-    int from = 0; // the page asked for
-    engine::Ref<NameField> myName; // where the player types the published name
-    float result = 0.f;            // the saved best time, seconds
-    std::optional<std::string> rs; // its text when the screen opened; none without a saved time
+    engine::Ref<HSController> controller;   // the score service client
+    int from = 0;                           // the page asked for
+    engine::Ref<NameField> myName;          // where the player types the published name
+    float result = 0.f;                     // the saved best time, seconds
+    std::optional<std::string> rs;          // its text when the screen opened; none without a saved time
     engine::Ref<engine::Text> result_label; // shows the saved best time
-    std::string lang; // language of the built texts
+    std::string lang;                       // language of the built texts
     engine::Ref<engine::Text> publish_text; // the Publish button's label: grey while the name is the placeholder
     std::vector<engine::Ref<engine::Text>> leaders; // name column, one label per row
     std::vector<engine::Ref<engine::Text>> results; // time column
     engine::Ref<engine::Text> temp_text;            // the last listing reply, not shown
-    std::vector<std::string> temp_array; // the reply split into name, time, name, time...
-    std::vector<std::string> separators; // strings that split the listing reply
-    engine::Ref<engine::Text> label_guid; // shows this device's identifier
+    std::vector<std::string> temp_array;            // the reply split into name, time, name, time...
+    std::vector<std::string> separators;            // strings that split the listing reply
+    engine::Ref<engine::Text> label_guid;           // shows this device's identifier
     // Says why the table is empty: no answer from the score server, or no times on the
     // page; empty while rows are shown.
     engine::Ref<engine::Text> status_label;

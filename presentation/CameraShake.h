@@ -12,7 +12,7 @@ namespace presentation {
 // advances it by the frame time and returns a value in -1..1.
 struct NoiseSource {
     glm::vec2 seed{0.f}; // position in the noise field
-    float speed = 1.f; // seed drift per second
+    float speed = 1.f;   // seed drift per second
     float next(float dt);
 };
 
@@ -22,7 +22,7 @@ public:
     // of its noise per second).
     float bigRadius = 3.f, bigSpeed = 0.5f;
     float smallRadius = 0.5f, smallSpeed = 2.f;
-    glm::vec3 initPos{0.f}; // the camera's rest position, taken at start
+    glm::vec3 initPos{0.f};                 // the camera's rest position, taken at start
     NoiseSource bigX, bigY, smallX, smallY; // one channel per axis and scale
 
     static void reflect(engine::Fields<CameraShake>& f) {

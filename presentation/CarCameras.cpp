@@ -116,9 +116,9 @@ void CarCameras::fixedTo() {
     if (dampFixedCamera) {
         rotation = glm::slerp(self.rotation(), wanted, k);
         self.setRotation(rotation);
-        self.setPosition(lift - self.forward() * distance -
-                         (deltaMovement.z * target->forward() + deltaMovement.y * target->up() +
-                          deltaMovement.x * target->right()));
+        self.setPosition(
+            lift - self.forward() * distance -
+            (deltaMovement.z * target->forward() + deltaMovement.y * target->up() + deltaMovement.x * target->right()));
     } else {
         rotation = euler(e.x + pitchAngle, e.y + yawAngle, e.z);
         self.setRotation(rotation);

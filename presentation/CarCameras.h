@@ -19,22 +19,22 @@ class CarCameras : public engine::Component {
 public:
     enum Cameras { SmoothLookAt = 0, MouseOrbit = 1, FixedTo = 2, Map = 3 };
 
-    Cameras mycamera = SmoothLookAt; // the view this camera gives
+    Cameras mycamera = SmoothLookAt;               // the view this camera gives
     engine::Ref<engine::GameObject> target;        // the followed car, or an anchor on it
     vehicle::CarController* cardynamics = nullptr; // the target's vehicle (its own or its car's), taken at start
 
-    float distance = 10.f, height = 2.5f; // metres
-    float yawAngle = 0.f, pitchAngle = -2.5f; // degrees
+    float distance = 10.f, height = 2.5f;             // metres
+    float yawAngle = 0.f, pitchAngle = -2.5f;         // degrees
     float rotationDamping = 3.f, heightDamping = 2.f; // 1/s, smooth look-at
-    bool dampFixedCamera = false;       // FixedTo: head motion from the car's accelerations
-    bool mouseOrbitFixedCamera = false; // FixedTo: the mouse turns the view
+    bool dampFixedCamera = false;                     // FixedTo: head motion from the car's accelerations
+    bool mouseOrbitFixedCamera = false;               // FixedTo: the mouse turns the view
 
     // MouseOrbit: degrees per unit of mouse axis, pitch limits in degrees, zoom range in metres.
     float xSpeed = 10.f, ySpeed = 10.f;
     float yMinLimit = -20.f, yMaxLimit = 80.f;
     float distanceMin = 4.f, distanceMax = 30.f;
     float mouseDamping = 10.f; // 1/s: how fast the orbit view follows the mouse
-    float x = 0.f, y = 0.f; // orbit yaw and pitch, degrees
+    float x = 0.f, y = 0.f;    // orbit yaw and pitch, degrees
 
     // Working values.
     float currentYawRotationAngle = 0.f, wantedYawRotationAngle = 0.f;

@@ -25,22 +25,22 @@ public:
     int depth = 2; // drawing depth of the instrument pass
 
     // Tachometer: needle degrees at 0 rpm and per 10 rpm.
-    float tachoMeterNeedleAngle = 0.f; // degrees at 0 rpm
-    float RPMFactor = 3.5714f; // degrees per 10 rpm
-    float actualtachoMeterNeedleAngle = 0.f; // degrees shown now
+    float tachoMeterNeedleAngle = 0.f;                       // degrees at 0 rpm
+    float RPMFactor = 3.5714f;                               // degrees per 10 rpm
+    float actualtachoMeterNeedleAngle = 0.f;                 // degrees shown now
     engine::Ref<engine::GameObject> tachoMeterNeedleOnBoard; // the needle object turned
-    bool use_tacho_arrow_limit = false; // the needle stops at tachometer_arrow_speed_limit
-    float tachometer_arrow_speed_limit = 0.f; // largest needle angle while the limit is on
+    bool use_tacho_arrow_limit = false;                      // the needle stops at tachometer_arrow_speed_limit
+    float tachometer_arrow_speed_limit = 0.f;                // largest needle angle while the limit is on
 
     // Second tachometer, fitted by a tuning part.
     float tachoMeterNeedleAngle2 = 0.f;
-    float RPMFactor2 = 0.f; // degrees per 10 rpm
+    float RPMFactor2 = 0.f;                   // degrees per 10 rpm
     float actualtachoMeterNeedleAngle2 = 0.f; // degrees shown now
     engine::Ref<engine::GameObject> tachoMeterNeedleOnBoard2;
 
     // Speedometer: needle degrees at standstill and per km/h (never below 0.5).
     float speedoMeterNeedleAngle = 0.f;
-    float speedoMeterFactor = 1.f; // degrees per km/h
+    float speedoMeterFactor = 1.f;            // degrees per km/h
     float actualspeedoMeterNeedleAngle = 0.f; // degrees shown now
     engine::Ref<engine::GameObject> speedoMeterNeedleOnBoard;
     SpeedoMeterType speedoMeterType = SpeedoMeterType::RigidBody; // where the speed is measured
@@ -49,7 +49,7 @@ public:
     bool use_double_section_speedometer = false;
     int second_section_speed_start = 0;
     float speedoMeterFactor_first_section = 1.f;
-    bool use_speed_arrow_limit = false; // the needle stops at speedometer_arrow_speed_limit
+    bool use_speed_arrow_limit = false;        // the needle stops at speedometer_arrow_speed_limit
     float speedometer_arrow_speed_limit = 0.f; // km/h where the needle stops
 
     // Digital read-outs.
@@ -61,8 +61,8 @@ public:
 
     // Boost gauge, fitted by a tuning part: needle degrees at zero boost and per bar.
     engine::Ref<engine::GameObject> boost_gauge_arrow;
-    float boost_gauge_arrow_start = 0.f; // degrees at zero boost
-    float boost_gauge_factor = 0.f; // degrees per bar
+    float boost_gauge_arrow_start = 0.f;  // degrees at zero boost
+    float boost_gauge_factor = 0.f;       // degrees per bar
     float boost_gauge_arrow_actual = 0.f; // degrees shown now
 
     // Working values of the last pass.

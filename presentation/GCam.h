@@ -10,7 +10,7 @@ namespace presentation {
 class GCam : public engine::Component {
 public:
     engine::Ref<engine::GameObject> camPos1, camPos2; // the two poses the camera blends between
-    float lerp = 0.f; // current blend, 0 at camPos1
+    float lerp = 0.f;                                 // current blend, 0 at camPos1
 
     static void reflect(engine::Fields<GCam>& f) { f("camPos1", &GCam::camPos1)("camPos2", &GCam::camPos2); }
     void start() override { update(); }

@@ -22,8 +22,8 @@ public:
     engine::Ref<engine::GameObject> tacho_scale_x0, tacho_scale_x1; // its poses at the bottom and the top
     float min1 = 0.f, max1 = 8000.f;                                // rpm range of the segment bar
     float min2 = 0.f, max2 = 8000.f;                                // rpm range of the marker
-    engine::Ref<engine::TextMesh> textMeshBoost, textMeshRPM; // read-outs of boost (bar) and revs
-    float lerp1 = 0.f, lerp2 = 0.f; // positions within the two ranges
+    engine::Ref<engine::TextMesh> textMeshBoost, textMeshRPM;       // read-outs of boost (bar) and revs
+    float lerp1 = 0.f, lerp2 = 0.f;                                 // positions within the two ranges
 
     static void reflect(engine::Fields<KorDashboard>& f);
 

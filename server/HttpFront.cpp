@@ -21,26 +21,26 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kReadChunk = 16 * 1024;
-constexpr std::size_t kReadPerEvent = 64 * 1024;  // then other sockets get their turn
+constexpr std::size_t kReadPerEvent = 64 * 1024; // then other sockets get their turn
 constexpr int kAcceptPerEvent = 256;
 
 const char* reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 409: return "Conflict";
-        case 413: return "Payload Too Large";
-        case 414: return "URI Too Long";
-        case 429: return "Too Many Requests";
-        case 431: return "Request Header Fields Too Large";
-        case 500: return "Internal Server Error";
-        case 501: return "Not Implemented";
-        case 503: return "Service Unavailable";
-        case 505: return "HTTP Version Not Supported";
-        default: return "Unknown";
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 409: return "Conflict";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
+    case 505: return "HTTP Version Not Supported";
+    default: return "Unknown";
     }
 }
 
@@ -105,7 +105,7 @@ std::string forwardedClient(std::string_view header) {
     return std::string(last);
 }
 
-}  // namespace
+} // namespace
 
 HttpFront::HttpFront(FrontOptions options, Handler handler)
     : options_(std::move(options)), handler_(std::move(handler)) {
@@ -274,7 +274,7 @@ void HttpFront::accept() {
                 return;
             }
             if (errno == EAGAIN || errno == EWOULDBLOCK) return;
-            continue;  // the client gave up before we took it
+            continue; // the client gave up before we took it
         }
         std::string peer = peerAddress(address);
         const bool fromProxy = !options_.trustedProxy.empty() && peer == options_.trustedProxy;
@@ -312,13 +312,13 @@ void HttpFront::waitForRequest(Connection& c) {
     c.deadline = Clock::now() + options_.requestTimeout;
     deadlines_.push_back({c.deadline, {c.fd, c.id}});
     watch(c, EPOLLIN);
-    finishReading(c);  // a request may have come right behind the last one
+    finishReading(c); // a request may have come right behind the last one
 }
 
 void HttpFront::finishReading(Connection& c) {
     const int fd = c.fd;
     const std::uint64_t id = c.id;
-    if (!c.in.empty()) tryParse(c);  // may refuse, write and close: look the connection up again
+    if (!c.in.empty()) tryParse(c); // may refuse, write and close: look the connection up again
     const auto it = connections_.find(fd);
     if (it != connections_.end() && it->second.id == id && it->second.peerDone && it->second.state == State::Reading)
         closeConnection(fd);
@@ -342,7 +342,7 @@ void HttpFront::onReadable(Connection& c) {
             return closeConnection(fd);
         }
         taken += static_cast<std::size_t>(n);
-        if (c.state == State::Closing) continue;  // only waiting for the client to go
+        if (c.state == State::Closing) continue; // only waiting for the client to go
         c.in.append(buffer, static_cast<std::size_t>(n));
         if (c.in.size() >= cap) break;
     }
@@ -399,7 +399,7 @@ void HttpFront::tryParse(Connection& c) {
             haveLength = true;
             bodyBytes = length;
         } else if (name == "transfer-encoding") {
-            return refuse(c, 501);  // no route takes a body; a fixed length is enough
+            return refuse(c, 501); // no route takes a body; a fixed length is enough
         } else if (name == "connection") {
             if (hasToken(value, "close")) keepAlive = false;
             else if (hasToken(value, "keep-alive")) keepAlive = true;
@@ -410,7 +410,7 @@ void HttpFront::tryParse(Connection& c) {
     }
     if (bodyBytes > options_.maxBodyBytes) return refuse(c, 413);
     const std::size_t total = headerEnd + 4 + bodyBytes;
-    if (c.in.size() < total) return;  // the body is still on its way
+    if (c.in.size() < total) return; // the body is still on its way
 
     Job job{c.fd, c.id, keepAlive && !stopping_, {}};
     job.request.method = std::string(method);
@@ -424,7 +424,7 @@ void HttpFront::tryParse(Connection& c) {
     job.request.body = c.in.substr(headerEnd + 4, bodyBytes);
     c.in.erase(0, total);
     c.state = State::Working;
-    watch(c, 0);  // nothing more is read until the reply is out
+    watch(c, 0); // nothing more is read until the reply is out
     {
         std::lock_guard lock(jobsMutex_);
         jobs_.push_back(std::move(job));
@@ -435,8 +435,10 @@ void HttpFront::tryParse(Connection& c) {
 void HttpFront::refuse(Connection& c, int status) {
     HttpResponse r;
     r.status = status;
-    r.body = status == 414 ? "request line too long\n" : status == 431 ? "headers too long\n"
-           : status == 413 ? "body too long\n" : "request refused\n";
+    r.body = status == 414   ? "request line too long\n"
+             : status == 431 ? "headers too long\n"
+             : status == 413 ? "body too long\n"
+                             : "request refused\n";
     c.in.clear();
     startWriting(c, formatReply(r, false, false), true);
 }
@@ -524,9 +526,7 @@ void HttpFront::workerLoop() {
         HttpResponse response;
         try {
             response = handler_(job.request);
-        } catch (const std::exception&) {
-            response = HttpResponse{500, "internal error\n"};
-        }
+        } catch (const std::exception&) { response = HttpResponse{500, "internal error\n"}; }
         Done done{job.fd, job.id, job.keepAlive, formatReply(response, job.keepAlive, job.request.method == "HEAD")};
         bool wakeLoop;
         {
@@ -538,4 +538,4 @@ void HttpFront::workerLoop() {
     }
 }
 
-}  // namespace t2::server
+} // namespace t2::server

@@ -40,12 +40,12 @@ struct HttpResponse {
 
 struct FrontOptions {
     std::string host = "127.0.0.1";
-    int port = 0;  // 0 takes a free port
+    int port = 0; // 0 takes a free port
     int workers = 16;
     std::chrono::milliseconds requestTimeout{5000};
     int maxPerAddress = 32;
     int maxConnections = 10000;
-    std::string trustedProxy;  // the reverse proxy's address, or empty when clients come directly
+    std::string trustedProxy; // the reverse proxy's address, or empty when clients come directly
     std::size_t maxLineBytes = 8192;
     std::size_t maxHeaderBytes = 16384;
     std::size_t maxBodyBytes = 64 * 1024;
@@ -79,7 +79,7 @@ private:
         std::size_t sent = 0;
         State state = State::Reading;
         bool closeAfter = false;
-        bool peerDone = false;  // the client has shut down its side
+        bool peerDone = false; // the client has shut down its side
         std::chrono::steady_clock::time_point deadline;
     };
     struct Job {
@@ -97,8 +97,8 @@ private:
 
     void accept();
     void onReadable(Connection& c);
-    void tryParse(Connection& c);  // hands a complete request to the workers, or refuses it
-    void finishReading(Connection& c);  // parses what came, closes a finished client's socket
+    void tryParse(Connection& c);      // hands a complete request to the workers, or refuses it
+    void finishReading(Connection& c); // parses what came, closes a finished client's socket
     void refuse(Connection& c, int status);
     void startWriting(Connection& c, std::string bytes, bool closeAfter);
     void onWritable(Connection& c);
@@ -108,7 +108,7 @@ private:
     void collectReplies();
     void expire();
     void workerLoop();
-    void wake();  // rouses the loop from epoll_wait
+    void wake(); // rouses the loop from epoll_wait
 
     FrontOptions options_;
     Handler handler_;
@@ -119,7 +119,7 @@ private:
     bool acceptPaused_ = false;
     std::chrono::steady_clock::time_point acceptResume_;
 
-    std::unordered_map<int, Connection> connections_;  // by socket; the loop's alone
+    std::unordered_map<int, Connection> connections_; // by socket; the loop's alone
     std::unordered_map<std::string, int> perAddress_;
     std::uint64_t nextId_ = 1;
     // Deadlines in the order they were set: every one is now + requestTimeout, so the queue stays
@@ -135,4 +135,4 @@ private:
     std::vector<std::thread> workers_;
 };
 
-}  // namespace t2::server
+} // namespace t2::server

@@ -20,11 +20,10 @@ constexpr const char* kPage = "t2_page";
 
 // One statement for a post. First the signature ($6) is claimed for this post: a new one is
 // recorded with the device, name and time; one seen before with exactly these is kept; any
-// other use of it gives no row, and then nothing else happens (the post is a replay). Then a new device is inserted; a known one always
-// takes the latest name, and the time (with its text and moment) only when faster. Every
-// right-hand side of the update reads the row as it was. xmax is 0 only on a row this statement
-// inserted; the moment of the best time is this post's own ($5, in microseconds) only when this
-// post improved it.
+// other use of it gives no row, and then nothing else happens (the post is a replay). Then a new device is inserted; a
+// known one always takes the latest name, and the time (with its text and moment) only when faster. Every right-hand
+// side of the update reads the row as it was. xmax is 0 only on a row this statement inserted; the moment of the best
+// time is this post's own ($5, in microseconds) only when this post improved it.
 constexpr const char* kSubmitSql =
     "WITH claim AS (INSERT INTO used_signatures (hash, guid, name, score_text) VALUES ($6, $1, $2, $4)"
     "  ON CONFLICT (hash) DO UPDATE SET guid = EXCLUDED.guid WHERE used_signatures.guid = EXCLUDED.guid"
@@ -43,7 +42,7 @@ constexpr const char* kPageSql =
 
 constexpr const char* kSchemaSql =
     "BEGIN;"
-    " SELECT pg_advisory_xact_lock(7302261);"  // two servers starting at once create it once
+    " SELECT pg_advisory_xact_lock(7302261);" // two servers starting at once create it once
     " CREATE TABLE IF NOT EXISTS scores ("
     "  guid TEXT PRIMARY KEY NOT NULL,"
     "  name TEXT NOT NULL,"
@@ -67,7 +66,7 @@ std::int64_t nowMicros() {
 template <typename T>
 std::string number(T value) {
     char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);  // shortest text that reads back exactly
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value); // shortest text that reads back exactly
     return std::string(buffer, r.ptr);
 }
 
@@ -92,7 +91,7 @@ std::string field(const PGresult* r, int row, int column) {
     return std::string(PQgetvalue(r, row, column), static_cast<std::size_t>(PQgetlength(r, row, column)));
 }
 
-}  // namespace
+} // namespace
 
 // A connection borrowed from the pool for one call; a broken one is closed on return.
 class PgScoreStore::Lease {
@@ -117,7 +116,7 @@ PgScoreStore::PgScoreStore(std::string conninfo, std::size_t maxConnections)
         throw std::runtime_error("cannot open " + message);
     }
     try {
-        PQclear(PQexec(c, "SET client_min_messages = warning"));  // no notice for a table already there
+        PQclear(PQexec(c, "SET client_min_messages = warning")); // no notice for a table already there
         Result r(PQexec(c, kSchemaSql));
         if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
             const std::string message = why(c);
@@ -129,7 +128,7 @@ PgScoreStore::PgScoreStore(std::string conninfo, std::size_t maxConnections)
         throw;
     }
     PQfinish(c);
-    release(acquire(), true);  // one prepared connection ready, and the statements checked
+    release(acquire(), true); // one prepared connection ready, and the statements checked
 }
 
 PgScoreStore::~PgScoreStore() {
@@ -140,9 +139,10 @@ PGconn* PgScoreStore::connect() {
     PGconn* c = PQconnectdb(conninfo_.c_str());
     try {
         if (!c || PQstatus(c) != CONNECTION_OK) throw std::runtime_error(why(c));
-        expect(c, PQprepare(c, kSubmit, kSubmitSql, 6,
-                            std::array<Oid, 6>{kText, kText, kFloat8, kText, kInt8, kText}.data()),
-               PGRES_COMMAND_OK);
+        expect(
+            c,
+            PQprepare(c, kSubmit, kSubmitSql, 6, std::array<Oid, 6>{kText, kText, kFloat8, kText, kInt8, kText}.data()),
+            PGRES_COMMAND_OK);
         expect(c, PQprepare(c, kPage, kPageSql, 2, std::array<Oid, 2>{kInt8, kInt8}.data()), PGRES_COMMAND_OK);
     } catch (...) {
         PQfinish(c);
@@ -232,4 +232,4 @@ std::vector<StoredScore> PgScoreStore::ranking(std::int64_t offset, int limit) {
     }
 }
 
-}  // namespace t2::server
+} // namespace t2::server

@@ -31,7 +31,7 @@ public:
 
 private:
     class Lease;
-    pg_conn* connect();  // a new connection with the statements prepared; throws
+    pg_conn* connect(); // a new connection with the statements prepared; throws
     pg_conn* acquire();
     void release(pg_conn* c, bool healthy);
 
@@ -40,7 +40,7 @@ private:
     std::mutex mutex_;
     std::condition_variable freed_;
     std::vector<pg_conn*> idle_;
-    std::size_t open_ = 0;  // idle and lent
+    std::size_t open_ = 0; // idle and lent
 };
 
-}  // namespace t2::server
+} // namespace t2::server

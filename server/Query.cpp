@@ -32,7 +32,7 @@ std::string decode(std::string_view s) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Query> Query::parse(std::string_view raw) {
     Query q;
@@ -87,4 +87,4 @@ std::string normalScoreText(std::string_view text) {
     return out;
 }
 
-}  // namespace t2::server
+} // namespace t2::server

@@ -31,4 +31,4 @@ std::optional<std::int64_t> parsePageNumber(std::string_view text);
 // `text` must already be a valid score text (online::parseScoreText).
 std::string normalScoreText(std::string_view text);
 
-}  // namespace t2::server
+} // namespace t2::server

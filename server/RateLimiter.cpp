@@ -27,4 +27,4 @@ bool RateLimiter::allow(const std::string& address, Clock::time_point now) {
     return true;
 }
 
-}  // namespace t2::server
+} // namespace t2::server

@@ -25,4 +25,4 @@ private:
     std::unordered_map<std::string, Bucket> buckets_;
 };
 
-}  // namespace t2::server
+} // namespace t2::server

@@ -33,7 +33,7 @@ bool isGuid(const std::string& s) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 ScoreService::ScoreService(const ServerConfig& config, ScoreStore& store)
     : config_(config), store_(store), limiter_(config.postBurst, config.postPerSecond) {}
@@ -116,7 +116,7 @@ HttpResponse ScoreService::listing(const HttpRequest& request) {
         if (!guid || (!guid->empty() && !isGuid(*guid))) return reply(400, "bad guid");
     }
     std::vector<online::ListingRow> rows;
-    constexpr std::int64_t kLastPage = std::int64_t{1} << 40;  // far beyond any table, and no overflow
+    constexpr std::int64_t kLastPage = std::int64_t{1} << 40; // far beyond any table, and no overflow
     if (page <= kLastPage) {
         try {
             for (auto& s : store_.ranking(page * config_.pageRows, config_.pageRows))
@@ -129,4 +129,4 @@ HttpResponse ScoreService::listing(const HttpRequest& request) {
     return HttpResponse{200, online::formatListing(rows)};
 }
 
-}  // namespace t2::server
+} // namespace t2::server

@@ -17,7 +17,7 @@ inline constexpr std::size_t kMaxGuidBytes = 256;
 class ScoreService {
 public:
     ScoreService(const ServerConfig& config, ScoreStore& store);
-    HttpResponse handle(const HttpRequest& request);  // safe from many threads
+    HttpResponse handle(const HttpRequest& request); // safe from many threads
 
 private:
     HttpResponse route(const HttpRequest& request);
@@ -29,4 +29,4 @@ private:
     RateLimiter limiter_;
 };
 
-}  // namespace t2::server
+} // namespace t2::server

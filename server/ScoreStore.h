@@ -12,17 +12,17 @@ namespace t2::server {
 
 struct StoredScore {
     std::string name;
-    std::string scoreText;  // the posted text in its normal form, listed as stored
-    double score = 0;       // seconds
+    std::string scoreText; // the posted text in its normal form, listed as stored
+    double score = 0;      // seconds
 };
 
 // A signed post as the service accepted it.
 struct ScorePost {
     std::string guid;
     std::string name;
-    double score = 0;       // seconds
-    std::string scoreText;  // in its normal form
-    std::string signature;  // the post's hash
+    double score = 0;      // seconds
+    std::string scoreText; // in its normal form
+    std::string signature; // the post's hash
 };
 
 // Replayed: the signature was accepted before with another post; nothing was changed.
@@ -37,4 +37,4 @@ public:
     virtual std::vector<StoredScore> ranking(std::int64_t offset, int limit) = 0;
 };
 
-}  // namespace t2::server
+} // namespace t2::server

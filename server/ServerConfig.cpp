@@ -24,7 +24,7 @@ std::string secret(const char* envName, const nlohmann::json& online, const char
     return {};
 }
 
-}  // namespace
+} // namespace
 
 ServerConfig loadConfig(const std::string& path) {
     std::ifstream in(path);
@@ -32,9 +32,7 @@ ServerConfig loadConfig(const std::string& path) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception&) {
-        throw std::runtime_error("config " + path + " is not valid JSON");
-    }
+    } catch (const nlohmann::json::exception&) { throw std::runtime_error("config " + path + " is not valid JSON"); }
     const nlohmann::json online = doc.value("online", nlohmann::json::object());
     const nlohmann::json server = doc.value("server", nlohmann::json::object());
 
@@ -43,7 +41,8 @@ ServerConfig loadConfig(const std::string& path) {
     c.scoreKey = secret("T2_SCORE_KEY", online, "score_key");
     if (c.scorePrefix.empty() || c.scoreKey.empty())
         throw std::runtime_error("no signing prefix or key: set T2_SCORE_PREFIX and T2_SCORE_KEY or "
-                                 "online.score_prefix and online.score_key in " + path);
+                                 "online.score_prefix and online.score_key in " +
+                                 path);
     try {
         const auto reply = server.value("settings_reply", nlohmann::json::object());
         c.settings.aRate = reply.value("ARate", c.settings.aRate);
@@ -70,9 +69,10 @@ ServerConfig loadConfig(const std::string& path) {
     if (!(c.minScore > 0 && c.minScore < c.maxScore)) throw std::runtime_error("config " + path + ": bad score range");
     if (c.threads < 1) c.threads = 1;
     if (c.requestTimeoutMs < 100 || c.maxPerAddress < 1 || c.maxConnections < 1)
-        throw std::runtime_error("config " + path + ": request_timeout_ms must be at least 100 and the "
+        throw std::runtime_error("config " + path +
+                                 ": request_timeout_ms must be at least 100 and the "
                                  "connection caps at least 1");
     return c;
 }
 
-}  // namespace t2::server
+} // namespace t2::server

@@ -29,13 +29,15 @@ void bindText(sqlite3_stmt* s, int index, const std::string& text) {
     sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-std::runtime_error dbError(sqlite3* db) { return std::runtime_error(std::string("score database: ") + sqlite3_errmsg(db)); }
+std::runtime_error dbError(sqlite3* db) {
+    return std::runtime_error(std::string("score database: ") + sqlite3_errmsg(db));
+}
 
 constexpr std::size_t kMaxBatch = 512;
-constexpr int kCheckpointPages = 1000;  // the journal size that asks for a checkpoint at once
+constexpr int kCheckpointPages = 1000; // the journal size that asks for a checkpoint at once
 constexpr std::size_t kMaxReaders = 8;
 
-}  // namespace
+} // namespace
 
 void SqliteScoreStore::Connection::open(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
@@ -66,7 +68,7 @@ sqlite3_stmt* SqliteScoreStore::Connection::prepare(const char* sql) {
 void SqliteScoreStore::Connection::close() {
     for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
     statements.clear();
-    if (db) sqlite3_close(db);  // the last connection out checkpoints the WAL and removes it
+    if (db) sqlite3_close(db); // the last connection out checkpoints the WAL and removes it
     db = nullptr;
 }
 
@@ -75,7 +77,7 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         writer_.open(path);
         writer_.exec("PRAGMA journal_mode=WAL");
         writer_.exec("PRAGMA synchronous=FULL");
-        writer_.exec("PRAGMA journal_size_limit=67108864");  // a journal grown under load shrinks back
+        writer_.exec("PRAGMA journal_size_limit=67108864"); // a journal grown under load shrinks back
         writer_.exec("CREATE TABLE IF NOT EXISTS scores ("
                      " guid TEXT PRIMARY KEY NOT NULL,"
                      " name TEXT NOT NULL,"
@@ -104,7 +106,7 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
                                         " VALUES (?1, ?2, ?3, ?4)");
 
         checkpointer_.open(path);
-        checkpointer_.exec("PRAGMA journal_mode=WAL");  // else it does not know the journal and copies nothing
+        checkpointer_.exec("PRAGMA journal_mode=WAL"); // else it does not know the journal and copies nothing
         const unsigned cores = std::thread::hardware_concurrency();
         const std::size_t readers = std::clamp<std::size_t>(cores, 1, kMaxReaders);
         for (std::size_t i = 0; i < readers; ++i) {
@@ -144,7 +146,8 @@ void SqliteScoreStore::checkpointLoop() {
     for (;;) {
         {
             std::unique_lock lock(checkpointMutex_);
-            checkpointWanted_.wait_for(lock, std::chrono::seconds(1), [this] { return checkpointDue_ || checkpointStop_; });
+            checkpointWanted_.wait_for(lock, std::chrono::seconds(1),
+                                       [this] { return checkpointDue_ || checkpointStop_; });
             if (checkpointStop_) return;
             checkpointDue_ = false;
         }
@@ -232,11 +235,12 @@ void SqliteScoreStore::writerLoop() {
         {
             std::unique_lock lock(queueMutex_);
             queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-            if (queue_.empty()) return;  // closing, and every post answered
+            if (queue_.empty()) return; // closing, and every post answered
             if (queue_.size() <= kMaxBatch) {
                 batch.swap(queue_);
             } else {
-                batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.begin() + kMaxBatch));
+                batch.assign(std::make_move_iterator(queue_.begin()),
+                             std::make_move_iterator(queue_.begin() + kMaxBatch));
                 queue_.erase(queue_.begin(), queue_.begin() + kMaxBatch);
             }
         }
@@ -309,4 +313,4 @@ std::vector<StoredScore> SqliteScoreStore::ranking(std::int64_t offset, int limi
     return rows;
 }
 
-}  // namespace t2::server
+} // namespace t2::server

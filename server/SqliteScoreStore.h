@@ -23,8 +23,8 @@ namespace t2::server {
 
 class SqliteScoreStore final : public ScoreStore {
 public:
-    explicit SqliteScoreStore(const std::string& path);  // throws std::runtime_error
-    ~SqliteScoreStore() override;  // answers the posts still waiting, then closes the file
+    explicit SqliteScoreStore(const std::string& path); // throws std::runtime_error
+    ~SqliteScoreStore() override;                       // answers the posts still waiting, then closes the file
     SqliteScoreStore(const SqliteScoreStore&) = delete;
     SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
 
@@ -84,4 +84,4 @@ private:
     std::thread checkpointThread_;
 };
 
-}  // namespace t2::server
+} // namespace t2::server

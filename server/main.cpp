@@ -5,8 +5,8 @@
 // The score and settings service. --port 0 takes a free port; the port in use is printed on
 // stdout as "listening on HOST:PORT". SIGTERM or SIGINT: stop accepting, finish the requests
 // in flight, close the database, exit 0.
-#include "server/ScoreService.h"
 #include "server/PgScoreStore.h"
+#include "server/ScoreService.h"
 #include "server/SqliteScoreStore.h"
 #include "t2/BuildInfo.h"
 
@@ -31,7 +31,7 @@ int usage() {
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     std::string host = "127.0.0.1";
@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
         options.maxPerAddress = config.maxPerAddress;
         options.maxConnections = config.maxConnections;
         options.trustedProxy = config.trustedProxy;
-        t2::server::HttpFront front(options, [&service](const t2::server::HttpRequest& r) { return service.handle(r); });
+        t2::server::HttpFront front(options,
+                                    [&service](const t2::server::HttpRequest& r) { return service.handle(r); });
         port = front.bind();
         std::printf("listening on %s:%d\n", host.c_str(), port);
         std::fflush(stdout);
@@ -110,10 +111,10 @@ int main(int argc, char** argv) {
         std::thread waiter([&] {
             int sig = 0;
             sigwait(&stopSignals, &sig);
-            front.stop();  // a stop before run() starts is kept
+            front.stop(); // a stop before run() starts is kept
         });
-        const bool ok = front.run();  // returns once the requests in flight are answered
-        kill(getpid(), SIGTERM);      // wakes the waiter when the loop ended by itself; else a no-op
+        const bool ok = front.run(); // returns once the requests in flight are answered
+        kill(getpid(), SIGTERM);     // wakes the waiter when the loop ended by itself; else a no-op
         waiter.join();
         std::fprintf(stderr, "t2-server stopped\n");
         return ok ? 0 : 1;

@@ -38,8 +38,8 @@ void UpgradeSuspension::reflect(engine::Fields<UpgradeSuspension>& f) {
         "fast_rebound_factor", &S::fast_rebound_factor)("delta_wheel_position", &S::delta_wheel_position)(
         "delta_forward_wheel_position_dx", &S::delta_forward_wheel_position_dx)(
         "delta_rear_wheel_position_dx", &S::delta_rear_wheel_position_dx)("azelow_front_delta", &S::azelow_front_delta)(
-        "azelow_back_delta", &S::azelow_back_delta)("razval", &S::razval)("down", &S::down)(
-        "old_camber_drop", &S::old_camber_drop);
+        "azelow_back_delta", &S::azelow_back_delta)("razval", &S::razval)("down", &S::down)("old_camber_drop",
+                                                                                            &S::old_camber_drop);
 }
 
 namespace {

@@ -19,7 +19,7 @@ public:
 // Factors on the drag coefficient and frontal area of the car's aerodynamic drag.
 class UpgradeAero : public UpgradeEffect {
 public:
-    float cx_k = 1.f; // factor on the drag coefficient
+    float cx_k = 1.f;   // factor on the drag coefficient
     float area_k = 1.f; // factor on the frontal area
 
     static void reflect(engine::Fields<UpgradeAero>& f) {
@@ -34,12 +34,12 @@ public:
 // and the wheels back where they were; camber and drop stay.
 class UpgradeSuspension : public UpgradeEffect {
 public:
-    float suspension_travel = 0.2f; // m, both axles
-    float suspension_rate = 30000.f; // spring rate, N/m
-    float bump_rate = 3000.f; // damping in compression, N s/m
-    float rebound_rate = 3000.f; // damping in extension, N s/m
-    float fast_bump_factor = 0.3f; // damping factor above the fast-motion speed
-    float fast_rebound_factor = 0.3f; // the same in extension
+    float suspension_travel = 0.2f;              // m, both axles
+    float suspension_rate = 30000.f;             // spring rate, N/m
+    float bump_rate = 3000.f;                    // damping in compression, N s/m
+    float rebound_rate = 3000.f;                 // damping in extension, N s/m
+    float fast_bump_factor = 0.3f;               // damping factor above the fast-motion speed
+    float fast_rebound_factor = 0.3f;            // the same in extension
     float delta_wheel_position = 0.f;            // vertical wheel shift
     float delta_forward_wheel_position_dx = 0.f; // sideways shift of the front wheels, inwards
     float delta_rear_wheel_position_dx = 0.f;    // and of the rear wheels

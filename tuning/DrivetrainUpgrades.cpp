@@ -44,8 +44,8 @@ void UpgradeGearbox::Apply(Upgradable& car, bool bSetup) {
 // --- torque curve scaling ----------------------------------------------------------
 
 void UpgradeEngine::reflect(engine::Fields<UpgradeEngine>& f) {
-    f("perfomance_k", &UpgradeEngine::perfomance_k)("engine_v", &UpgradeEngine::engine_v)(
-        "new_volume", &UpgradeEngine::new_volume);
+    f("perfomance_k", &UpgradeEngine::perfomance_k)("engine_v", &UpgradeEngine::engine_v)("new_volume",
+                                                                                          &UpgradeEngine::new_volume);
 }
 
 glm::vec2 UpgradeEngine::factorsAt(float d) const {

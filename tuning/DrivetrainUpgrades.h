@@ -15,12 +15,12 @@
 class UpgradeGearbox : public UpgradeEffect {
 public:
     std::vector<float> new_gears; // ratio per gear slot; empty: keeps the car's
-    float new_final_drive = 0.f; // 0: keeps the car's
-    float new_shift_time = 0.f;  // s; 0: keeps the car's
+    float new_final_drive = 0.f;  // 0: keeps the car's
+    float new_shift_time = 0.f;   // s; 0: keeps the car's
     // Stored on apply.
     std::vector<float> old_gears;
     float old_final_drive = 0.f; // the car's final drive before the apply
-    float old_shift_time = 0.f; // s, the car's shift time before the apply
+    float old_shift_time = 0.f;  // s, the car's shift time before the apply
 
     static void reflect(engine::Fields<UpgradeGearbox>& f);
     void Apply(Upgradable& car, bool bSetup) override;
@@ -36,8 +36,8 @@ private:
 class UpgradeEngine : public UpgradeEffect {
 public:
     std::vector<glm::vec3> perfomance_k; // scaling points: revs factor, torque factor, percent
-    float engine_v = 1.f;    // displacement installed when new_volume is set
-    bool new_volume = false; // the part also sets the displacement to engine_v
+    float engine_v = 1.f;                // displacement installed when new_volume is set
+    bool new_volume = false;             // the part also sets the displacement to engine_v
 
     static void reflect(engine::Fields<UpgradeEngine>& f);
     void Apply(Upgradable& car, bool bSetup) override { InstallEngineUpgrade(car, bSetup); }
@@ -65,7 +65,7 @@ public:
 // Injectors: count and flow limit per injector, which cap the engine's power.
 class UpgradeNozzles : public UpgradeEffect {
 public:
-    int nozzle_count = 4; // injectors
+    int nozzle_count = 4;        // injectors
     int nozzle_perfomance = 300; // cc/min per injector
     // Stored on apply.
     int old_nozzle_count = 0;
@@ -81,7 +81,7 @@ private:
 // Replaces the torque curve (revs, torque); the car's rev limit then follows its last point.
 class NewPerfomance : public UpgradeEffect {
 public:
-    std::vector<glm::vec2> perfomance; // torque curve: rpm, N m
+    std::vector<glm::vec2> perfomance;     // torque curve: rpm, N m
     std::vector<glm::vec2> old_perfomance; // stored on apply
 
     static void reflect(engine::Fields<NewPerfomance>& f);

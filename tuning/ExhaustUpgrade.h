@@ -8,7 +8,7 @@
 class UpgradeMuffler : public UpgradeEffect {
 public:
     engine::Ref<engine::GameObject> sound; // object carrying the exhaust audio source
-    float sound_volume = 0.f; // exhaust volume outside the car; inside it plays at half
+    float sound_volume = 0.f;              // exhaust volume outside the car; inside it plays at half
     // Stored on apply: the player controller's exhaust volumes outside and inside the car.
     float old_vol_out_car = 0.f, old_vol_in_car = 0.f;
 

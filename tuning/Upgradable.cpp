@@ -74,7 +74,8 @@ void Upgradable::start() {
     ac = root.getComponent<vehicle::CarController>(); // none on a car shown in a menu
     GameObject* dash = root.child("DashBoard");
     ds = dash ? dash->getComponent<DashBoard>() : nullptr;
-    if (!ds) engine::logWarning("Upgradable.Start: car '" + car_name + "' has no DashBoard; its gauge parts do nothing");
+    if (!ds)
+        engine::logWarning("Upgradable.Start: car '" + car_name + "' has no DashBoard; its gauge parts do nothing");
 
     if (vehicle::Axles* a = axles()) {
         const vehicle::Axle& front = a->frontAxle;

@@ -27,17 +27,17 @@ class Drivetrain;
 class Upgradable : public engine::Component {
 public:
     Upgradable() { skipFramePasses(); } // data and calls only: no frame passes
-    std::string car_name; // prefix of every per-car saved key
+    std::string car_name;               // prefix of every per-car saved key
     // Nominal figures shown by the garage board (power in hp at powa_rpm, torque in N m at
     // moment_rpm, rev limit); installing never changes them.
     float powa = 0.f, powa_rpm = 0.f, moment = 0.f, moment_rpm = 0.f, max_rpm = 0.f;
-    std::string list; // captions of the parts installed since the last load, or the stock text
-    std::string lang; // language read when loading
-    int ucount = 0;   // parts installed by loading, over all loads
-    std::string DebugUpgradeName; // a part installed on every load (testing aid)
-    bool useSpacers = false;   // saved option: wheels too big for the arches sit out on spacers, not higher
-    bool FactoryMode = false;  // saved option: cars stay as built, no parts are loaded
-    bool online = false;       // an online session: the dyno's saved figures are left alone
+    std::string list;                 // captions of the parts installed since the last load, or the stock text
+    std::string lang;                 // language read when loading
+    int ucount = 0;                   // parts installed by loading, over all loads
+    std::string DebugUpgradeName;     // a part installed on every load (testing aid)
+    bool useSpacers = false;          // saved option: wheels too big for the arches sit out on spacers, not higher
+    bool FactoryMode = false;         // saved option: cars stay as built, no parts are loaded
+    bool online = false;              // an online session: the dyno's saved figures are left alone
     bool wheelsInstalled = false;     // a wheel model is mounted (no factory wheels needed)
     std::string installed_wheel_name; // name of that model under "Wheels/"
     // Wheel settings in metres: et pushes the wheels outwards (track offset, per side),

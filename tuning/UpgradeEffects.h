@@ -8,4 +8,3 @@
 #include "tuning/ExhaustUpgrade.h"
 #include "tuning/UpgradeEffect.h"
 #include "tuning/VisibleUpgrades.h"
-

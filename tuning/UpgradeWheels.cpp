@@ -16,9 +16,9 @@ void UpgradeWheels::reflect(engine::Fields<UpgradeWheels>& f) {
     using W = UpgradeWheels;
     f("forwardGripFactor", &W::forwardGripFactor)("sidewaysGripFactor", &W::sidewaysGripFactor)("radius", &W::radius)(
         "rim_radius", &W::rim_radius)("wheel_width", &W::wheel_width)("min_radius", &W::min_radius)(
-        "max_radius", &W::max_radius)("wheel_mass", &W::wheel_mass)("tiresFront", &W::tiresFront)(
-        "tiresRear", &W::tiresRear)("current_radius", &W::current_radius)("hide_calipers", &W::hide_calipers)(
-        "model_name", &W::model_name);
+        "max_radius", &W::max_radius)("wheel_mass", &W::wheel_mass)("tiresFront", &W::tiresFront)("tiresRear",
+                                                                                                  &W::tiresRear)(
+        "current_radius", &W::current_radius)("hide_calipers", &W::hide_calipers)("model_name", &W::model_name);
 }
 
 namespace {
@@ -142,8 +142,6 @@ void UpgradeWheels::UpdateHeight(vehicle::Wheel& wheel, const UpgradeWheels& uw)
     lifted_ = clearance;
     const glm::vec3 target = root.position() + glm::vec3(0.f, lift, 0.f);
     // A simulated car is teleported with its body, or the next physics step would put it back.
-    if (engine::Rigidbody* body = root.getComponent<engine::Rigidbody>())
-        body->moveTo(target, root.rotation());
-    else
-        root.setPosition(target);
+    if (engine::Rigidbody* body = root.getComponent<engine::Rigidbody>()) body->moveTo(target, root.rotation());
+    else root.setPosition(target);
 }

@@ -18,17 +18,17 @@ class Wheel;
 class UpgradeWheels : public engine::Component {
 public:
     UpgradeWheels() { skipFramePasses(); } // data and calls only: no frame passes
-    float forwardGripFactor = 1.f; // factor on the tyres' grip along the wheel
-    float sidewaysGripFactor = 1.f; // factor on the tyres' grip across the wheel
-    float radius = 0.3f;      // m, the model as built
-    float rim_radius = 0.2f;  // m
-    float wheel_width = 0.2f; // m; also the width of a spacer
+    float forwardGripFactor = 1.f;         // factor on the tyres' grip along the wheel
+    float sidewaysGripFactor = 1.f;        // factor on the tyres' grip across the wheel
+    float radius = 0.3f;                   // m, the model as built
+    float rim_radius = 0.2f;               // m
+    float wheel_width = 0.2f;              // m; also the width of a spacer
     // m, range the model may be scaled to; unbounded unless the model says so
     float min_radius = 0.f;
     float max_radius = std::numeric_limits<float>::infinity();
-    float wheel_mass = 15.f;  // kg
+    float wheel_mass = 15.f;                                        // kg
     vehicle::TyreType tiresFront = vehicle::TyreType::TouringFront; // tyre model of the front axle
-    vehicle::TyreType tiresRear = vehicle::TyreType::TouringRear; // and of the rear axle
+    vehicle::TyreType tiresRear = vehicle::TyreType::TouringRear;   // and of the rear axle
     float current_radius = 0.f; // set by mounting: the radius the model was scaled to
     bool hide_calipers = false; // the model covers the brake calipers: hide them
     // On a wheel part's object (not on a model resource): the model under "Wheels/" that

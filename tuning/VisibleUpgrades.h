@@ -17,7 +17,7 @@
 // intensity; removal gives them the stock ones the car remembered at start.
 class UpgradeXenon : public UpgradeEffect {
 public:
-    glm::vec4 XenonColor{1.f}; // beam colour, RGBA 0..1
+    glm::vec4 XenonColor{1.f};   // beam colour, RGBA 0..1
     float XenonBrightness = 1.f; // beam intensity
 
     static void reflect(engine::Fields<UpgradeXenon>& f) {
@@ -34,8 +34,8 @@ public:
 class UpgradeBoostGauge : public UpgradeEffect {
 public:
     engine::Ref<engine::GameObject> boost_arrow; // the gauge's needle object
-    float start_angle_boost_arrow = 0.f; // degrees at zero boost
-    float boost_arrow_factor = 0.f; // degrees per bar
+    float start_angle_boost_arrow = 0.f;         // degrees at zero boost
+    float boost_arrow_factor = 0.f;              // degrees per bar
 
     static void reflect(engine::Fields<UpgradeBoostGauge>& f) {
         f("boost_arrow", &UpgradeBoostGauge::boost_arrow)("start_angle_boost_arrow",
@@ -53,8 +53,8 @@ public:
 class UpgradeTacho : public UpgradeEffect {
 public:
     engine::Ref<engine::GameObject> tacho_needle; // the second needle's object
-    float tacho_needle_start_angle = 0.f; // degrees at 0 rpm
-    float RPMFactor = 0.f; // needle degrees per 10 rpm, as the dashboard counts
+    float tacho_needle_start_angle = 0.f;         // degrees at 0 rpm
+    float RPMFactor = 0.f;                        // needle degrees per 10 rpm, as the dashboard counts
 
     static void reflect(engine::Fields<UpgradeTacho>& f) {
         f("tacho_needle", &UpgradeTacho::tacho_needle)(

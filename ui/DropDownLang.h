@@ -9,7 +9,7 @@
 
 class DropDownLang : public engine::Component {
 public:
-    std::string lang; // language last applied
+    std::string lang;                    // language last applied
     std::vector<std::string> enCaptions; // the options in English, in order
     std::vector<std::string> ruCaptions; // and in Russian
 
@@ -19,6 +19,7 @@ public:
     void UpdateLang();
 
     static void reflect(engine::Fields<DropDownLang>& f) {
-        f("lang", &DropDownLang::lang)("enCaptions", &DropDownLang::enCaptions)("ruCaptions", &DropDownLang::ruCaptions);
+        f("lang", &DropDownLang::lang)("enCaptions", &DropDownLang::enCaptions)("ruCaptions",
+                                                                                &DropDownLang::ruCaptions);
     }
 };

@@ -40,8 +40,7 @@ void FaderUI::update() {
             if (image) image->setEnabled(false);
         }
         break;
-    case UIFaderMode::fmOff:
-        break;
+    case UIFaderMode::fmOff: break;
     }
 }
 

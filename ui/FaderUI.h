@@ -3,9 +3,9 @@
 // components find it as the scene object "Fader".
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
-#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -18,12 +18,12 @@ public:
     enum class UIFaderMode : int32_t { fmFadeIn = 0, fmFadeOut = 1, fmOff = 2 };
 
     UIFaderMode mode = UIFaderMode::fmFadeIn; // fading in, fading out, or idle
-    float fade_start_time = 0.f;           // scene clock when the current fade began
-    engine::Ref<engine::Graphic> fade_image; // the black overlay
-    float fade_time = 0.2f;                // seconds
-    std::string sceneName;                 // loaded when the fade-out ends; "Quit" quits
-    bool start_faded = false;              // a fade-out has begun
-    engine::Ref<engine::RectTransform> rt; // the overlay's own rectangle
+    float fade_start_time = 0.f;              // scene clock when the current fade began
+    engine::Ref<engine::Graphic> fade_image;  // the black overlay
+    float fade_time = 0.2f;                   // seconds
+    std::string sceneName;                    // loaded when the fade-out ends; "Quit" quits
+    bool start_faded = false;                 // a fade-out has begun
+    engine::Ref<engine::RectTransform> rt;    // the overlay's own rectangle
 
     void awake() override;
     void start() override;

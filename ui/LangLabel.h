@@ -8,8 +8,8 @@
 
 class LangLabel : public engine::Component {
 public:
-    std::string RU; // the label's Russian text
-    std::string EN; // and its English text
+    std::string RU;   // the label's Russian text
+    std::string EN;   // and its English text
     std::string lang; // language last applied
 
     void start() override { UpdateText(); }

@@ -11,8 +11,8 @@ class LangPopup : public engine::Component {
 public:
     std::vector<std::string> itemsEN; // the items in English, in order
     std::vector<std::string> itemsRU; // and in Russian
-    std::string lang; // language last applied
-    int v = 0;        // selected index, kept across the swap
+    std::string lang;                 // language last applied
+    int v = 0;                        // selected index, kept across the swap
 
     void start() override;
 

@@ -12,10 +12,10 @@
 
 class MessageSystem : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> background; // the box's backdrop
+    engine::Ref<engine::GameObject> background;  // the box's backdrop
     engine::Ref<engine::GameObject> wndUpgrades; // the upgrade shop window
-    std::string optionalSceneLoad;              // faded to on close; empty for none
-    std::function<void()> doLast;               // run on close; empty for nothing
+    std::string optionalSceneLoad;               // faded to on close; empty for none
+    std::function<void()> doLast;                // run on close; empty for nothing
 
     MessageSystem() { skipFramePasses(); }
 

@@ -9,8 +9,8 @@
 #include "ui/LangPopup.h"
 #include "ui/Menu.h"
 #include "ui/MessageSystem.h"
-#include "ui/UIPageAlignToScreen.h"
 #include "ui/UIOut.h"
+#include "ui/UIPageAlignToScreen.h"
 #include "ui/UIPageHidden.h"
 
 namespace ui {

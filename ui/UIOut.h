@@ -22,16 +22,16 @@ public:
     bool back_inverse = false;                 // come back in from the opposite side
     float k = 1.f;                             // +1 or -1, the side
 
-    void onEnable() override;   // logs "has no garage" when enabled outside the menu
-    void start() override;      // the lookups, and the rest position
+    void onEnable() override;    // logs "has no garage" when enabled outside the menu
+    void start() override;       // the lookups, and the rest position
     void fixedUpdate() override; // the slide
 
     // k for a transition direction: -1 coming back (modeoutdelta < 0) with back_inverse set.
     void setk(float modeoutdelta);
 
     static void reflect(engine::Fields<UIOut>& f) {
-        f("def", &UIOut::def)("kd", &UIOut::kd)("awake", &UIOut::awakeDone)("back_inverse", &UIOut::back_inverse)(
-            "k", &UIOut::k);
+        f("def", &UIOut::def)("kd", &UIOut::kd)("awake", &UIOut::awakeDone)("back_inverse",
+                                                                            &UIOut::back_inverse)("k", &UIOut::k);
     }
 
 private:

@@ -6,7 +6,7 @@
 
 class UIPageAlignToScreen : public engine::Component {
 public:
-    float startTime = 0.f; // game time the page was last enabled
+    float startTime = 0.f;  // game time the page was last enabled
     bool activated = false; // the page was aligned since it was last enabled
 
     void onEnable() override;

@@ -21,18 +21,18 @@ constexpr float kWheelShareOfAxle = 0.5f;
 struct Axle {
     engine::Ref<Wheel> leftWheel, rightWheel;
     TyreType tyreType = TyreType::TouringFront;
-    float forwardGripFactor = 1.f; // factor on the tyres' grip along the wheel
+    float forwardGripFactor = 1.f;  // factor on the tyres' grip along the wheel
     float sidewaysGripFactor = 1.f; // factor on the tyres' grip across the wheel
-    float suspensionTravel = 0.2f;   // m
-    float suspensionRate = 30000.f;  // spring rate, N/m
-    float bumpRate = 3000.f;         // damping in compression, N s/m
-    float reboundRate = 3000.f;      // damping in extension, N s/m
-    float fastBumpFactor = 0.3f;     // damping factor above the fast-motion speed
+    float suspensionTravel = 0.2f;  // m
+    float suspensionRate = 30000.f; // spring rate, N/m
+    float bumpRate = 3000.f;        // damping in compression, N s/m
+    float reboundRate = 3000.f;     // damping in extension, N s/m
+    float fastBumpFactor = 0.3f;    // damping factor above the fast-motion speed
     float fastReboundFactor = 0.3f; // the same in extension
-    float maxSteerAngle = 0.f;       // degrees at full lock; 0: not steered
-    float brakeShare = 0.5f;         // this axle's share of the brake torque
-    bool handbrake = false;          // the handbrake acts on this axle
-    float antiRollRate = 0.f;        // N/m of roll stiffness between the two wheels
+    float maxSteerAngle = 0.f;      // degrees at full lock; 0: not steered
+    float brakeShare = 0.5f;        // this axle's share of the brake torque
+    bool handbrake = false;         // the handbrake acts on this axle
+    float antiRollRate = 0.f;       // N/m of roll stiffness between the two wheels
 
     static void reflect(engine::Fields<Axle>& f) {
         f("leftWheel", &Axle::leftWheel)("rightWheel", &Axle::rightWheel)("tyreType", &Axle::tyreType)(

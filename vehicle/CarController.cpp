@@ -45,7 +45,6 @@ float driveShare(const Drivetrain& d, const Axles& axles, const Axle& axle) {
     return 0.f;
 }
 
-
 } // namespace
 
 void CarController::findParts() {
@@ -180,7 +179,8 @@ void CarController::fixedUpdate() {
     steerAngle = approach(steerAngle, steer, steerSpeed * dt);
     for (const Slot& s : slots_) s.wheel->steerAngle = steerAngle * s.axle->maxSteerAngle;
     if (engine::GameObject* sw = steeringWheel.get())
-        sw->transform.localRotation = glm::angleAxis(glm::radians(-steerAngle * steeringWheelMaxAngle), glm::vec3(0, 0, 1));
+        sw->transform.localRotation =
+            glm::angleAxis(glm::radians(-steerAngle * steeringWheelMaxAngle), glm::vec3(0, 0, 1));
 
     stepWheels(dt);
 

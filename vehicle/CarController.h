@@ -26,15 +26,15 @@ class Wheel;
 
 class CarController : public engine::Component {
 public:
-    float maxBrakeTorque = 2400.f;   // N m over all wheels at full brake
-    float handbrakeTorque = 1800.f;  // N m on the handbrake axle
-    float steerSpeed = 3.f;          // 1/s: how fast the steering follows its input
+    float maxBrakeTorque = 2400.f;                 // N m over all wheels at full brake
+    float handbrakeTorque = 1800.f;                // N m on the handbrake axle
+    float steerSpeed = 3.f;                        // 1/s: how fast the steering follows its input
     engine::Ref<engine::GameObject> steeringWheel; // the wheel in the cabin
-    float steeringWheelMaxAngle = 450.f; // degrees of the cabin wheel at full lock
-    float veloLimit = 0.f;           // km/h: throttle cut at or above; 0 no limit
-    float muffler_vol_in_car = 0.4f; // exhaust volume heard inside the car
-    float muffler_vol_out_car = 0.8f; // and outside
-    bool isShadow = false;           // shown only, driven by someone else
+    float steeringWheelMaxAngle = 450.f;           // degrees of the cabin wheel at full lock
+    float veloLimit = 0.f;                         // km/h: throttle cut at or above; 0 no limit
+    float muffler_vol_in_car = 0.4f;               // exhaust volume heard inside the car
+    float muffler_vol_out_car = 0.8f;              // and outside
+    bool isShadow = false;                         // shown only, driven by someone else
 
     static void reflect(engine::Fields<CarController>& f) {
         using C = CarController;
@@ -58,7 +58,7 @@ public:
     // controller, as when a different driver takes over the same car.
     void copySettingsFrom(const CarController& other);
 
-    float speed() const;   // m/s along the car's forward axis
+    float speed() const;            // m/s along the car's forward axis
     float drivenWheelSpeed() const; // rad/s, mean over the driven wheels by their torque share
     float speedKmh() const { return speed() * 3.6f; }
 
@@ -77,7 +77,7 @@ public:
     // Rollers under the driven wheels: while set, those wheels turn at this speed
     // (rad/s) whatever the engine does, and the torque reaching them is measured.
     bool onDyno = false;
-    float dynoWheelSpeed = 0.f; // rad/s
+    float dynoWheelSpeed = 0.f;  // rad/s
     float dynoWheelTorque = 0.f; // N m at the driven wheels last step
 
 protected:

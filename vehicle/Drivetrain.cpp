@@ -35,10 +35,10 @@ void Drivetrain::reflect(engine::Fields<Drivetrain>& f) {
     using D = Drivetrain;
     f("gearRatios", &D::gearRatios)("finalDriveRatio", &D::finalDriveRatio)("shiftTime", &D::shiftTime)(
         "automatic", &D::automatic)("autoReverse", &D::autoReverse)("hShifter", &D::hShifter)(
-        "upshiftRpm", &D::upshiftRpm)("downshiftRpm", &D::downshiftRpm)("drive", &D::drive)(
-        "frontTorqueShare", &D::frontTorqueShare)("drivetrainEfficiency", &D::drivetrainEfficiency)(
-        "torqueCurve", &D::torqueCurve)("revLimit", &D::revLimit)("idleRpm", &D::idleRpm)(
-        "engineInertia", &D::engineInertia)("engineBrakeTorque", &D::engineBrakeTorque)(
+        "upshiftRpm", &D::upshiftRpm)("downshiftRpm", &D::downshiftRpm)("drive", &D::drive)("frontTorqueShare",
+                                                                                            &D::frontTorqueShare)(
+        "drivetrainEfficiency", &D::drivetrainEfficiency)("torqueCurve", &D::torqueCurve)("revLimit", &D::revLimit)(
+        "idleRpm", &D::idleRpm)("engineInertia", &D::engineInertia)("engineBrakeTorque", &D::engineBrakeTorque)(
         "clutchMaxTorque", &D::clutchMaxTorque)("launchRpm", &D::launchRpm)("stockDisplacement", &D::stockDisplacement)(
         "displacement", &D::displacement)("injectorCount", &D::injectorCount)("injectorFlow", &D::injectorFlow)(
         "startsRunning", &D::startsRunning)("maxBoost", &D::maxBoost)("displacementFor3000", &D::displacementFor3000)(
@@ -107,7 +107,7 @@ float curveTorque(const std::vector<glm::vec2>& curve, float rpm) {
 float builtInTargetBoost(const DrivetrainSettings& d, float n, float previous) {
     if (d.displacement <= 0.f) return 0.f;
     const float pmax = d.maxBoost;
-    const float s = kTurboSizedRpm * d.displacementFor3000 / d.displacement;               // boost starts building
+    const float s = kTurboSizedRpm * d.displacementFor3000 / d.displacement;                    // boost starts building
     const float e = kTurboFullBoostShare * d.displacementFor3000 * d.revLimit / d.displacement; // full boost
     if (n < s - kTurboLeadInRpm) return 0.f;
     if (n == s - kTurboLeadInRpm) return previous;
@@ -133,7 +133,8 @@ float Drivetrain::stepEngineTorque(float dt, bool throttlePressed, engine::Rando
         }
         if (throttlePressed || onDyno) {
             const auto* graph = turboGraph();
-            targetBoost = graph ? graphTargetBoost(*graph, rpm, targetBoost) : builtInTargetBoost(*this, rpm, targetBoost);
+            targetBoost =
+                graph ? graphTargetBoost(*graph, rpm, targetBoost) : builtInTargetBoost(*this, rpm, targetBoost);
             if (gear == 1) targetBoost *= kNeutralBoostShare;
         } else if (gear == 0) {
             targetBoost = kReverseLiftBoost;

@@ -25,20 +25,20 @@ inline const auto& enumNames(DriveLayout) { return kDriveLayoutNames; }
 struct DrivetrainSettings {
     // Gearbox.
     std::vector<float> gearRatios{-3.53f, 0.f, 3.67f, 2.10f, 1.36f, 1.0f, 0.82f}; // per slot, input over output revs
-    float finalDriveRatio = 4.1f; // gearbox output over wheel revs
-    float shiftTime = 0.5f;       // s with the clutch open during a change
-    bool automatic = true;        // shifts by itself
-    bool autoReverse = true;      // selects reverse and first by itself when standing
-    bool hShifter = false;        // the driver picks gears on an H-pattern lever
-    float upshiftRpm = 0.f;       // rpm at the gearbox input: the automatic changes up here; 0 takes just past peak power
-    float downshiftRpm = 0.f;     // rpm at the gearbox input: changes down below this; 0 takes 35 % of the rev limit
+    float finalDriveRatio = 4.1f;                                                 // gearbox output over wheel revs
+    float shiftTime = 0.5f;   // s with the clutch open during a change
+    bool automatic = true;    // shifts by itself
+    bool autoReverse = true;  // selects reverse and first by itself when standing
+    bool hShifter = false;    // the driver picks gears on an H-pattern lever
+    float upshiftRpm = 0.f;   // rpm at the gearbox input: the automatic changes up here; 0 takes just past peak power
+    float downshiftRpm = 0.f; // rpm at the gearbox input: changes down below this; 0 takes 35 % of the rev limit
     DriveLayout drive = DriveLayout::Rear;
     float frontTorqueShare = 0.5f;     // fraction 0..1: all-wheel drive's share of torque to the front axle
     float drivetrainEfficiency = 0.9f; // fraction 0..1 of the clutch's torque that reaches the wheels
 
     // Engine.
     std::vector<glm::vec2> torqueCurve{{800.f, 90.f}, {3400.f, 116.f}, {5600.f, 100.f}, {6200.f, 80.f}}; // rpm, N m
-    float revLimit = 6150.f;        // rpm
+    float revLimit = 6150.f;                                                                             // rpm
     float idleRpm = 850.f;          // rpm the idle control holds
     float engineInertia = 0.2f;     // kg m^2, crank and flywheel
     float engineBrakeTorque = 25.f; // N m of friction and pumping at the rev limit, off throttle
@@ -63,21 +63,21 @@ struct DrivetrainSettings {
 
 // What the simulation keeps while the car runs.
 struct DrivetrainState {
-    float rpm = 850.f;              // engine revs
-    int gear = 1;                   // gear slot engaged (or being changed into)
-    int targetGear = 1;             // gear slot asked for
-    float shiftTimer = 0.f;         // s left of the change under way
-    float boost = 0.f;              // bar now
-    float targetBoost = 0.f;        // bar the turbo is heading for
-    float turboStartRpm = 0.f;      // rpm where the built-in boost model starts building
-    float turboEndRpm = 0.f;        // rpm of its full boost
-    float engineTorque = 0.f;       // N m delivered at the crank this step
-    bool running = true;            // the engine is running
-    bool limiter = false;           // the rev limiter is cutting in (plays the limiter sound)
-    bool onDyno = false;            // on the rollers: the turbo builds boost without throttle
-    float throttle = 0.f;           // fraction 0..1 of fuel this step
-    float clutch = 1.f;             // fraction 0..1: 1 closed, 0 open
-    int blowOffCount = 0;           // blow-off valve releases so far
+    float rpm = 850.f;         // engine revs
+    int gear = 1;              // gear slot engaged (or being changed into)
+    int targetGear = 1;        // gear slot asked for
+    float shiftTimer = 0.f;    // s left of the change under way
+    float boost = 0.f;         // bar now
+    float targetBoost = 0.f;   // bar the turbo is heading for
+    float turboStartRpm = 0.f; // rpm where the built-in boost model starts building
+    float turboEndRpm = 0.f;   // rpm of its full boost
+    float engineTorque = 0.f;  // N m delivered at the crank this step
+    bool running = true;       // the engine is running
+    bool limiter = false;      // the rev limiter is cutting in (plays the limiter sound)
+    bool onDyno = false;       // on the rollers: the turbo builds boost without throttle
+    float throttle = 0.f;      // fraction 0..1 of fuel this step
+    float clutch = 1.f;        // fraction 0..1: 1 closed, 0 open
+    int blowOffCount = 0;      // blow-off valve releases so far
 
     bool operator==(const DrivetrainState&) const = default;
 };

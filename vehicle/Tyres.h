@@ -9,12 +9,18 @@
 namespace vehicle {
 
 enum class TyreType {
-    CompetitionFront, CompetitionRear,
-    SupersportFront, SupersportRear,
-    SportFront, SportRear,
-    TouringFront, TouringRear,
-    OffroadFront, OffroadRear,
-    TruckFront, TruckRear,
+    CompetitionFront,
+    CompetitionRear,
+    SupersportFront,
+    SupersportRear,
+    SportFront,
+    SportRear,
+    TouringFront,
+    TouringRear,
+    OffroadFront,
+    OffroadRear,
+    TruckFront,
+    TruckRear,
 };
 
 inline constexpr std::array<std::string_view, 12> kTyreTypeNames = {
@@ -23,10 +29,10 @@ inline constexpr std::array<std::string_view, 12> kTyreTypeNames = {
 inline const std::array<std::string_view, 12>& enumNames(TyreType) { return kTyreTypeNames; }
 
 struct TyreParams {
-    float peakGrip;        // friction coefficient at the peak of the curve
-    float slidingGrip;     // friction coefficient when fully sliding
-    float peakSlipRatio;   // longitudinal slip at the peak
-    float peakSlipAngle;   // radians of side slip at the peak
+    float peakGrip;          // friction coefficient at the peak of the curve
+    float slidingGrip;       // friction coefficient when fully sliding
+    float peakSlipRatio;     // longitudinal slip at the peak
+    float peakSlipAngle;     // radians of side slip at the peak
     float rollingResistance; // coefficient on the load
 };
 

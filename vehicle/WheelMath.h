@@ -13,6 +13,8 @@ constexpr float kPi = 3.14159265f;
 // 0.7 of a thin ring's; never below a small rim's, so a wheel of no mass still turns sanely.
 constexpr float kWheelRingShare = 0.7f;
 constexpr float kMinWheelInertia = 0.05f;
-inline float wheelInertia(const Wheel& w) { return std::max(kMinWheelInertia, kWheelRingShare * w.mass * w.radius * w.radius); }
+inline float wheelInertia(const Wheel& w) {
+    return std::max(kMinWheelInertia, kWheelRingShare * w.mass * w.radius * w.radius);
+}
 
 } // namespace vehicle

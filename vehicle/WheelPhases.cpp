@@ -166,7 +166,8 @@ DrivelineResult drivelineSubsteps(const DrivetrainSettings& s, const DrivelineIn
         if (in.running && omegaE < 0.f) omegaE = 0.f;
 
         for (DriveWheel& w : wheels) {
-            w.driveTorque = torque * in.ratio * s.drivetrainEfficiency * (in.shareSum > 0.f ? w.share / in.shareSum : 0.f);
+            w.driveTorque =
+                torque * in.ratio * s.drivetrainEfficiency * (in.shareSum > 0.f ? w.share / in.shareSum : 0.f);
             if (in.onDyno && w.share > 0.f) {
                 // The rollers hold the wheel's speed; what the drivetrain pushes is measured.
                 w.angularVelocity = in.dynoWheelSpeed;

@@ -59,15 +59,15 @@ AxleLoads antiRoll(float rate, const Suspension& left, const Suspension& right);
 // --- brakes ---
 
 struct BrakeInput {
-    float brake = 0.f, handbrake = 0.f;  // pedal and lever, 0..1
-    float maxBrakeTorque = 0.f;          // N m over all wheels at full brake
-    float handbrakeTorque = 0.f;         // N m on the handbrake axle
-    float axleBrakeShare = 0.f;          // the axle's share of the brake torque
+    float brake = 0.f, handbrake = 0.f; // pedal and lever, 0..1
+    float maxBrakeTorque = 0.f;         // N m over all wheels at full brake
+    float handbrakeTorque = 0.f;        // N m on the handbrake axle
+    float axleBrakeShare = 0.f;         // the axle's share of the brake torque
     bool handbrakeAxle = false;
     bool grounded = false;
-    float rollingResistance = 0.f;       // coefficient on the load
-    float load = 0.f;                    // N
-    float radius = 0.f;                  // m
+    float rollingResistance = 0.f; // coefficient on the load
+    float load = 0.f;              // N
+    float radius = 0.f;            // m
 };
 // Brake, handbrake and rolling resistance at one wheel, N m.
 float wheelBrakeTorque(const BrakeInput& in);
@@ -85,9 +85,9 @@ struct SideSlipInput {
     float load = 0.f;              // N
     float gripFactor = 1.f;        // the wheel's sideways grip factor
     const TyreParams* tyre = nullptr;
-    float dt = 0.f;                // s of the whole physics step
+    float dt = 0.f; // s of the whole physics step
     int groundedWheels = 1;
-    float carMass = 1.f;           // kg
+    float carMass = 1.f; // kg
     // 1/kg: how much more a side push at the contact moves it than the car's mass
     // alone says, because it also turns the body (yaw and roll).
     float turning = 0.f;
@@ -125,21 +125,21 @@ float clutchTorque(const DrivetrainSettings& s, float engagement, float engineSp
 
 // One wheel as the sub-steps see it.
 struct DriveWheel {
-    float share = 0.f;        // of the drive torque
-    float inertia = 1.f;      // kg m^2
-    float radius = 0.3f;      // m
-    float brakeTorque = 0.f;  // N m
-    bool onRoad = false;      // has a tyre frame on the ground
-    float load = 0.f;         // N
-    float gripFactor = 1.f;   // forward grip factor
+    float share = 0.f;       // of the drive torque
+    float inertia = 1.f;     // kg m^2
+    float radius = 0.3f;     // m
+    float brakeTorque = 0.f; // N m
+    bool onRoad = false;     // has a tyre frame on the ground
+    float load = 0.f;        // N
+    float gripFactor = 1.f;  // forward grip factor
     const TyreParams* tyre = nullptr;
     // Carried through the sub-steps.
     float angularVelocity = 0.f; // rad/s
     float vLong = 0.f;           // m/s of the contact along the tread; the car answers each push
     float slipRatio = 0.f;
     // Results.
-    float driveTorque = 0.f;  // N m in the last sub-step
-    float fxSum = 0.f;        // N, the tread's force summed over the sub-steps
+    float driveTorque = 0.f; // N m in the last sub-step
+    float fxSum = 0.f;       // N, the tread's force summed over the sub-steps
 };
 
 // Drive torque, then the brakes, which hold the wheel but never turn it backwards.

@@ -38,8 +38,9 @@ void CarController::stepWheels(float dt) {
         Wheel* w = slot.wheel;
         const SuspensionSpec spec = suspensionOf(*w);
         engine::RaycastHit hit;
-        const bool touching = !w->onDyno && world_->raycast(w->gameObject().position(), -up, suspensionReach(spec, w->radius),
-                                                            hit, engine::kDefaultRaycastMask, body_);
+        const bool touching =
+            !w->onDyno && world_->raycast(w->gameObject().position(), -up, suspensionReach(spec, w->radius), hit,
+                                          engine::kDefaultRaycastMask, body_);
         const Suspension s = suspensionForce(spec, w->radius, w->compression,
                                              touching ? std::optional<float>(hit.distance) : std::nullopt, dt);
         w->grounded = s.grounded;
@@ -111,15 +112,16 @@ void CarController::stepWheels(float dt) {
         // than the car's mass alone would say.
         const glm::vec3 r = w->contactPoint - body_->worldCenterOfMass();
         const glm::vec3 side = frame->side;
-        const SideForce sf = sideForce({.vLong = dw.vLong,
-                                        .vLat = glm::dot(vc, side),
-                                        .load = w->load,
-                                        .gripFactor = w->sidewaysGripFactor,
-                                        .tyre = &tp,
-                                        .dt = dt,
-                                        .groundedWheels = grounded,
-                                        .carMass = carMass,
-                                        .turning = glm::dot(side, glm::cross(body_->applyInverseInertia(glm::cross(r, side)), r))});
+        const SideForce sf =
+            sideForce({.vLong = dw.vLong,
+                       .vLat = glm::dot(vc, side),
+                       .load = w->load,
+                       .gripFactor = w->sidewaysGripFactor,
+                       .tyre = &tp,
+                       .dt = dt,
+                       .groundedWheels = grounded,
+                       .carMass = carMass,
+                       .turning = glm::dot(side, glm::cross(body_->applyInverseInertia(glm::cross(r, side)), r))});
         w->slipAngle = sf.slipAngle;
         sideForces[i] = sf.fy;
     }
@@ -161,9 +163,9 @@ void CarController::stepWheels(float dt) {
         }
         w->slipRatio = dw.slipRatio;
         const TyreParams& tp = *dw.tyre;
-        const TyreForce f = frictionBudget({dw.fxSum / float(kWheelSubSteps), sideForces[i]},
-                                           tp.peakGrip * w->forwardGripFactor * w->load,
-                                           tp.peakGrip * w->sidewaysGripFactor * w->load);
+        const TyreForce f =
+            frictionBudget({dw.fxSum / float(kWheelSubSteps), sideForces[i]},
+                           tp.peakGrip * w->forwardGripFactor * w->load, tp.peakGrip * w->sidewaysGripFactor * w->load);
         w->longitudinalForce = f.fx;
         w->lateralForce = f.fy;
         body_->addForceAtPosition(contactForce(frames[i], f), w->contactPoint);

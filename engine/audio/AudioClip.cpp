@@ -30,7 +30,8 @@ std::shared_ptr<const AudioClip> AudioClip::decodeWav(const void* data, size_t s
         throw AudioError(name + ": not a readable WAV file (" + SDL_GetError() + ")");
     const int outChannels = std::min<int>(spec.channels, 2);
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, Uint8(outChannels), spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, Uint8(outChannels), spec.freq) <
+        0) {
         SDL_FreeWAV(buffer);
         throw AudioError(name + ": unsupported WAV sample format (" + SDL_GetError() + ")");
     }

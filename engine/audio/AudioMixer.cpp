@@ -63,7 +63,9 @@ std::shared_ptr<const AudioClip> AudioMixer::loadClip(std::string_view path) {
     return clip;
 }
 
-void AudioMixer::putClip(std::string path, std::shared_ptr<const AudioClip> clip) { clips_[std::move(path)] = std::move(clip); }
+void AudioMixer::putClip(std::string path, std::shared_ptr<const AudioClip> clip) {
+    clips_[std::move(path)] = std::move(clip);
+}
 
 void AudioMixer::add(AudioSource* s) {
     if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
@@ -84,7 +86,7 @@ void AudioMixer::spatialGains(const AudioSource& s, float& left, float& right) c
     const float minD = std::max(s.minDistance, 1e-3f);
     const float maxD = std::max(s.maxDistance, minD);
     const float gain = minD / std::clamp(d, minD, maxD); // inverse distance between the two
-    float pan = 0.f;                                      // -1 left .. 1 right
+    float pan = 0.f;                                     // -1 left .. 1 right
     if (d > 1e-4f) pan = std::clamp(glm::dot(offset / d, ear.right()), -1.f, 1.f);
     // Equal power, raised so that the centre stays at full level.
     const float angle = (pan + 1.f) * float(std::numbers::pi) / 4.f;
@@ -99,8 +101,7 @@ void AudioMixer::mix(size_t frames) {
     for (AudioSource* s : playing) {
         float gl = 0.f, gr = 0.f;
         if (s->playing_ && s->clip_) spatialGains(*s, gl, gr);
-        if (s->playing_ && s->clip_)
-            s->mixInto(lastOutput_.data(), frames, kSampleRate, gl, gr);
+        if (s->playing_ && s->clip_) s->mixInto(lastOutput_.data(), frames, kSampleRate, gl, gr);
         else
             for (size_t f = 0; f < frames; ++f) s->record(0.f, 0.f);
     }

@@ -21,11 +21,11 @@ public:
     // Resource path of the clip ("Sounds/Horn"); loaded by the mixer on first play.
     std::string clip;
     bool loop = false;
-    float volume = 1.f;       // 0..1
-    float pitch = 1.f;        // playback rate factor, > 0: 2 plays an octave up and twice as fast
-    bool playOnAwake = false; // plays whenever the source becomes enabled
-    bool spatial = false;     // attenuated by distance and panned by the listener
-    float minDistance = 1.f;  // full volume up to here
+    float volume = 1.f;        // 0..1
+    float pitch = 1.f;         // playback rate factor, > 0: 2 plays an octave up and twice as fast
+    bool playOnAwake = false;  // plays whenever the source becomes enabled
+    bool spatial = false;      // attenuated by distance and panned by the listener
+    float minDistance = 1.f;   // full volume up to here
     float maxDistance = 500.f; // no further fall-off beyond
 
     static void reflect(Fields<AudioSource>& f) {
@@ -71,7 +71,7 @@ private:
     std::shared_ptr<const AudioClip> clip_;
     std::string loadedPath_;
     bool playing_ = false;
-    double position_ = 0.0; // in clip frames
+    double position_ = 0.0;      // in clip frames
     std::vector<float> history_; // kHistory stereo frames, a ring
     size_t historyHead_ = 0;
 };

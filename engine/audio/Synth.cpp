@@ -58,8 +58,7 @@ AudioClip horn(double seconds) {
         const double t = double(i) / kRate;
         const double env = std::min({1.0, t / 0.01, (seconds - t) / 0.03});
         double v = 0;
-        for (int k = 1; k <= 5; ++k)
-            v += (std::sin(kTwoPi * f1 * k * t) + std::sin(kTwoPi * f2 * k * t)) / (k * 1.0);
+        for (int k = 1; k <= 5; ++k) v += (std::sin(kTwoPi * f1 * k * t) + std::sin(kTwoPi * f2 * k * t)) / (k * 1.0);
         s[i] = float(0.25 * env * std::tanh(1.5 * v));
     }
     return AudioClip(std::move(s), 1, kRate, "horn");
@@ -93,18 +92,39 @@ namespace {
 
 struct Tune {
     double bpm;
-    int root;                       // MIDI note of the key
+    int root;                                 // MIDI note of the key
     std::array<std::array<int, 3>, 4> chords; // semitones above the root, one chord per bar
-    std::array<int, 4> bassSteps;   // bass offsets within a bar, one per beat (added to chord root)
-    uint16_t kick, snare, hat;      // 16-step patterns, bit i = sixteenth i
+    std::array<int, 4> bassSteps;             // bass offsets within a bar, one per beat (added to chord root)
+    uint16_t kick, snare, hat;                // 16-step patterns, bit i = sixteenth i
     int padHarmonics;
 };
 
 // Three tunes in different keys and tempos.
 const std::array<Tune, 3> kTunes = {{
-    {120, 57, {{{0, 3, 7}, {-4, 0, 3}, {-9, -5, -2}, {-2, 2, 5}}}, {0, 0, 7, 0}, 0x0101 | 0x0400, 0x1010, 0x5555, 3},  // A minor
-    {96, 60, {{{0, 4, 7}, {-3, 0, 4}, {5, 9, 12}, {7, 11, 14}}}, {0, 7, 12, 7}, 0x0101 | 0x0020, 0x1010, 0xffff, 2},   // C major
-    {140, 62, {{{0, 3, 7}, {5, 8, 12}, {-2, 2, 5}, {3, 7, 10}}}, {0, 12, 0, 10}, 0x1111, 0x1010 | 0x8000, 0x5555, 4}, // D minor
+    {120,
+     57,
+     {{{0, 3, 7}, {-4, 0, 3}, {-9, -5, -2}, {-2, 2, 5}}},
+     {0, 0, 7, 0},
+     0x0101 | 0x0400,
+     0x1010,
+     0x5555,
+     3}, // A minor
+    {96,
+     60,
+     {{{0, 4, 7}, {-3, 0, 4}, {5, 9, 12}, {7, 11, 14}}},
+     {0, 7, 12, 7},
+     0x0101 | 0x0020,
+     0x1010,
+     0xffff,
+     2}, // C major
+    {140,
+     62,
+     {{{0, 3, 7}, {5, 8, 12}, {-2, 2, 5}, {3, 7, 10}}},
+     {0, 12, 0, 10},
+     0x1111,
+     0x1010 | 0x8000,
+     0x5555,
+     4}, // D minor
 }};
 
 } // namespace
@@ -130,7 +150,8 @@ AudioClip musicTrack(int index, double seconds) {
 
         // Pad: the chord's three notes, a few harmonics each, swelling per bar.
         double pad = 0.0;
-        const double padEnv = std::min(1.0, inBar / 0.15) * (0.7 + 0.3 * std::exp(-inBar * 1.5)) * std::min(1.0, (bar - inBar) / 0.05);
+        const double padEnv =
+            std::min(1.0, inBar / 0.15) * (0.7 + 0.3 * std::exp(-inBar * 1.5)) * std::min(1.0, (bar - inBar) / 0.05);
         for (int note : chord) {
             const double f = noteHz(tune.root + note);
             for (int k = 1; k <= tune.padHarmonics; ++k) pad += std::sin(kTwoPi * f * k * t) / (k * k);
@@ -139,7 +160,8 @@ AudioClip musicTrack(int index, double seconds) {
 
         // Bass: one note per beat, two octaves below the chord.
         const double bf = noteHz(tune.root + chord[0] - 24 + tune.bassSteps[size_t(beatIndex)]);
-        const double bassEnv = std::min(1.0, inBeat / 0.005) * std::exp(-inBeat * 3.0) * std::min(1.0, (beat - inBeat) / 0.01);
+        const double bassEnv =
+            std::min(1.0, inBeat / 0.005) * std::exp(-inBeat * 3.0) * std::min(1.0, (beat - inBeat) / 0.01);
         const double bass = 0.22 * bassEnv * (std::sin(kTwoPi * bf * t) + 0.3 * std::sin(kTwoPi * 2 * bf * t));
 
         // Drums on sixteenths.
@@ -150,7 +172,8 @@ AudioClip musicTrack(int index, double seconds) {
             const double f = 50.0 + 90.0 * std::exp(-inStep * 30.0);
             drums += 0.5 * std::exp(-inStep * 18.0) * std::sin(kTwoPi * f * inStep);
         }
-        if (tune.snare & bit) drums += 0.22 * std::exp(-inStep * 25.0) * (white + 0.5 * std::sin(kTwoPi * 190.0 * inStep));
+        if (tune.snare & bit)
+            drums += 0.22 * std::exp(-inStep * 25.0) * (white + 0.5 * std::sin(kTwoPi * 190.0 * inStep));
         hatFilter = 0.6 * hatFilter + 0.4 * white;
         if (tune.hat & bit) drums += 0.08 * std::exp(-inStep * 80.0) * (white - hatFilter);
 
@@ -164,13 +187,16 @@ AudioClip musicTrack(int index, double seconds) {
 }
 
 std::shared_ptr<const AudioClip> builtinClip(std::string_view path) {
-    auto named = [&](AudioClip c) { return std::make_shared<const AudioClip>(c.samples(), c.channels(), c.sampleRate(), std::string(path)); };
+    auto named = [&](AudioClip c) {
+        return std::make_shared<const AudioClip>(c.samples(), c.channels(), c.sampleRate(), std::string(path));
+    };
     constexpr std::string_view tone = "Sounds/Engine/tone";
     if (path.substr(0, tone.size()) == tone) {
         const std::string_view digits = path.substr(tone.size());
         int hz = 0;
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), hz);
-        if (ec == std::errc{} && end == digits.data() + digits.size() && hz >= 10 && hz <= 5000) return named(engineTone(float(hz)));
+        if (ec == std::errc{} && end == digits.data() + digits.size() && hz >= 10 && hz <= 5000)
+            return named(engineTone(float(hz)));
         return nullptr;
     }
     if (path == "Sounds/Horn") return named(horn());

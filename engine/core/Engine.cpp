@@ -43,8 +43,8 @@ Engine::Engine(const EngineConfig& config)
     : config_(config), resources_(config.assetsDir), random_(config.seed), passes_(*this) {
     settings_.load(config_.assetsDir / "config" / "settings.json", config_.dataDir / "settings.json");
     time_.fixedDeltaTime = config_.fixedStep > 0.f ? config_.fixedStep : settings_.getFloat("physics.step", 0.01f);
-    maxSteps_ = config_.maxStepsPerFrame > 0 ? config_.maxStepsPerFrame
-                                             : settings_.getInt("physics.max_steps_per_frame", 10);
+    maxSteps_ =
+        config_.maxStepsPerFrame > 0 ? config_.maxStepsPerFrame : settings_.getInt("physics.max_steps_per_frame", 10);
     screen_.width = std::max(1, settings_.getInt("window.width", screen_.width));
     screen_.height = std::max(1, settings_.getInt("window.height", screen_.height));
     const std::string key = settings_.getString("prefs.encryption_key");
@@ -166,9 +166,7 @@ void Engine::runFrame(double frameTime) {
         const std::string name = std::exchange(pendingScene_, {});
         try {
             loadSceneNow(name);
-        } catch (const std::exception& e) {
-            logError(std::string("scene '") + name + "' not loaded: " + e.what());
-        }
+        } catch (const std::exception& e) { logError(std::string("scene '") + name + "' not loaded: " + e.what()); }
     }
 }
 

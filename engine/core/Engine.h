@@ -7,10 +7,10 @@
 #include <functional>
 #include <list>
 #include <map>
-#include <typeindex>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -34,8 +34,8 @@ struct EngineConfig {
     std::filesystem::path assetsDir;
     std::filesystem::path dataDir; // the user's data folder, already resolved
     uint32_t seed = 1;
-    float fixedStep = 0.f;          // physics step in seconds; 0 takes the setting "physics.step"
-    int maxStepsPerFrame = 0;       // 0 takes the setting "physics.max_steps_per_frame"
+    float fixedStep = 0.f;    // physics step in seconds; 0 takes the setting "physics.step"
+    int maxStepsPerFrame = 0; // 0 takes the setting "physics.max_steps_per_frame"
 };
 
 // A layer that takes part in every frame: input, physics, rendering, audio.
@@ -178,9 +178,7 @@ private:
     void guarded(Component& c, const char* entry, Fn&& fn) {
         try {
             fn();
-        } catch (const std::exception& e) {
-            reportFailure(c, entry, e.what());
-        } catch (...) {
+        } catch (const std::exception& e) { reportFailure(c, entry, e.what()); } catch (...) {
             reportFailure(c, entry, "unknown exception");
         }
     }
@@ -210,9 +208,9 @@ private:
     std::vector<EngineSystem*> systems_;
     std::map<std::type_index, void*> services_;
     PassLists passes_;
-    std::vector<Component*> live_;   // the current pass's snapshot
-    uint64_t changeEpoch_ = 1;       // bumped whenever anything is switched on or off, added, destroyed or moved
-    uint64_t sceneGeneration_ = 0;   // bumped by every scene switch
+    std::vector<Component*> live_; // the current pass's snapshot
+    uint64_t changeEpoch_ = 1;     // bumped whenever anything is switched on or off, added, destroyed or moved
+    uint64_t sceneGeneration_ = 0; // bumped by every scene switch
     std::vector<std::function<void()>> shutdownHooks_;
     bool quitRequested_ = false;
     bool shutDown_ = false;

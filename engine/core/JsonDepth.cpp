@@ -38,8 +38,8 @@ std::string jsonTooDeepMessage(std::string_view text, std::size_t offset, int ma
             ++column;
         }
     }
-    return "nested deeper than " + std::to_string(maxDepth) + " levels at line " + std::to_string(line) +
-           ", column " + std::to_string(column);
+    return "nested deeper than " + std::to_string(maxDepth) + " levels at line " + std::to_string(line) + ", column " +
+           std::to_string(column);
 }
 
 } // namespace engine

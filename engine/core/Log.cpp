@@ -18,8 +18,7 @@ const char* prefix(LogLevel level) {
 
 void logAt(LogLevel level, std::string_view message) {
     if (g_sink) g_sink(level, message);
-    if (level >= g_echoLevel)
-        std::fprintf(stderr, "[t2] %s%.*s\n", prefix(level), int(message.size()), message.data());
+    if (level >= g_echoLevel) std::fprintf(stderr, "[t2] %s%.*s\n", prefix(level), int(message.size()), message.data());
 }
 
 void log(std::string_view message) { logAt(LogLevel::Info, message); }

@@ -7,9 +7,9 @@
 namespace engine {
 
 struct Time {
-    double gameTime = 0.0;       // seconds since the application started
-    double sceneTime = 0.0;      // seconds since the current scene loaded
-    float deltaTime = 0.f;       // length of the current frame, seconds
+    double gameTime = 0.0;        // seconds since the application started
+    double sceneTime = 0.0;       // seconds since the current scene loaded
+    float deltaTime = 0.f;        // length of the current frame, seconds
     float fixedDeltaTime = 0.01f; // length of one physics step, seconds
     int64_t frameCount = 0;
     int64_t fixedStepCount = 0;

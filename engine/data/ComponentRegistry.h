@@ -120,24 +120,24 @@ public:
     // or const reference); what it returns is ignored.
     template <class T, class R>
     void addOperation(const std::string& name, R (T::*fn)()) {
-        addOperationEntry(std::type_index(typeid(T)),
-                          {name, [fn](Component& c, const OperationArg&, std::string&) {
-                               (static_cast<T&>(c).*fn)();
-                               return true;
-                           }});
+        addOperationEntry(std::type_index(typeid(T)), {name, [fn](Component& c, const OperationArg&, std::string&) {
+                                                           (static_cast<T&>(c).*fn)();
+                                                           return true;
+                                                       }});
     }
     template <class T, class R, class A>
     void addOperation(const std::string& name, R (T::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
-        addOperationEntry(std::type_index(typeid(T)), {name, [fn](Component& c, const OperationArg& in, std::string& why) {
-                                                           Arg value{};
-                                                           if (!operationArgAs(in, value)) {
-                                                               why = std::string("it takes ") + argName<Arg>();
-                                                               return false;
-                                                           }
-                                                           (static_cast<T&>(c).*fn)(value);
-                                                           return true;
-                                                       }});
+        addOperationEntry(std::type_index(typeid(T)),
+                          {name, [fn](Component& c, const OperationArg& in, std::string& why) {
+                               Arg value{};
+                               if (!operationArgAs(in, value)) {
+                                   why = std::string("it takes ") + argName<Arg>();
+                                   return false;
+                               }
+                               (static_cast<T&>(c).*fn)(value);
+                               return true;
+                           }});
     }
     // The operation of that name on the component's own type, or nullptr.
     const Operation* findOperation(const Component& c, std::string_view name) const;

@@ -57,9 +57,7 @@ public:
                         obj->adoptChild(object(v[i], at + "[" + std::to_string(i) + "]"));
                     }
                 } else throw FieldError("unknown key '" + key + "'");
-            } catch (const FieldError& e) {
-                fail(at, e.what());
-            }
+            } catch (const FieldError& e) { fail(at, e.what()); }
         }
         return obj;
     }
@@ -82,9 +80,7 @@ public:
             }
             try {
                 type->readFields(*comp, c, ctx_);
-            } catch (const FieldError& e) {
-                fail(ctx_.where, e.what());
-            }
+            } catch (const FieldError& e) { fail(ctx_.where, e.what()); }
             obj.addComponent(std::move(comp));
         }
     }
@@ -95,9 +91,7 @@ public:
         const nlohmann::json* doc;
         try {
             doc = &engine_.resources().loadJson(*file);
-        } catch (const DataError& e) {
-            fail(where, std::string("template '") + path + "': " + e.what());
-        }
+        } catch (const DataError& e) { fail(where, std::string("template '") + path + "': " + e.what()); }
         return Builder(engine_, engine_.resources().displayName(*file), depth_ + 1).templateRoot(*doc);
     }
 
@@ -135,9 +129,7 @@ private:
     void resolve() {
         try {
             ctx_.resolveAll();
-        } catch (const FieldError& e) {
-            fail(ctx_.where, e.what());
-        }
+        } catch (const FieldError& e) { fail(ctx_.where, e.what()); }
     }
 
     Engine& engine_;

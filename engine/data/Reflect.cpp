@@ -42,9 +42,7 @@ void readFieldsInto(void* self, const std::vector<FieldInfo>& fields, const std:
         if (!field) throw FieldError("unknown field '" + it.key() + "' of " + typeName);
         try {
             field->read(self, *it, ctx);
-        } catch (const FieldError& e) {
-            throw FieldError("field '" + it.key() + "' of " + typeName + ": " + e.what());
-        }
+        } catch (const FieldError& e) { throw FieldError("field '" + it.key() + "' of " + typeName + ": " + e.what()); }
     }
     ctx.where = base;
 }

@@ -71,7 +71,8 @@ public:
     template <class C, class F>
     Fields& operator()(const char* name, F C::*member) {
         static_assert(std::is_base_of_v<C, T>, "field must belong to the reflected type or a base");
-        list.push_back({name, [member](void* self, const nlohmann::json& j, LoadContext& ctx) {
+        list.push_back({name,
+                        [member](void* self, const nlohmann::json& j, LoadContext& ctx) {
                             FieldCodec<F>::read(static_cast<T*>(self)->*member, j, ctx);
                         },
                         [member](const void* self) { return writeField(static_cast<const T*>(self)->*member); }});
@@ -86,7 +87,9 @@ public:
 };
 
 template <class T>
-concept Reflected = requires(Fields<T>& f) { T::reflect(f); };
+concept Reflected = requires(Fields<T>& f) {
+    T::reflect(f);
+};
 
 template <Reflected T>
 const Fields<T>& fieldsOf() {
@@ -148,7 +151,8 @@ struct FieldCodec<std::string> {
 template <int N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
     static void read(glm::vec<N, float, glm::defaultp>& v, const nlohmann::json& j, LoadContext&) {
-        if (!j.is_array() || j.size() != size_t(N)) throw FieldError("expected a list of " + std::to_string(N) + " numbers");
+        if (!j.is_array() || j.size() != size_t(N))
+            throw FieldError("expected a list of " + std::to_string(N) + " numbers");
         for (int i = 0; i < N; ++i) {
             if (!j[i].is_number()) throw FieldError("expected a list of " + std::to_string(N) + " numbers");
             v[i] = j[i].get<float>();
@@ -161,7 +165,7 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
     }
 };
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
     // Enumerations are written as their number, or by name where the type lists its
     // names with a free function `enumNames(E)` returning a list of texts.
@@ -197,9 +201,7 @@ struct FieldCodec<std::vector<E>> {
         for (size_t i = 0; i < j.size(); ++i) {
             try {
                 FieldCodec<E>::read(v[i], j[i], ctx);
-            } catch (const FieldError& e) {
-                throw FieldError("[" + std::to_string(i) + "]: " + e.what());
-            }
+            } catch (const FieldError& e) { throw FieldError("[" + std::to_string(i) + "]: " + e.what()); }
         }
     }
     static nlohmann::json write(const std::vector<E>& v) {
@@ -221,7 +223,7 @@ struct FieldCodec<Ref<GameObject>> {
     }
 };
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct FieldCodec<Ref<T>> {
     // A component reference names the object; the first component of the type is taken.
     static void read(Ref<T>& v, const nlohmann::json& j, LoadContext& ctx) {
@@ -240,8 +242,7 @@ struct FieldCodec<Ref<T>> {
     }
 };
 template <Reflected S>
-    requires(!std::is_base_of_v<Component, S>)
-struct FieldCodec<S> {
+requires(!std::is_base_of_v<Component, S>) struct FieldCodec<S> {
     static void read(S& v, const nlohmann::json& j, LoadContext& ctx) {
         readFieldsInto(&v, fieldsOf<S>().list, readableTypeName(typeid(S)), j, ctx);
     }

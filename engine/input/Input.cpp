@@ -44,8 +44,8 @@ void Input::openDevices() {
             SDL_Sensor* sensor = devices_->sensor = SDL_SensorOpen(i);
             if (sensor) {
                 devices_->accelSensors.insert(SDL_SensorGetInstanceID(sensor));
-                log(std::string("input: accelerometer '") + (SDL_SensorGetName(sensor) ? SDL_SensorGetName(sensor) : "?") +
-                    "' opened");
+                log(std::string("input: accelerometer '") +
+                    (SDL_SensorGetName(sensor) ? SDL_SensorGetName(sensor) : "?") + "' opened");
                 break;
             }
         }
@@ -96,17 +96,13 @@ uint32_t Input::scriptSource(std::string_view name) {
 
 void Input::setPadButton(int32_t pad, int button, bool down) {
     auto& held = padButtons_[pad];
-    if (down)
-        held.insert(button);
-    else
-        held.erase(button);
+    if (down) held.insert(button);
+    else held.erase(button);
     // The button counts as held while any pad holds it.
     bool any = false;
     for (const auto& [id, set] : padButtons_) any = any || set.contains(button);
-    if (any)
-        press(sourceId(InputDevice::Pad, button));
-    else
-        release(sourceId(InputDevice::Pad, button));
+    if (any) press(sourceId(InputDevice::Pad, button));
+    else release(sourceId(InputDevice::Pad, button));
 }
 
 void Input::dropPad(int32_t pad) {
@@ -247,15 +243,11 @@ void Input::handlePlatformEvent(const void* event) {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         mouseLive_ = windowToScreen(float(e.button.x), float(e.button.y));
-        if (down)
-            press(sourceId(InputDevice::Mouse, e.button.button));
-        else
-            release(sourceId(InputDevice::Mouse, e.button.button));
+        if (down) press(sourceId(InputDevice::Mouse, e.button.button));
+        else release(sourceId(InputDevice::Mouse, e.button.button));
         if (mouseAsTouch_ && e.button.button == SDL_BUTTON_LEFT) {
-            if (down)
-                fingerDown(Origin::Mouse, 0, 0, mouseLive_);
-            else
-                fingerUp(Origin::Mouse, 0, 0, mouseLive_);
+            if (down) fingerDown(Origin::Mouse, 0, 0, mouseLive_);
+            else fingerUp(Origin::Mouse, 0, 0, mouseLive_);
         }
         break;
     }
@@ -268,12 +260,9 @@ void Input::handlePlatformEvent(const void* event) {
     case SDL_FINGERUP: {
         if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break; // the mouse is a finger already
         const glm::vec2 pos{e.tfinger.x * float(screen_.x), (1.f - e.tfinger.y) * float(screen_.y)};
-        if (e.type == SDL_FINGERDOWN)
-            fingerDown(Origin::Finger, e.tfinger.touchId, e.tfinger.fingerId, pos);
-        else if (e.type == SDL_FINGERMOTION)
-            fingerMove(Origin::Finger, e.tfinger.touchId, e.tfinger.fingerId, pos);
-        else
-            fingerUp(Origin::Finger, e.tfinger.touchId, e.tfinger.fingerId, pos);
+        if (e.type == SDL_FINGERDOWN) fingerDown(Origin::Finger, e.tfinger.touchId, e.tfinger.fingerId, pos);
+        else if (e.type == SDL_FINGERMOTION) fingerMove(Origin::Finger, e.tfinger.touchId, e.tfinger.fingerId, pos);
+        else fingerUp(Origin::Finger, e.tfinger.touchId, e.tfinger.fingerId, pos);
         break;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -290,28 +279,21 @@ void Input::handlePlatformEvent(const void* event) {
             }
         }
         break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        dropPad(e.cdevice.which);
-        break;
+    case SDL_CONTROLLERDEVICEREMOVED: dropPad(e.cdevice.which); break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         setPadButton(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
-    case SDL_CONTROLLERAXISMOTION:
-        padAxes_[e.caxis.which][e.caxis.axis] = padAxisValue(e.caxis.value);
-        break;
+    case SDL_CONTROLLERAXISMOTION: padAxes_[e.caxis.which][e.caxis.axis] = padAxisValue(e.caxis.value); break;
     case SDL_SENSORUPDATE:
-        if (devices_->accelSensors.contains(e.sensor.which))
-            setSensorReading(e.sensor.data);
+        if (devices_->accelSensors.contains(e.sensor.which)) setSensorReading(e.sensor.data);
         break;
     case SDL_CONTROLLERSENSORUPDATE:
         if (e.csensor.sensor == SDL_SENSOR_ACCEL) setSensorReading(e.csensor.data);
         break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            setScreenSize(e.window.data1, e.window.data2);
-        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            releaseAll();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) setScreenSize(e.window.data1, e.window.data2);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
         break;
     default: break;
     }
@@ -499,7 +481,8 @@ bool Input::getKeyUp(std::string_view keyName) const {
 Input& installInput(Engine& engine) {
     if (auto* existing = engine.service<Input>()) return *existing;
     auto owned = std::make_unique<Input>();
-    owned->setScreenSize(engine.settings().getInt("window.width", 1280), engine.settings().getInt("window.height", 720));
+    owned->setScreenSize(engine.settings().getInt("window.width", 1280),
+                         engine.settings().getInt("window.height", 720));
     owned->loadFiles(engine.resources().assetsDir() / "config" / "input.json", engine.dataDir() / "input.json");
     owned->openDevices();
     Input& input = engine.adoptSystem(std::move(owned));

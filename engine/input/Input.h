@@ -64,10 +64,10 @@ struct TextEdit {
 
 // One finger on the screen as of this frame, in pixels from the bottom-left corner.
 struct Touch {
-    int id = 0;                    // small number, the lowest free one when the finger went down
+    int id = 0; // small number, the lowest free one when the finger went down
     glm::vec2 position{0.f};
-    glm::vec2 delta{0.f};          // movement since the previous frame
-    glm::vec2 pressPosition{0.f};  // where the finger went down
+    glm::vec2 delta{0.f};         // movement since the previous frame
+    glm::vec2 pressPosition{0.f}; // where the finger went down
     TouchPhase phase = TouchPhase::Began;
 };
 
@@ -101,9 +101,9 @@ public:
 
     // Queries (state of the current frame). An unknown name reads 0 / false and is
     // logged once.
-    float getAxis(std::string_view name) const;     // smoothed, -1..1 for keys
-    float getAxisRaw(std::string_view name) const;  // keys as -1, 0 or 1 at once
-    bool getButton(std::string_view name) const;    // held
+    float getAxis(std::string_view name) const;      // smoothed, -1..1 for keys
+    float getAxisRaw(std::string_view name) const;   // keys as -1, 0 or 1 at once
+    bool getButton(std::string_view name) const;     // held
     bool getButtonDown(std::string_view name) const; // went down this frame
     bool getButtonUp(std::string_view name) const;   // went up this frame
     // Single keys by key name ("Space", "Left Shift", "W").

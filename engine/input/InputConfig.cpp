@@ -45,9 +45,12 @@ bool Input::parseControl(const std::string& name, const nlohmann::json& j, std::
         complain(origin, name, "expected an object");
         return false;
     }
-    static const std::set<std::string, std::less<>> known = {
-        "keys", "negativeKeys", "mouseButtons", "negativeMouseButtons", "gamepadButtons",
-        "negativeGamepadButtons", "axes", "sensitivity", "gravity", "snap", "invert", "deadZone"};
+    static const std::set<std::string, std::less<>> known = {"keys",           "negativeKeys",
+                                                             "mouseButtons",   "negativeMouseButtons",
+                                                             "gamepadButtons", "negativeGamepadButtons",
+                                                             "axes",           "sensitivity",
+                                                             "gravity",        "snap",
+                                                             "invert",         "deadZone"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!known.contains(it.key())) complain(origin, name, "unknown field '" + it.key() + "' (ignored)");
 
@@ -59,10 +62,8 @@ bool Input::parseControl(const std::string& name, const nlohmann::json& j, std::
             out.push_back(it->get<std::string>());
         } else if (it->is_array()) {
             for (const auto& v : *it) {
-                if (v.is_string())
-                    out.push_back(v.get<std::string>());
-                else
-                    complain(origin, name, std::string(field) + ": expected names, found " + v.dump());
+                if (v.is_string()) out.push_back(v.get<std::string>());
+                else complain(origin, name, std::string(field) + ": expected names, found " + v.dump());
             }
         } else {
             complain(origin, name, std::string(field) + ": expected a list of names");
@@ -91,7 +92,8 @@ bool Input::parseControl(const std::string& name, const nlohmann::json& j, std::
             default: break;
             }
             if (code < 0) {
-                complain(origin, name, "unknown " + std::string(what) + " '" + n + "' in " + field + " (binding skipped)");
+                complain(origin, name,
+                         "unknown " + std::string(what) + " '" + n + "' in " + field + " (binding skipped)");
                 continue;
             }
             into.push_back(sourceId(device, code));
@@ -141,19 +143,17 @@ bool Input::parseControl(const std::string& name, const nlohmann::json& j, std::
                 if (auto g = a.find("gamepad"); g != a.end() && g->is_string()) {
                     const auto axis = SDL_GameControllerGetAxisFromString(g->get<std::string>().c_str());
                     if (axis == SDL_CONTROLLER_AXIS_INVALID) {
-                        complain(origin, name, "unknown gamepad axis '" + g->get<std::string>() + "' (binding skipped)");
+                        complain(origin, name,
+                                 "unknown gamepad axis '" + g->get<std::string>() + "' (binding skipped)");
                         continue;
                     }
                     an.kind = Analog::PadAxis;
                     an.code = axis;
                 } else if (auto m = a.find("mouse"); m != a.end() && m->is_string()) {
                     const std::string n = lower(m->get<std::string>());
-                    if (n == "mouse x")
-                        an.kind = Analog::MouseX;
-                    else if (n == "mouse y")
-                        an.kind = Analog::MouseY;
-                    else if (n == "mouse scrollwheel")
-                        an.kind = Analog::MouseWheel;
+                    if (n == "mouse x") an.kind = Analog::MouseX;
+                    else if (n == "mouse y") an.kind = Analog::MouseY;
+                    else if (n == "mouse scrollwheel") an.kind = Analog::MouseWheel;
                     else {
                         complain(origin, name,
                                  "unknown mouse axis '" + m->get<std::string>() +
@@ -186,10 +186,8 @@ void Input::parseControls(const nlohmann::json& doc, std::string_view origin, bo
         mouseAsTouch_ = true;
     }
     if (auto it = doc.find("mouseActsAsTouch"); it != doc.end()) {
-        if (it->is_boolean())
-            mouseAsTouch_ = it->get<bool>();
-        else
-            logError(std::string(origin) + ": mouseActsAsTouch: expected true or false");
+        if (it->is_boolean()) mouseAsTouch_ = it->get<bool>();
+        else logError(std::string(origin) + ": mouseActsAsTouch: expected true or false");
     }
     if (auto it = doc.find("tilt"); it != doc.end()) {
         if (it->is_object()) {

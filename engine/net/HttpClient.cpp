@@ -87,7 +87,8 @@ void HttpRequest::releaseHandle() {
 
 // ---------------------------------------------------------------------------------
 
-HttpClient::HttpClient(const Settings* settings) : settings_(settings), multi_(curlReady() ? curl_multi_init() : nullptr) {
+HttpClient::HttpClient(const Settings* settings)
+    : settings_(settings), multi_(curlReady() ? curl_multi_init() : nullptr) {
     if (!multi_) logError("HTTP client: curl could not be started; every request will fail");
 }
 

@@ -18,8 +18,8 @@ btMatrix3x3 diagonal(const btVector3& d) { return btMatrix3x3(d.x(), 0, 0, 0, d.
 // Inertia of a point mass at r about the origin (the parallel-axis term).
 btMatrix3x3 offsetInertia(float m, const btVector3& r) {
     const float rr = r.dot(r);
-    return btMatrix3x3(rr - r.x() * r.x(), -r.x() * r.y(), -r.x() * r.z(),  //
-                       -r.y() * r.x(), rr - r.y() * r.y(), -r.y() * r.z(),  //
+    return btMatrix3x3(rr - r.x() * r.x(), -r.x() * r.y(), -r.x() * r.z(), //
+                       -r.y() * r.x(), rr - r.y() * r.y(), -r.y() * r.z(), //
                        -r.z() * r.x(), -r.z() * r.y(), rr - r.z() * r.z()) *
            m;
 }
@@ -200,7 +200,8 @@ void PhysicsWorld::Impl::syncBodiesBeforeStep() {
         // Fields set directly take effect here.
         if (rb.isKinematic != h.kinematic || rb.autoCenterOfMass != h.autoCom || rb.centerOfMass != h.centerOfMass)
             rebuildBody(rb);
-        else if (rb.useGravity != h.gravity || rb.mass != h.mass || rb.drag != h.drag || rb.angularDrag != h.angularDrag)
+        else if (rb.useGravity != h.gravity || rb.mass != h.mass || rb.drag != h.drag ||
+                 rb.angularDrag != h.angularDrag)
             applyBodySettings(rb);
         const GameObject& go = rb.gameObject();
         if (rb.isKinematic) {

@@ -180,8 +180,8 @@ void PhysicsWorld::Impl::place(Collider& c, std::vector<Rigidbody*>& list) {
     obj->setWorldTransform(poseOf(c.gameObject()) * h.local);
     obj->setFriction(c.friction);
     obj->setRestitution(c.restitution);
-    int flags = obj->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT |
-                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    int flags =
+        obj->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
     h.tag = ObjectTag{owner, &c, c.isTrigger};

@@ -67,7 +67,8 @@ public:
     int direction = 1;  // axis: 0 x, 1 y, 2 z
     static void reflect(Fields<CapsuleCollider>& f) {
         reflectCommon(f);
-        f("radius", &CapsuleCollider::radius)("height", &CapsuleCollider::height)("direction", &CapsuleCollider::direction);
+        f("radius", &CapsuleCollider::radius)("height", &CapsuleCollider::height)("direction",
+                                                                                  &CapsuleCollider::direction);
     }
 };
 

@@ -39,17 +39,17 @@ struct ObjectTag {
 // a compound so that it cannot push anything).
 struct ShapeHandle {
     Collider* collider = nullptr;
-    std::unique_ptr<btCollisionShape> shape; // its user pointer is this record
-    std::unique_ptr<btTriangleMesh> mesh;    // triangles of a concave mesh
-    btTransform local;                       // shape pose in the collider object's unscaled frame
-    float volume = 0.f;                      // shares out the body's mass
+    std::unique_ptr<btCollisionShape> shape;   // its user pointer is this record
+    std::unique_ptr<btTriangleMesh> mesh;      // triangles of a concave mesh
+    btTransform local;                         // shape pose in the collider object's unscaled frame
+    float volume = 0.f;                        // shares out the body's mass
     std::unique_ptr<btCollisionObject> object; // when loose
     ObjectTag tag;
-    Rigidbody* body = nullptr; // the body it belongs to, as compound child or riding trigger
-    bool trigger = false;      // as placed
+    Rigidbody* body = nullptr;   // the body it belongs to, as compound child or riding trigger
+    bool trigger = false;        // as placed
     glm::mat4 placedMatrix{1.f}; // the object's localToWorld when the loose object was last moved
     glm::vec3 placedScale{1.f};
-    std::array<float, 9> key{};  // the fields the shape was built from, to notice changes
+    std::array<float, 9> key{}; // the fields the shape was built from, to notice changes
 };
 
 // One body: its Bullet rigid body, the compound of its colliders and the frame of its

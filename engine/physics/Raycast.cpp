@@ -18,9 +18,7 @@ struct NearestHit : btCollisionWorld::ClosestRayResultCallback {
     NearestHit(const btVector3& from, const btVector3& to, uint32_t mask, const btCollisionObject* ignore)
         : ClosestRayResultCallback(from, to), mask(mask), ignore(ignore) {}
 
-    bool accepts(const Collider& c) const {
-        return !c.isTrigger && (mask & layerMaskBit(c.gameObject().layer)) != 0;
-    }
+    bool accepts(const Collider& c) const { return !c.isTrigger && (mask & layerMaskBit(c.gameObject().layer)) != 0; }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);

@@ -17,13 +17,13 @@ struct BodyHandle; // the world's private record of the body
 
 class Rigidbody : public Component {
 public:
-    float mass = 1.f;                // kg; setMass changes it while simulated
-    float drag = 0.f;                // linear damping, 1/s
-    float angularDrag = 0.05f;       // angular damping, 1/s
-    bool isKinematic = false;        // moved by code, pushes others, feels nothing
+    float mass = 1.f;          // kg; setMass changes it while simulated
+    float drag = 0.f;          // linear damping, 1/s
+    float angularDrag = 0.05f; // angular damping, 1/s
+    bool isKinematic = false;  // moved by code, pushes others, feels nothing
     bool useGravity = true;
-    glm::vec3 centerOfMass{0.f};     // local offset of the centre of mass
-    bool autoCenterOfMass = false;   // true: the shapes' centroid instead of centerOfMass
+    glm::vec3 centerOfMass{0.f};   // local offset of the centre of mass
+    bool autoCenterOfMass = false; // true: the shapes' centroid instead of centerOfMass
 
     static void reflect(Fields<Rigidbody>& f) {
         f("mass", &Rigidbody::mass)("drag", &Rigidbody::drag)("angularDrag", &Rigidbody::angularDrag)(

@@ -89,7 +89,9 @@ Collider* colliderOf(const btCollisionObject* o, int index) {
     return h ? h->collider : nullptr;
 }
 
-uint32_t layerMaskBit(int layer) { return layer >= 0 && layer < kLayerCount ? layerBit(layer) : layerBit(kDefaultLayer); }
+uint32_t layerMaskBit(int layer) {
+    return layer >= 0 && layer < kLayerCount ? layerBit(layer) : layerBit(kDefaultLayer);
+}
 
 int layerGroup(const GameObject& o) { return int(layerMaskBit(o.layer)); }
 

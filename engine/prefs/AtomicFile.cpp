@@ -31,8 +31,14 @@ std::string tempPrefix(const fs::path& target) { return target.filename().string
 // Closes a descriptor on every path out of a function.
 struct Fd {
     int fd = -1;
-    ~Fd() { if (fd >= 0) ::close(fd); }
-    int release() { int f = fd; fd = -1; return f; }
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    int release() {
+        int f = fd;
+        fd = -1;
+        return f;
+    }
 };
 
 bool writeAll(int fd, std::string_view bytes, int& err) {
@@ -52,8 +58,14 @@ bool writeAll(int fd, std::string_view bytes, int& err) {
 // (EINVAL); the rename is then as durable as that file system allows.
 bool syncFolder(const fs::path& folder, int& err) {
     Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (dir.fd < 0) { err = errno; return false; }
-    if (::fsync(dir.fd) != 0 && errno != EINVAL) { err = errno; return false; }
+    if (dir.fd < 0) {
+        err = errno;
+        return false;
+    }
+    if (::fsync(dir.fd) != 0 && errno != EINVAL) {
+        err = errno;
+        return false;
+    }
     return true;
 }
 
@@ -67,7 +79,10 @@ int createTemp(const fs::path& target, fs::path& tempPath, int& err) {
         tempPath = folder / (prefix + std::to_string(counter++));
         int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) return fd;
-        if (errno != EEXIST) { err = errno; return -1; }
+        if (errno != EEXIST) {
+            err = errno;
+            return -1;
+        }
     }
     err = EEXIST;
     return -1;
@@ -111,8 +126,14 @@ WriteResult writeFileAtomically(const fs::path& target, std::string_view bytes) 
         return WriteResult{false, step + ": " + errnoText(err)};
     };
     if (!writeAll(temp.fd, bytes, err)) return fail("cannot write " + tempName);
-    if (::fsync(temp.fd) != 0) { err = errno; return fail("cannot sync " + tempName); }
-    if (::close(temp.release()) != 0) { err = errno; return fail("cannot close " + tempName); }
+    if (::fsync(temp.fd) != 0) {
+        err = errno;
+        return fail("cannot sync " + tempName);
+    }
+    if (::close(temp.release()) != 0) {
+        err = errno;
+        return fail("cannot close " + tempName);
+    }
     if (::rename(tempPath.c_str(), target.c_str()) != 0) {
         err = errno;
         return fail("cannot rename " + tempName + " over '" + target.string() + "'");
@@ -135,13 +156,16 @@ ReadResult readWholeFile(const fs::path& file, std::size_t maxBytes) {
     };
     // What the path is, before anything opens it: opening a FIFO waits for a writer,
     // and opening a device can have effects of its own.
-    struct stat info{};
+    struct stat info {};
     if (::stat(file.c_str(), &info) != 0) {
         if (errno == ENOENT) result.status = Status::Missing;
         else result.reason = "cannot stat: " + errnoText(errno);
         return result;
     }
-    if (!S_ISREG(info.st_mode)) { result.reason = "not a regular file"; return result; }
+    if (!S_ISREG(info.st_mode)) {
+        result.reason = "not a regular file";
+        return result;
+    }
     // O_NONBLOCK in case the path was swapped for a FIFO since the stat; the fstat
     // below then refuses it.
     Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
@@ -150,8 +174,14 @@ ReadResult readWholeFile(const fs::path& file, std::size_t maxBytes) {
         else result.reason = "cannot open: " + errnoText(errno);
         return result;
     }
-    if (::fstat(in.fd, &info) != 0) { result.reason = "cannot stat: " + errnoText(errno); return result; }
-    if (!S_ISREG(info.st_mode)) { result.reason = "not a regular file"; return result; }
+    if (::fstat(in.fd, &info) != 0) {
+        result.reason = "cannot stat: " + errnoText(errno);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.reason = "not a regular file";
+        return result;
+    }
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return tooLarge(static_cast<std::uint64_t>(info.st_size));
     result.bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[64 * 1024];
@@ -204,8 +234,7 @@ void removeStaleTempFiles(const fs::path& target) {
         if (pid == ::getpid()) continue;
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
         std::error_code removeErr;
-        if (fs::remove(it->path(), removeErr))
-            log("prefs: removed stale temporary file '" + it->path().string() + "'");
+        if (fs::remove(it->path(), removeErr)) log("prefs: removed stale temporary file '" + it->path().string() + "'");
     }
 }
 

@@ -74,8 +74,7 @@ bool readValue(Reader& in, std::uint8_t type, StoredValue& value) {
         value = b == 1;
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -102,7 +101,10 @@ std::string encodeBinaryValues(const ValueMap& values) {
 bool decodeBinaryValues(std::string_view bytes, ValueMap& out, std::string& reason) {
     Reader in{bytes};
     std::uint32_t count = 0;
-    if (!in.u32(count)) { reason = "value data too short"; return false; }
+    if (!in.u32(count)) {
+        reason = "value data too short";
+        return false;
+    }
     ValueMap loaded;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint8_t type = 0;
@@ -117,7 +119,10 @@ bool decodeBinaryValues(std::string_view bytes, ValueMap& out, std::string& reas
             return false;
         }
     }
-    if (!in.rest.empty()) { reason = "trailing bytes after value data"; return false; }
+    if (!in.rest.empty()) {
+        reason = "trailing bytes after value data";
+        return false;
+    }
     out = std::move(loaded);
     return true;
 }

@@ -21,11 +21,20 @@ bool isValidUtf8(std::string_view s) {
         const auto c = static_cast<unsigned char>(s[i]);
         std::size_t extra = 0;
         std::uint32_t cp = 0;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else return false;
         if (i + extra >= s.size()) return false;
         for (std::size_t k = 1; k <= extra; ++k) {
             const auto cc = static_cast<unsigned char>(s[i + k]);
@@ -127,14 +136,20 @@ bool decodeValue(const json& entry, StoredValue& out) {
     const json& j = member.value();
     if (tag == "i") return decodeInt(j, out);
     if (tag == "f") return decodeFloat(j, out);
-    if (tag == "s" && j.is_string()) { out = j.get<std::string>(); return true; }
+    if (tag == "s" && j.is_string()) {
+        out = j.get<std::string>();
+        return true;
+    }
     if (tag == "sx" && j.is_string()) {
         std::string bytes;
         if (!fromHex(j.get_ref<const std::string&>(), bytes)) return false;
         out = std::move(bytes);
         return true;
     }
-    if (tag == "b" && j.is_boolean()) { out = j.get<bool>(); return true; }
+    if (tag == "b" && j.is_boolean()) {
+        out = j.get<bool>();
+        return true;
+    }
     return false;
 }
 
@@ -160,16 +175,28 @@ bool decodePlainValues(std::string_view text, ValueMap& out, std::vector<std::st
         return false;
     }
     const json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) { reason = "not valid JSON"; return false; }
-    if (!doc.is_object()) { reason = "not a JSON object"; return false; }
+    if (doc.is_discarded()) {
+        reason = "not valid JSON";
+        return false;
+    }
+    if (!doc.is_object()) {
+        reason = "not a JSON object";
+        return false;
+    }
     auto version = doc.find("version");
-    if (version == doc.end() || !version->is_number_integer()) { reason = "no format version"; return false; }
+    if (version == doc.end() || !version->is_number_integer()) {
+        reason = "no format version";
+        return false;
+    }
     if (*version != kPlainFormatVersion) {
         reason = "unsupported format version " + version->dump();
         return false;
     }
     auto values = doc.find("values");
-    if (values == doc.end() || !values->is_object()) { reason = "no \"values\" object"; return false; }
+    if (values == doc.end() || !values->is_object()) {
+        reason = "no \"values\" object";
+        return false;
+    }
 
     ValueMap loaded;
     for (const auto& [key, entry] : values->items()) {

@@ -29,8 +29,7 @@ std::string header() {
 StoreKey deriveStoreKey(std::string_view setting) {
     StoreKey key{};
     unsigned int size = 0;
-    if (EVP_Digest(setting.data(), setting.size(), key.data(), &size, EVP_sha256(), nullptr) != 1 ||
-        size != key.size())
+    if (EVP_Digest(setting.data(), setting.size(), key.data(), &size, EVP_sha256(), nullptr) != 1 || size != key.size())
         throw std::runtime_error("SHA-256 is not available");
     return key;
 }
@@ -38,10 +37,16 @@ StoreKey deriveStoreKey(std::string_view setting) {
 void wipeStoreKey(StoreKey& key) { OPENSSL_cleanse(key.data(), key.size()); }
 
 bool sealStoreBytes(const StoreKey& key, std::string_view plaintext, std::string& out, std::string& reason) {
-    if (plaintext.size() > static_cast<std::size_t>(INT_MAX)) { reason = "values too large"; return false; }
+    if (plaintext.size() > static_cast<std::size_t>(INT_MAX)) {
+        reason = "values too large";
+        return false;
+    }
     const std::string head = header();
     unsigned char nonce[kStoreNonceSize];
-    if (RAND_bytes(nonce, sizeof nonce) != 1) { reason = "no random nonce available"; return false; }
+    if (RAND_bytes(nonce, sizeof nonce) != 1) {
+        reason = "no random nonce available";
+        return false;
+    }
 
     std::string file = head;
     file.append(reinterpret_cast<const char*>(nonce), sizeof nonce);
@@ -62,7 +67,10 @@ bool sealStoreBytes(const StoreKey& key, std::string_view plaintext, std::string
     total += len;
     ok = ok && std::size_t(total) == plaintext.size() &&
          EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kStoreTagSize, cipher + total) == 1;
-    if (!ok) { reason = "encryption failed"; return false; }
+    if (!ok) {
+        reason = "encryption failed";
+        return false;
+    }
     out = std::move(file);
     return true;
 }
@@ -82,10 +90,13 @@ bool openStoreBytes(const StoreKey& key, std::string_view file, std::string& pla
     }
     const std::string_view head = file.substr(0, kStoreHeaderSize);
     const std::string_view nonce = file.substr(kStoreHeaderSize, kStoreNonceSize);
-    const std::string_view cipher =
-        file.substr(kStoreHeaderSize + kStoreNonceSize, file.size() - kStoreHeaderSize - kStoreNonceSize - kStoreTagSize);
+    const std::string_view cipher = file.substr(kStoreHeaderSize + kStoreNonceSize,
+                                                file.size() - kStoreHeaderSize - kStoreNonceSize - kStoreTagSize);
     const std::string_view tag = file.substr(file.size() - kStoreTagSize);
-    if (cipher.size() > static_cast<std::size_t>(INT_MAX)) { reason = "file too large"; return false; }
+    if (cipher.size() > static_cast<std::size_t>(INT_MAX)) {
+        reason = "file too large";
+        return false;
+    }
 
     std::string plain(cipher.size(), '\0');
     auto* plainOut = reinterpret_cast<unsigned char*>(plain.data());

@@ -23,7 +23,8 @@ bool sameValue(const StoredValue& a, const StoredValue& b) {
 TypedStore::TypedStore(std::filesystem::path file, std::string storeName)
     : file_(std::move(file)), storeName_(std::move(storeName)) {}
 
-template <class T> T TypedStore::get(const std::string& key, T def) const {
+template <class T>
+T TypedStore::get(const std::string& key, T def) const {
     auto it = values_.find(key);
     if (it == values_.end()) return def;
     const T* value = std::get_if<T>(&it->second);
@@ -82,9 +83,7 @@ bool TypedStore::open(const Decoder& decode) {
                 if (dropped.empty()) return false;
                 return keepGoodEntries(dropped);
             }
-        } catch (const std::exception& e) {
-            reason = e.what();
-        }
+        } catch (const std::exception& e) { reason = e.what(); }
     }
     openedClean_ = false;
     logWarning("prefs: " + storeName_ + " file '" + file_.string() + "' is unusable (" + reason +

@@ -85,7 +85,8 @@ protected:
     const ValueMap& values() const { return values_; }
 
 private:
-    template <class T> T get(const std::string& key, T def) const;
+    template <class T>
+    T get(const std::string& key, T def) const;
     bool keepGoodEntries(const std::vector<std::string>& dropped);
     bool saveNow();
     bool saveFailed(const std::string& reason) const;

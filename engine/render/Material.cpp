@@ -3,10 +3,8 @@
 namespace engine {
 
 void Material::setFloat(const std::string& name, float v) {
-    if (name == "_EmissionLM")
-        emission = v;
-    else
-        floats[name] = v;
+    if (name == "_EmissionLM") emission = v;
+    else floats[name] = v;
 }
 
 float Material::getFloat(const std::string& name, float def) const {
@@ -16,10 +14,8 @@ float Material::getFloat(const std::string& name, float def) const {
 }
 
 void Material::setColor(const std::string& name, glm::vec4 v) {
-    if (name == "_Color")
-        color = v;
-    else
-        colors[name] = v;
+    if (name == "_Color") color = v;
+    else colors[name] = v;
 }
 
 glm::vec4 Material::getColor(const std::string& name, glm::vec4 def) const {
@@ -29,10 +25,8 @@ glm::vec4 Material::getColor(const std::string& name, glm::vec4 def) const {
 }
 
 void Material::setTexture(const std::string& name, const std::string& texture) {
-    if (name == "_MainTex")
-        mainTex = texture;
-    else
-        textures[name] = texture;
+    if (name == "_MainTex") mainTex = texture;
+    else textures[name] = texture;
 }
 
 const std::string& Material::getTexture(const std::string& name) const {

@@ -160,18 +160,12 @@ const std::vector<std::string_view>& primitiveNames() {
 
 std::optional<MeshData> primitiveMesh(std::string_view name) {
     MeshData m;
-    if (name == "box")
-        m = box();
-    else if (name == "sphere")
-        m = sphere();
-    else if (name == "cylinder")
-        m = cylinder();
-    else if (name == "plane")
-        m = plane();
-    else if (name == "wheel")
-        m = wheel();
-    else
-        return std::nullopt;
+    if (name == "box") m = box();
+    else if (name == "sphere") m = sphere();
+    else if (name == "cylinder") m = cylinder();
+    else if (name == "plane") m = plane();
+    else if (name == "wheel") m = wheel();
+    else return std::nullopt;
     orientTriangles(m);
     return m;
 }

@@ -86,7 +86,8 @@ int OverlayPass::draw(const OverlayList& list, glm::ivec2 target) {
     while (start < list.quads.size()) {
         const OverlayQuad& first = list.quads[start];
         size_t end = start + 1;
-        while (end < list.quads.size() && list.quads[end].texture == first.texture && list.quads[end].clip == first.clip)
+        while (end < list.quads.size() && list.quads[end].texture == first.texture &&
+               list.quads[end].clip == first.clip)
             ++end;
         const glm::vec4 clip = first.clip;
         if (clip.z > 0.f && clip.w > 0.f) {

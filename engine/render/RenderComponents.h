@@ -45,7 +45,7 @@ public:
     std::vector<float> layerCullDistances;
     // Non-empty: the camera draws into the texture of this name, targetSize pixels, which
     // materials can name like any other texture; it then draws before the screen's cameras.
-// The size is clamped to 1..4096.
+    // The size is clamped to 1..4096.
     std::string targetTexture;
     int targetWidth = 256, targetHeight = 256;
     // Flips which faces are culled, for a projection that mirrors the picture.
@@ -73,8 +73,8 @@ public:
         f("fieldOfView", &Camera::fieldOfView)("nearClip", &Camera::nearClip)("farClip", &Camera::farClip)(
             "clearColor", &Camera::clearColor)("cullingMask", &Camera::cullingMask)("depth", &Camera::depth)(
             "layerCullDistances", &Camera::layerCullDistances)("targetTexture", &Camera::targetTexture)(
-            "targetWidth", &Camera::targetWidth)("targetHeight", &Camera::targetHeight)(
-            "invertCulling", &Camera::invertCulling);
+            "targetWidth", &Camera::targetWidth)("targetHeight", &Camera::targetHeight)("invertCulling",
+                                                                                        &Camera::invertCulling);
     }
 
 private:
@@ -163,9 +163,7 @@ struct FieldCodec<EffectVectors> {
         for (auto it = j.begin(); it != j.end(); ++it) {
             try {
                 FieldCodec<glm::vec4>::read(v[it.key()], *it, ctx);
-            } catch (const FieldError& e) {
-                throw FieldError("'" + it.key() + "': " + e.what());
-            }
+            } catch (const FieldError& e) { throw FieldError("'" + it.key() + "': " + e.what()); }
         }
     }
 };

@@ -94,7 +94,7 @@ struct Renderer::Gpu {
     GLuint shadowFbo = 0, shadowMap = 0;
     int shadowSize = 0;
     GLuint white = 0, black = 0, fallback = 0;
-    GLuint drawingInto = 0; // the colour texture being drawn now, never sampled meanwhile
+    GLuint drawingInto = 0;         // the colour texture being drawn now, never sampled meanwhile
     std::set<std::string> reported; // problems logged once each
     std::unique_ptr<OverlayPass> overlay;
     std::unique_ptr<TextMeshPass> text;

@@ -26,14 +26,10 @@ void collect(GameObject& o, std::vector<Camera*>& cameras, std::vector<MeshRende
     for (auto& c : o.components()) {
         Component* p = c.get();
         if (!p->isActiveAndEnabled()) continue;
-        if (auto* cam = dynamic_cast<Camera*>(p))
-            cameras.push_back(cam);
-        else if (auto* mr = dynamic_cast<MeshRenderer*>(p))
-            meshes.push_back(mr);
-        else if (auto* l = dynamic_cast<Light*>(p))
-            lights.push_back(l);
-        else if (auto* t = dynamic_cast<TextMesh*>(p))
-            texts.push_back(t);
+        if (auto* cam = dynamic_cast<Camera*>(p)) cameras.push_back(cam);
+        else if (auto* mr = dynamic_cast<MeshRenderer*>(p)) meshes.push_back(mr);
+        else if (auto* l = dynamic_cast<Light*>(p)) lights.push_back(l);
+        else if (auto* t = dynamic_cast<TextMesh*>(p)) texts.push_back(t);
     }
     for (auto& ch : o.children()) collect(*ch, cameras, meshes, lights, texts);
 }
@@ -58,9 +54,9 @@ glm::ivec2 targetSizeOf(const Camera& c) {
 } // namespace
 
 Renderer::Renderer(const RenderMode& mode) : mode_(mode) {
-    registerEffect("colorGrade", shaders::kColorGrade,
-                   {{"brightness", 1.f}, {"contrast", 1.f}, {"saturation", 1.f}, {"tintR", 1.f}, {"tintG", 1.f},
-                    {"tintB", 1.f}});
+    registerEffect(
+        "colorGrade", shaders::kColorGrade,
+        {{"brightness", 1.f}, {"contrast", 1.f}, {"saturation", 1.f}, {"tintR", 1.f}, {"tintG", 1.f}, {"tintB", 1.f}});
     registerEffect("vignette", shaders::kVignette, {{"strength", 0.5f}, {"radius", 0.6f}, {"softness", 0.4f}});
     if (mode.kind == RenderMode::Null) return;
     context_ = mode.kind == RenderMode::Window ? createWindowContext(mode.window)
@@ -189,8 +185,7 @@ void Renderer::drawScene(Engine& engine, unsigned framebuffer, glm::ivec2 size) 
     }
 
     // The sun's shadows, drawn once a frame.
-    if (sun && sun->shadows != LightShadows::None && settings_.shadowMapSize > 0)
-        drawShadowMap(f, *sun, *main);
+    if (sun && sun->shadows != LightShadows::None && settings_.shadowMapSize > 0) drawShadowMap(f, *sun, *main);
 
     const MeshProgram& p = gpu_->program;
     gl.UseProgram(p.id);
@@ -267,8 +262,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
     if (!effects.empty()) {
         if (gpu_->effectTargets[0].ensure(size) && gpu_->effectTargets[1].ensure(size))
             into = gpu_->effectTargets[0].fbo;
-        else
-            effects.clear();
+        else effects.clear();
     }
 
     gl.BindFramebuffer(GL_FRAMEBUFFER, into);

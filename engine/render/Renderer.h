@@ -157,8 +157,8 @@ private:
 
 // Makes the renderer for the mode, adds it as a system and the Renderer service, and
 // frees it at the engine's shutdown. The quality level comes from the setting
-// "render.quality", the shadow distance from "render.shadow_distance". Throws std::runtime_error when Window or Offscreen
-// cannot get a context; Null never touches the GPU.
+// "render.quality", the shadow distance from "render.shadow_distance". Throws std::runtime_error when Window or
+// Offscreen cannot get a context; Null never touches the GPU.
 Renderer& installRenderer(Engine& engine, const RenderMode& mode);
 
 } // namespace engine

@@ -82,7 +82,8 @@ void Renderer::runEffects(const std::vector<std::pair<const ScreenEffect*, const
         gl.UseProgram(e->id);
         auto location = [&](const std::string& name) {
             auto it = e->uniforms.find(name);
-            if (it == e->uniforms.end()) it = e->uniforms.emplace(name, gl.GetUniformLocation(e->id, name.c_str())).first;
+            if (it == e->uniforms.end())
+                it = e->uniforms.emplace(name, gl.GetUniformLocation(e->id, name.c_str())).first;
             return it->second;
         };
         for (const auto& [name, v] : source->defaults)

@@ -21,9 +21,7 @@ constexpr int kMinRasterPixels = 32;
 constexpr int kDefaultFontSize = 16;
 } // namespace
 
-TextMeshPass::TextMeshPass() {
-    buffers_.create({3, 3, 2});
-}
+TextMeshPass::TextMeshPass() { buffers_.create({3, 3, 2}); }
 
 TextMeshPass::~TextMeshPass() {
     for (auto& [_, a] : atlases_) gl.DeleteTextures(1, &a.texture);

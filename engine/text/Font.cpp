@@ -66,7 +66,8 @@ float Font::advance(char32_t c, float size) const { return float(advanceUnits(c)
 float Font::kerning(char32_t left, char32_t right, float size) const {
     const uint64_t key = (uint64_t(left) << 32) | uint64_t(right);
     auto it = kerns_.find(key);
-    if (it == kerns_.end()) it = kerns_.emplace(key, stbtt_GetCodepointKernAdvance(&info_->font, int(left), int(right))).first;
+    if (it == kerns_.end())
+        it = kerns_.emplace(key, stbtt_GetCodepointKernAdvance(&info_->font, int(left), int(right))).first;
     return float(it->second) * size / unitsPerEm_;
 }
 

@@ -24,8 +24,8 @@ class Engine;
 // One rasterised glyph. Offsets are in pixels of its size from the pen on the baseline
 // to the bitmap's upper-left corner, y up.
 struct Glyph {
-    glm::ivec2 atlasPos{0};  // upper-left corner in the atlas, pixels (top row first)
-    glm::ivec2 size{0};      // bitmap size; zero for blanks
+    glm::ivec2 atlasPos{0}; // upper-left corner in the atlas, pixels (top row first)
+    glm::ivec2 size{0};     // bitmap size; zero for blanks
     glm::vec2 offset{0.f};
     float advance = 0.f;
     bool known = true; // the font has the letter (else its missing-letter box is used)

@@ -8,8 +8,8 @@
 namespace engine {
 
 std::vector<std::string_view> enumNames(TextAnchor) {
-    return {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-            "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    return {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+            "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 }
 
 namespace {
@@ -97,7 +97,9 @@ TextLayout layoutText(Font& font, std::string_view text, const TextStyle& style,
     // The first baseline sits an ascent below the top; extra line spacing goes below.
     float baseline = blockTop - font.ascent(size) - (lineHeight - font.lineHeight(size)) * 0.5f;
     for (const Line& l : lines) {
-        float x = column == 0 ? boxMin.x : column == 1 ? boxMin.x + (boxSize.x - l.width) * 0.5f : boxMin.x + boxSize.x - l.width;
+        float x = column == 0   ? boxMin.x
+                  : column == 1 ? boxMin.x + (boxSize.x - l.width) * 0.5f
+                                : boxMin.x + boxSize.x - l.width;
         for (size_t i = 0; i < l.text.size(); ++i) {
             const char32_t c = l.text[i];
             const Glyph& g = font.glyph(c, pixelSize);

@@ -28,9 +28,9 @@ public:
 
     int sortingOrder = 0; // higher canvases draw on top and take touches first
     ScaleMode scaleMode = ScaleMode::ConstantPixelSize;
-    float constantScale = 1.f;                 // canvas units to pixels, ConstantPixelSize
+    float constantScale = 1.f;                   // canvas units to pixels, ConstantPixelSize
     glm::vec2 referenceResolution{800.f, 600.f}; // ScaleWithScreenSize
-    float matchWidthOrHeight = 0.f;            // ScaleWithScreenSize: 0 width .. 1 height
+    float matchWidthOrHeight = 0.f;              // ScaleWithScreenSize: 0 width .. 1 height
 
     // Recomputes the layout of every active canvas at once, so sizes follow text
     // changed this frame before anything reads them.
@@ -64,7 +64,8 @@ public:
     void awake() override;
 
     static void reflect(Fields<Canvas>& f) {
-        f("sortingOrder", &Canvas::sortingOrder)("scaleMode", &Canvas::scaleMode)("constantScale", &Canvas::constantScale)(
+        f("sortingOrder", &Canvas::sortingOrder)("scaleMode", &Canvas::scaleMode)("constantScale",
+                                                                                  &Canvas::constantScale)(
             "referenceResolution", &Canvas::referenceResolution)("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     }
 
@@ -83,6 +84,8 @@ private:
     std::vector<Canvas*> found_; // in hierarchy order
 };
 
-inline std::vector<std::string_view> enumNames(Canvas::ScaleMode) { return {"ConstantPixelSize", "ScaleWithScreenSize"}; }
+inline std::vector<std::string_view> enumNames(Canvas::ScaleMode) {
+    return {"ConstantPixelSize", "ScaleWithScreenSize"};
+}
 
 } // namespace engine

@@ -36,6 +36,8 @@ private:
     int fitCount_ = 0;
 };
 
-inline std::vector<std::string_view> enumNames(ContentSizeFitter::FitMode) { return {"Unconstrained", "PreferredSize"}; }
+inline std::vector<std::string_view> enumNames(ContentSizeFitter::FitMode) {
+    return {"Unconstrained", "PreferredSize"};
+}
 
 } // namespace engine

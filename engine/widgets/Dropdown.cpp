@@ -96,7 +96,8 @@ void Dropdown::show() {
     const UiRect box = own->rect();
     const float rowHeight = itemHeight > 0 ? itemHeight : box.height;
     const std::array<glm::vec3, 4> corners = own->worldCorners(); // lower left first
-    const glm::vec3 scale = gameObject().lossyScale() / glm::vec3(listCanvas.scaleFactor(), listCanvas.scaleFactor(), 1.f);
+    const glm::vec3 scale =
+        gameObject().lossyScale() / glm::vec3(listCanvas.scaleFactor(), listCanvas.scaleFactor(), 1.f);
     GameObject& panel = list.createChild("Items");
     auto& panelRect = panel.addComponent<RectTransform>();
     panelRect.anchorMin = panelRect.anchorMax = {0, 0};

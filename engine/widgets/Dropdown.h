@@ -25,7 +25,7 @@ public:
     };
 
     std::vector<Option> options;
-    int value = 0;        // index of the selected option
+    int value = 0;         // index of the selected option
     Ref<Text> captionText; // shows the selected option's text; may be empty
     UiEvent<int> onValueChanged;
     // The opened list's look: row height (0: the drop-down's own height), colours.
@@ -59,8 +59,8 @@ public:
     static void reflect(Fields<Dropdown>& f) {
         f("options", &Dropdown::options)("value", &Dropdown::value)("captionText", &Dropdown::captionText)(
             "onValueChanged", &Dropdown::onValueChanged)("itemHeight", &Dropdown::itemHeight)(
-            "listColor", &Dropdown::listColor)("selectedItemColor", &Dropdown::selectedItemColor)(
-            "itemTextColor", &Dropdown::itemTextColor);
+            "listColor", &Dropdown::listColor)("selectedItemColor",
+                                               &Dropdown::selectedItemColor)("itemTextColor", &Dropdown::itemTextColor);
         reflectSelectable(f);
     }
 

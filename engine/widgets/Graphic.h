@@ -12,8 +12,8 @@ namespace engine {
 class Graphic : public Component {
 public:
     glm::vec4 color{0.196f, 0.196f, 0.196f, 1.f}; // RGBA, 0..1
-    bool raycastTarget = true; // touches on it stop here instead of reaching what lies below
-    glm::vec4 tint{1.f};       // set by code (button states); not saved
+    bool raycastTarget = true;                    // touches on it stop here instead of reaching what lies below
+    glm::vec4 tint{1.f};                          // set by code (button states); not saved
 
     // The colour it is drawn with.
     glm::vec4 drawColor() const { return color * tint; }

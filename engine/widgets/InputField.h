@@ -35,9 +35,9 @@ public:
     void onPointerClick(const PointerEvent&) override;
 
     static void reflect(Fields<InputField>& f) {
-        f("text", &InputField::text)("textComponent", &InputField::textComponent)("placeholder", &InputField::placeholder)(
-            "characterLimit", &InputField::characterLimit)("onValueChanged", &InputField::onValueChanged)(
-            "onEndEdit", &InputField::onEndEdit);
+        f("text", &InputField::text)("textComponent", &InputField::textComponent)(
+            "placeholder", &InputField::placeholder)("characterLimit", &InputField::characterLimit)(
+            "onValueChanged", &InputField::onValueChanged)("onEndEdit", &InputField::onEndEdit);
         reflectSelectable(f);
     }
 

@@ -15,7 +15,8 @@ std::vector<RectTransform*> LayoutGroup::layoutChildren() const {
         if (!child->activeSelf()) continue;
         RectTransform* rt = child->getComponent<RectTransform>();
         if (!rt) continue;
-        if (const LayoutElement* e = child->getComponent<LayoutElement>(); e && e->enabled() && e->ignoreLayout) continue;
+        if (const LayoutElement* e = child->getComponent<LayoutElement>(); e && e->enabled() && e->ignoreLayout)
+            continue;
         out.push_back(rt);
     }
     return out;

@@ -68,10 +68,11 @@ public:
 protected:
     template <class T>
     static void reflectGroup(Fields<T>& f) {
-        f("padding", &LayoutGroup::padding)("spacing", &LayoutGroup::spacing)("childAlignment", &LayoutGroup::childAlignment)(
-            "childControlWidth", &LayoutGroup::childControlWidth)("childControlHeight", &LayoutGroup::childControlHeight)(
-            "childForceExpandWidth", &LayoutGroup::childForceExpandWidth)(
-            "childForceExpandHeight", &LayoutGroup::childForceExpandHeight);
+        f("padding", &LayoutGroup::padding)("spacing", &LayoutGroup::spacing)(
+            "childAlignment", &LayoutGroup::childAlignment)("childControlWidth", &LayoutGroup::childControlWidth)(
+            "childControlHeight", &LayoutGroup::childControlHeight)(
+            "childForceExpandWidth", &LayoutGroup::childForceExpandWidth)("childForceExpandHeight",
+                                                                          &LayoutGroup::childForceExpandHeight);
     }
 
 private:

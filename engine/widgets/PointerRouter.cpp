@@ -36,9 +36,7 @@ void deliver(Engine& engine, GameObject& target, Entry entry, const PointerEvent
             }
         } catch (const std::exception& ex) {
             logError(objectPath(target) + ": pointer event failed: " + ex.what());
-        } catch (...) {
-            logError(objectPath(target) + ": pointer event failed");
-        }
+        } catch (...) { logError(objectPath(target) + ": pointer event failed"); }
     }
 }
 
@@ -46,7 +44,8 @@ void deliver(Engine& engine, GameObject& target, Entry entry, const PointerEvent
 bool insideMasks(GameObject& o, glm::vec2 screen) {
     for (GameObject* p = o.parent(); p; p = p->parent())
         if (RectMask* m = p->getComponent<RectMask>(); m && m->enabled())
-            if (RectTransform* rt = p->getComponent<RectTransform>(); rt && !rt->containsScreenPointAsIs(screen)) return false;
+            if (RectTransform* rt = p->getComponent<RectTransform>(); rt && !rt->containsScreenPointAsIs(screen))
+                return false;
     return true;
 }
 
@@ -67,7 +66,8 @@ std::vector<Graphic*> PointerRouter::raycastAll(Engine& engine, glm::vec2 screen
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
             if (!(*g)->raycastTarget) continue;
             RectTransform* rt = (*g)->gameObject().getComponent<RectTransform>();
-            if (rt && rt->containsScreenPointAsIs(screen) && insideMasks((*g)->gameObject(), screen)) hits.push_back(*g);
+            if (rt && rt->containsScreenPointAsIs(screen) && insideMasks((*g)->gameObject(), screen))
+                hits.push_back(*g);
         }
     }
     return hits;

@@ -30,10 +30,8 @@ glm::vec2 RectTransform::parentSize() const {
 
 UiRect RectTransform::rect() const {
     glm::vec2 s;
-    if (Canvas* c = rootCanvasOn(gameObject()))
-        s = c->size();
-    else
-        s = parentSize() * (anchorMax - anchorMin) + sizeDelta;
+    if (Canvas* c = rootCanvasOn(gameObject())) s = c->size();
+    else s = parentSize() * (anchorMax - anchorMin) + sizeDelta;
     return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
@@ -156,7 +154,9 @@ bool RectTransform::containsScreenPointAsIs(glm::vec2 screen) const {
     return pointToLocal(gameObject(), screen, local) && rect().contains(local);
 }
 
-static bool pointToLocal(const GameObject& o, glm::vec2 screen, glm::vec2& local) {    // The line through the screen point along the view axis, met with the rect's plane.
+static bool
+pointToLocal(const GameObject& o, glm::vec2 screen,
+             glm::vec2& local) { // The line through the screen point along the view axis, met with the rect's plane.
     const glm::mat4 toLocal = glm::inverse(o.localToWorld());
     const glm::vec3 origin = glm::vec3(toLocal * glm::vec4(screen, 0.f, 1.f));
     const glm::vec3 along = glm::vec3(toLocal * glm::vec4(0.f, 0.f, 1.f, 0.f));

@@ -35,7 +35,7 @@ public:
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
     glm::vec2 pivot{0.5f};
-    glm::vec2 anchoredPosition{0.f}; // pivot relative to the anchors' reference point, parent units
+    glm::vec2 anchoredPosition{0.f};   // pivot relative to the anchors' reference point, parent units
     glm::vec2 sizeDelta{100.f, 100.f}; // size beyond the anchored span
     // The older name of sizeDelta: with both anchors at one point it is the rect's size.
     glm::vec2& size = sizeDelta;
@@ -85,9 +85,9 @@ public:
     static void syncTree(GameObject& root);
 
     static void reflect(Fields<RectTransform>& f) {
-        f("anchorMin", &RectTransform::anchorMin)("anchorMax", &RectTransform::anchorMax)("pivot", &RectTransform::pivot)(
-            "anchoredPosition", &RectTransform::anchoredPosition)("sizeDelta", &RectTransform::sizeDelta)(
-            "size", &RectTransform::sizeDelta);
+        f("anchorMin", &RectTransform::anchorMin)("anchorMax", &RectTransform::anchorMax)(
+            "pivot", &RectTransform::pivot)("anchoredPosition", &RectTransform::anchoredPosition)(
+            "sizeDelta", &RectTransform::sizeDelta)("size", &RectTransform::sizeDelta);
     }
 
 private:

@@ -42,7 +42,8 @@ glm::vec2 Text::preferredSize() const {
     if (wrap)
         if (const RectTransform* rt = gameObject().getComponent<RectTransform>()) wrapWidth = rt->rect().width;
     Measured& m = measured_;
-    if (m.fontSize == fontSize && m.lineSpacing == lineSpacing && m.wrapWidth == wrapWidth && m.text == text && m.font == font)
+    if (m.fontSize == fontSize && m.lineSpacing == lineSpacing && m.wrapWidth == wrapWidth && m.text == text &&
+        m.font == font)
         return m.size;
     if (std::shared_ptr<Font> f = resolvedFont()) {
         m = {text, font, fontSize, lineSpacing, wrapWidth, measureText(*f, text, style(), wrapWidth)};

@@ -17,8 +17,8 @@ class Font;
 
 class Text : public Graphic {
 public:
-    std::string text; // UTF-8, '\n' breaks lines
-    std::string font; // font resource ("Fonts/DejaVuSans"); empty takes the default font
+    std::string text;  // UTF-8, '\n' breaks lines
+    std::string font;  // font resource ("Fonts/DejaVuSans"); empty takes the default font
     int fontSize = 14; // canvas units per em
     float lineSpacing = 1.f;
     TextAnchor alignment = TextAnchor::UpperLeft;

@@ -14,8 +14,8 @@ class TextMesh : public Component {
 public:
     std::string text; // UTF-8, '\n' breaks lines
     std::string font;
-    int fontSize = 0;           // 0 takes the font's own size
-    float characterSize = 1.f;  // world units per font pixel, scaled by the object
+    int fontSize = 0;          // 0 takes the font's own size
+    float characterSize = 1.f; // world units per font pixel, scaled by the object
     glm::vec4 color{1.f};
     // Which point of the text sits at the object's origin: the upper left corner of its
     // first line, or its middle, so a sign or a dial number centres on its place.

@@ -39,7 +39,8 @@ public:
     void onPointerClick(const PointerEvent&) override;
 
     static void reflect(Fields<Toggle>& f) {
-        f("isOn", &Toggle::isOn)("group", &Toggle::group)("graphic", &Toggle::graphic)("onValueChanged", &Toggle::onValueChanged);
+        f("isOn", &Toggle::isOn)("group", &Toggle::group)("graphic", &Toggle::graphic)("onValueChanged",
+                                                                                       &Toggle::onValueChanged);
         reflectSelectable(f);
     }
 

@@ -62,10 +62,10 @@ inline std::vector<std::string_view> enumNames(UiImage::FillMethod) { return {"H
 // (a picture made at run time); uvRect picks the part of it shown.
 class RawImage : public Graphic {
 public:
-    std::string texture;                 // PNG resource path; empty with no pixels: plain colour
+    std::string texture;                  // PNG resource path; empty with no pixels: plain colour
     glm::vec4 uvRect{0.f, 0.f, 1.f, 1.f}; // x, y, width, height in texture coordinates
-    const Image* pixels = nullptr;       // set by code; owned by the caller, outlives the widget's use
-    uint64_t pixelsVersion = 0;          // bump after changing the pixels
+    const Image* pixels = nullptr;        // set by code; owned by the caller, outlives the widget's use
+    uint64_t pixelsVersion = 0;           // bump after changing the pixels
 
     RawImage() { color = glm::vec4(1.f); }
 

@@ -91,8 +91,8 @@ void pushSliced(OverlayList& out, const glm::mat4& m, const UiRect& r, UiImage& 
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-            pushRect(out, m, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]},
-                     color, tex, clip);
+            pushRect(out, m, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], vs[j]},
+                     {us[i + 1], vs[j + 1]}, color, tex, clip);
         }
 }
 

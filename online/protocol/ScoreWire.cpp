@@ -32,18 +32,26 @@ std::optional<std::vector<char32_t>> decodeUtf8(std::string_view s) {
         const auto c = static_cast<unsigned char>(s[i]);
         int extra = 0;
         char32_t cp = 0;
-        if (c < 0x80) { cp = c; }
-        else if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; }
-        else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; }
-        else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; }
-        else return std::nullopt;
+        if (c < 0x80) {
+            cp = c;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else return std::nullopt;
         for (int k = 1; k <= extra; ++k) {
             if (i + static_cast<std::size_t>(k) >= s.size()) return std::nullopt;
             const auto cc = static_cast<unsigned char>(s[i + k]);
             if ((cc & 0xC0) != 0x80) return std::nullopt;
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
             return std::nullopt;
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
@@ -51,7 +59,9 @@ std::optional<std::vector<char32_t>> decodeUtf8(std::string_view s) {
     return out;
 }
 
-bool isControl(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) || cp == 0x2028 || cp == 0x2029; }
+bool isControl(char32_t cp) {
+    return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) || cp == 0x2028 || cp == 0x2029;
+}
 
 bool isUnicodeSpace(char32_t cp) {
     return (cp < 0x80 && isSpace(static_cast<unsigned char>(cp))) || cp == 0xA0 || cp == 0x1680 ||
@@ -71,7 +81,7 @@ bool isInvisible(char32_t cp) {
 // The embeddings, overrides and isolates that turn the text around them in a listing.
 bool isDirectionOverride(char32_t cp) { return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069); }
 
-}  // namespace
+} // namespace
 
 std::string escapeName(std::string_view name) {
     std::string out;
@@ -130,7 +140,8 @@ std::optional<double> parseScoreText(std::string_view text) {
         return std::nullopt;
     double value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -172,14 +183,14 @@ NameProblem checkName(std::string_view name) {
 
 const char* describe(NameProblem problem) {
     switch (problem) {
-        case NameProblem::None: return "name accepted";
-        case NameProblem::TooShort: return "name shorter than 3 characters";
-        case NameProblem::TooLong: return "name longer than 24 characters";
-        case NameProblem::HasSeparator: return "name holds the listing separator";
-        case NameProblem::Placeholder: return "name is the input placeholder";
-        case NameProblem::ControlCharacter: return "name holds a control character";
-        case NameProblem::NotUtf8: return "name is not UTF-8";
-        case NameProblem::DirectionOverride: return "name holds a text direction override";
+    case NameProblem::None: return "name accepted";
+    case NameProblem::TooShort: return "name shorter than 3 characters";
+    case NameProblem::TooLong: return "name longer than 24 characters";
+    case NameProblem::HasSeparator: return "name holds the listing separator";
+    case NameProblem::Placeholder: return "name is the input placeholder";
+    case NameProblem::ControlCharacter: return "name holds a control character";
+    case NameProblem::NotUtf8: return "name is not UTF-8";
+    case NameProblem::DirectionOverride: return "name holds a text direction override";
     }
     return "bad name";
 }
@@ -201,8 +212,16 @@ std::string unescapeListingField(std::string_view field) {
     for (std::size_t i = 0; i < field.size(); ++i) {
         if (field[i] == '%' && i + 2 < field.size()) {
             const std::string_view code = field.substr(i + 1, 2);
-            if (code == "25") { out += '%'; i += 2; continue; }
-            if (code == "7c" || code == "7C") { out += '|'; i += 2; continue; }
+            if (code == "25") {
+                out += '%';
+                i += 2;
+                continue;
+            }
+            if (code == "7c" || code == "7C") {
+                out += '|';
+                i += 2;
+                continue;
+            }
         }
         out += field[i];
     }
@@ -238,4 +257,4 @@ std::vector<ListingRow> splitListing(std::string_view body) {
     return rows;
 }
 
-}  // namespace t2::online
+} // namespace t2::online

@@ -53,7 +53,16 @@ std::string buildListingQuery(int from, std::string_view guid);
 // zero-width spaces, are not counted), not one of the input placeholders.
 // The service adds: valid UTF-8, no control characters, no text direction overrides or
 // isolates, at most kMaxNameChars characters.
-enum class NameProblem { None, TooShort, TooLong, HasSeparator, Placeholder, ControlCharacter, NotUtf8, DirectionOverride };
+enum class NameProblem {
+    None,
+    TooShort,
+    TooLong,
+    HasSeparator,
+    Placeholder,
+    ControlCharacter,
+    NotUtf8,
+    DirectionOverride
+};
 inline constexpr std::size_t kMaxNameChars = 24;
 NameProblem checkName(std::string_view name);
 const char* describe(NameProblem problem);
@@ -78,4 +87,4 @@ std::vector<std::string> splitListingFields(std::string_view body);
 // time field n + k; a last odd field is ignored. An empty or separator-less body gives none.
 std::vector<ListingRow> splitListing(std::string_view body);
 
-}  // namespace t2::online
+} // namespace t2::online

@@ -23,7 +23,7 @@ std::optional<int> parseInt(std::string_view s) {
     return value;
 }
 
-}  // namespace
+} // namespace
 
 bool isSendable(const RemoteSettings& settings) {
     return isPlainText(settings.ruCaption) && isPlainText(settings.enCaption) && isPlainText(settings.link);
@@ -32,7 +32,12 @@ bool isSendable(const RemoteSettings& settings) {
 std::string formatSettings(const RemoteSettings& settings) {
     std::string body = std::to_string(settings.aRate);
     body.append(",").append(std::to_string(settings.avRate));
-    body.append(",").append(settings.ruCaption).append(",").append(settings.enCaption).append(",").append(settings.link);
+    body.append(",")
+        .append(settings.ruCaption)
+        .append(",")
+        .append(settings.enCaption)
+        .append(",")
+        .append(settings.link);
     return body;
 }
 
@@ -56,4 +61,4 @@ std::optional<RemoteSettings> parseSettings(std::string_view body) {
     return RemoteSettings{*aRate, *avRate, std::string(fields[2]), std::string(fields[3]), std::string(fields[4])};
 }
 
-}  // namespace t2::online
+} // namespace t2::online

@@ -10,11 +10,11 @@ namespace t2::online {
 inline constexpr std::string_view kSettingsPath = "/tamber2/t2settings";
 
 struct RemoteSettings {
-    int aRate = 50; // threshold of the chance ad on leaving a drive (saved as ARate)
-    int avRate = 0; // saved as AVRate, kept for the ad network to come
+    int aRate = 50;        // threshold of the chance ad on leaving a drive (saved as ARate)
+    int avRate = 0;        // saved as AVRate, kept for the ad network to come
     std::string ruCaption; // ad caption in Russian (AVRuCaption)
     std::string enCaption; // and in English (AVEnCaption)
-    std::string link; // address the ad opens (AVLink)
+    std::string link;      // address the ad opens (AVLink)
 };
 
 // True when no text field holds a comma, a line break or a control byte.
@@ -28,4 +28,4 @@ std::string formatSettings(const RemoteSettings& settings);
 // are not decimal integers.
 std::optional<RemoteSettings> parseSettings(std::string_view body);
 
-}  // namespace t2::online
+} // namespace t2::online

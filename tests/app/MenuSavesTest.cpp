@@ -13,7 +13,9 @@ TEST(SaveOnceMenu, TheMenuWritesTheProgressAtMostOnceAFrame) {
     t2test::TestEngine game;
     engine::EncryptedStore& secure = game->securePrefs();
     secure.setInt("car", 8); // the Vaz2107
-    for (const char* part : {"Vaz2107_injector", "Vaz2107_turbo1", "Vaz2107_race_ecu", "Vaz2107_muffler2", "Vaz2107_spoiler"}) secure.setInt(part, 1);
+    for (const char* part :
+         {"Vaz2107_injector", "Vaz2107_turbo1", "Vaz2107_race_ecu", "Vaz2107_muffler2", "Vaz2107_spoiler"})
+        secure.setInt(part, 1);
     ASSERT_TRUE(secure.save());
     game.restart();
     engine::EncryptedStore& store = game->securePrefs();

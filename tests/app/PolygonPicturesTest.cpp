@@ -19,10 +19,10 @@
 #include "controls/Control.h"
 #include "controls/ControlEventHandler.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/EncryptedStore.h"
 #include "engine/render/Screenshot.h"
 #include "engine/widgets/Graphic.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/TextMesh.h"
@@ -156,7 +156,8 @@ protected:
     // The screen box of the unit box primitive that an object scales.
     Box projectedBox(GameObject& o) {
         std::vector<glm::vec3> corners;
-        for (int k = 0; k < 8; ++k) corners.push_back({k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f});
+        for (int k = 0; k < 8; ++k)
+            corners.push_back({k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f});
         return projected(o, corners);
     }
     Box projected(GameObject& o, const std::vector<glm::vec3>& local) {
@@ -209,8 +210,8 @@ protected:
             drawn.insert(name);
             boxes.push_back(box.grown(2));
         }
-        EXPECT_EQ(drawn, (std::set<std::string>{"Accelerator", "Brake", "Handbrake", "Exit", "Evacuate", "Light",
-                                                "Camera"}));
+        EXPECT_EQ(drawn,
+                  (std::set<std::string>{"Accelerator", "Brake", "Handbrake", "Exit", "Evacuate", "Light", "Camera"}));
         const float elsewhere = share(pic, kWhole, [&](int x, int y) {
             return changed(pic, bare, x, y) &&
                    std::none_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.contains(x, y); });

@@ -62,10 +62,11 @@ struct InjectorAssets {
         nlohmann::json car = nlohmann::json::parse(std::ifstream(file));
         for (auto& child : car["object"]["children"])
             if (child["name"] == "Upgradable")
-                child["children"].push_back({{"name", "nozzles_small"},
-                                             {"components",
-                                              {{{"type", "Upgrade"}, {"kind", "injectors"}},
-                                               {{"type", "UpgradeNozzles"}, {"nozzle_count", 4}, {"nozzle_perfomance", 100}}}}});
+                child["children"].push_back(
+                    {{"name", "nozzles_small"},
+                     {"components",
+                      {{{"type", "Upgrade"}, {"kind", "injectors"}},
+                       {{"type", "UpgradeNozzles"}, {"nozzle_count", 4}, {"nozzle_perfomance", 100}}}}});
         std::ofstream(file) << car.dump(1);
     }
 };
@@ -154,7 +155,7 @@ TEST(Proving, DynoChartScalesAreRoundAndShareTheGrid) {
         return false;
     };
     // Maxima of real curves (N m, hp), from the smallest car to a heavily tuned one.
-    const std::pair<float, float> cases[] = {{49.9f, 32.9f}, {103.8f, 71.2f}, {209.3f, 127.7f}, {143.f, 102.f},
+    const std::pair<float, float> cases[] = {{49.9f, 32.9f},   {103.8f, 71.2f}, {209.3f, 127.7f}, {143.f, 102.f},
                                              {455.9f, 295.8f}, {1250.f, 980.f}, {3.f, 0.4f}};
     for (auto [torque, power] : cases) {
         SCOPED_TRACE(testing::Message() << torque << " N m, " << power << " hp");

@@ -51,8 +51,10 @@ TEST(Runner, BadInputGivesOneClearLineAndNonZeroExit) {
     t2test::TestAssets assets;
     assets.writeFile("scenes/malformed.json", "{\"objects\": [ {\"name\": \"A\", } ]}");
     assets.writeScene("unknown_type", {{"objects", {{{"name", "A"}, {"components", {{{"type", "Warp"}}}}}}}});
-    assets.writeScene("unknown_field", {{"objects", {{{"name", "A"}, {"components", {{{"type", "Upgrade"}, {"colour", 1}}}}}}}});
-    assets.writeScene("wrong_type", {{"objects", {{{"name", "A"}, {"components", {{{"type", "Upgrade"}, {"kind", 3}}}}}}}});
+    assets.writeScene("unknown_field",
+                      {{"objects", {{{"name", "A"}, {"components", {{{"type", "Upgrade"}, {"colour", 1}}}}}}}});
+    assets.writeScene("wrong_type",
+                      {{"objects", {{{"name", "A"}, {"components", {{{"type", "Upgrade"}, {"kind", 3}}}}}}}});
     assets.writeScene("missing_template", {{"objects", {{{"template", "NoSuchCar"}}}}});
     struct Case {
         std::string args;
@@ -85,8 +87,10 @@ TEST(Runner, BadInputGivesOneClearLineAndNonZeroExit) {
 TEST(Runner, SameSeedSameRun) {
     // The headless runner is deterministic: the saved state after two runs with one seed matches.
     t2test::TempDir a, b, scratch;
-    ASSERT_EQ(runT2("--headless --scene demo --frames 10 --seed 7 --data-dir " + a.path().string(), scratch).exitCode, 0);
-    ASSERT_EQ(runT2("--headless --scene demo --frames 10 --seed 7 --data-dir " + b.path().string(), scratch).exitCode, 0);
+    ASSERT_EQ(runT2("--headless --scene demo --frames 10 --seed 7 --data-dir " + a.path().string(), scratch).exitCode,
+              0);
+    ASSERT_EQ(runT2("--headless --scene demo --frames 10 --seed 7 --data-dir " + b.path().string(), scratch).exitCode,
+              0);
     EXPECT_EQ(slurp(a.path() / "prefs.json"), slurp(b.path() / "prefs.json"));
     EXPECT_EQ(slurp(a.path() / "t2.log"), slurp(b.path() / "t2.log"));
 }

@@ -115,7 +115,7 @@ frame 9 axis Horizontal -1
         float steer;
     };
     // Frame by frame: W is bound to Throttle, pad b to Brake.
-    const Expect expect[] = {{false, false, 0, 0},  {false, false, 1, 0},  {true, true, 1, 0},   {true, true, 1, 0},
+    const Expect expect[] = {{false, false, 0, 0},  {false, false, 1, 0},    {true, true, 1, 0},     {true, true, 1, 0},
                              {true, true, 1, 0.5f}, {false, false, 0, 0.5f}, {false, false, 0, 0.5f}};
     long frame = 0;
     for (const Expect& e : expect) {

@@ -46,15 +46,34 @@ TEST_P(CarLooks, PublishedObjectsAreThereInTheirStartingState) {
     };
     // Shown from the start, or hidden until a light mode, a view or a part shows them.
     const Want table[] = {
-        {"Body", true}, {"Exterior", true}, {"Exterior/Glass", true}, {"Interior", true},
-        {"Interior/SteeringWheel", true}, {"Interior/Mirror/Glass", true}, {"Lights/Front", true},
-        {"Lights/Back", true}, {"Lights/Glow", false}, {"Lights/HeadNear", false}, {"Lights/HeadFar", false},
-        {"Cameras/CarCam", true}, {"CamPivot", true}, {"CamPivot/CamRotator", true}, {"Cameras/CamP1", true},
-        {"Cameras/CamP2", true}, {"MirrorCamPos", true}, {"Shadow", true}, {"DashBoard", true},
-        {"Interior/Dash/SpeedoNeedle", true}, {"Interior/Dash/TachoNeedle", true}, {"Interior/Dash/Tacho2", false},
-        {"Interior/Dash/Tacho2/Needle", true}, {"Interior/Dash/BoostGauge", false},
-        {"Interior/Dash/BoostGauge/Needle", true}, {"Interior/Dash/SpeedoText", true},
-        {"Interior/Dash/GearText", true}, {"Exterior/Parts/HoodScoop", false},
+        {"Body", true},
+        {"Exterior", true},
+        {"Exterior/Glass", true},
+        {"Interior", true},
+        {"Interior/SteeringWheel", true},
+        {"Interior/Mirror/Glass", true},
+        {"Lights/Front", true},
+        {"Lights/Back", true},
+        {"Lights/Glow", false},
+        {"Lights/HeadNear", false},
+        {"Lights/HeadFar", false},
+        {"Cameras/CarCam", true},
+        {"CamPivot", true},
+        {"CamPivot/CamRotator", true},
+        {"Cameras/CamP1", true},
+        {"Cameras/CamP2", true},
+        {"MirrorCamPos", true},
+        {"Shadow", true},
+        {"DashBoard", true},
+        {"Interior/Dash/SpeedoNeedle", true},
+        {"Interior/Dash/TachoNeedle", true},
+        {"Interior/Dash/Tacho2", false},
+        {"Interior/Dash/Tacho2/Needle", true},
+        {"Interior/Dash/BoostGauge", false},
+        {"Interior/Dash/BoostGauge/Needle", true},
+        {"Interior/Dash/SpeedoText", true},
+        {"Interior/Dash/GearText", true},
+        {"Exterior/Parts/HoodScoop", false},
     };
     for (const Want& w : table) EXPECT_EQ(at(w.path).activeSelf(), w.active) << GetParam() << " " << w.path;
 
@@ -77,17 +96,16 @@ TEST_P(CarLooks, PublishedObjectsAreThereInTheirStartingState) {
 }
 
 TEST_P(CarLooks, BodyPartsOfTheCarsTuningAreHiddenUntilFitted) {
-    const std::pair<const char*, const char*> shows[] = {
-        {"spoiler", "Exterior/Parts/Spoiler"}, {"kenguru1", "Exterior/Parts/BullBar"},
-        {"bagajnik", "Exterior/Parts/RoofRack"}, {"bagajnik2", "Exterior/Parts/ExpeditionRack"},
-        {"snorkel", "Exterior/Parts/Snorkel"}};
+    const std::pair<const char*, const char*> shows[] = {{"spoiler", "Exterior/Parts/Spoiler"},
+                                                         {"kenguru1", "Exterior/Parts/BullBar"},
+                                                         {"bagajnik", "Exterior/Parts/RoofRack"},
+                                                         {"bagajnik2", "Exterior/Parts/ExpeditionRack"},
+                                                         {"snorkel", "Exterior/Parts/Snorkel"}};
     for (auto [part, path] : shows) {
         const bool carried = car->find(std::string("Upgradable/") + part) != nullptr;
         GameObject* o = car->find(path);
         EXPECT_EQ(o != nullptr, carried) << GetParam() << " " << path;
-        if (o) {
-            EXPECT_FALSE(o->activeSelf()) << path;
-        }
+        if (o) { EXPECT_FALSE(o->activeSelf()) << path; }
     }
 }
 

@@ -81,7 +81,7 @@ TEST_F(ShowroomPicture, IsNotBlank) {
         }
     EXPECT_GT(colours.size(), 60u);
     const glm::u8vec4 sky = img.pixel(W / 2, 4), ground = img.pixel(W / 2, H - 120);
-    EXPECT_GT(sky.b, sky.r + 30); // blue above
+    EXPECT_GT(sky.b, sky.r + 30);                           // blue above
     EXPECT_LT(std::abs(int(ground.r) - int(ground.b)), 30); // grey below
 }
 
@@ -100,8 +100,7 @@ TEST_F(ShowroomPicture, LabelsShowTheirTextInBothLanguages) {
     }
     // The button: dark letters on orange.
     const glm::ivec4 button = boxOf("ShowroomCanvas/DriveButton");
-    EXPECT_GT(share(img, button, [](glm::u8vec4 p) { return p.r > 200 && p.g > 100 && p.g < 180 && p.b < 80; }),
-              0.6f);
+    EXPECT_GT(share(img, button, [](glm::u8vec4 p) { return p.r > 200 && p.g > 100 && p.g < 180 && p.b < 80; }), 0.6f);
     EXPECT_GT(share(img, button, [](glm::u8vec4 p) { return luma(p) < 80; }), 0.02f);
 }
 
@@ -136,7 +135,7 @@ TEST_F(ShowroomPicture, ACarStandsWhereItIsPlaced) {
             }
         return n;
     };
-    EXPECT_GT(changed(at), 70); // of 81
+    EXPECT_GT(changed(at), 70);                                            // of 81
     EXPECT_EQ(changed(project(car->position() + glm::vec3(0, 0, -6))), 0); // open ground in front
 }
 

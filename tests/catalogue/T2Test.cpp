@@ -30,7 +30,9 @@ TEST(Catalogue, TableHasItsRowsInOrderWithUniqueWellFormedKeys) {
     std::set<std::string> keys;
     for (const auto& row : rows) {
         EXPECT_TRUE(keys.insert(row[0]).second) << "duplicate key " << row[0];
-        for (char c : row[0]) EXPECT_TRUE(std::islower((unsigned char)c) || std::isdigit((unsigned char)c) || c == '_' || c == '-') << row[0];
+        for (char c : row[0])
+            EXPECT_TRUE(std::islower((unsigned char)c) || std::isdigit((unsigned char)c) || c == '_' || c == '-')
+                << row[0];
         EXPECT_FALSE(row[5].empty());
         for (char c : row[5]) EXPECT_TRUE(std::isdigit((unsigned char)c)) << row[0] << " price " << row[5];
     }
@@ -53,8 +55,8 @@ TEST(Catalogue, InfoFollowsTheCodeItIsGivenAndEnglishTheSavedLanguage) {
         const char* text;
     };
     const Info infos[] = {
-        {"turbo8", "EN", "IHI IS12"}, {"turbo8", "RU", "Ihi IS12"}, {"turbo8", "en", "Ihi IS12"},
-        {"turbo8", "", "Ihi IS12"},   {"turbo6", "EN", "Ihi IS38 turbo"}, {"TURBO8", "EN", ""},
+        {"turbo8", "EN", "IHI IS12"},   {"turbo8", "RU", "Ihi IS12"},       {"turbo8", "en", "Ihi IS12"},
+        {"turbo8", "", "Ihi IS12"},     {"turbo6", "EN", "Ihi IS38 turbo"}, {"TURBO8", "EN", ""},
         {"turbo3", "EN", "GT35 turbo"}, {"turbo3", "RU", "Турбина GT35"},
     };
     for (const Info& i : infos) EXPECT_EQ(T2::GetUpgradeInfo(i.key, i.lang), i.text) << i.key << " " << i.lang;
@@ -81,8 +83,8 @@ TEST(Catalogue, OnlineTestNeedsIsOnlineAndNeitherMode) {
     struct Case {
         bool isOnline, factory, drift, expected;
     };
-    for (const Case c : {Case{false, false, false, false}, Case{true, false, false, true}, Case{true, true, false, false},
-                         Case{true, false, true, false}}) {
+    for (const Case c : {Case{false, false, false, false}, Case{true, false, false, true},
+                         Case{true, true, false, false}, Case{true, false, true, false}}) {
         TestEngine eng;
         eng->securePrefs().setBool("isOnline", c.isOnline);
         eng->securePrefs().setBool("FactoryMode", c.factory);

@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "catalogue/T2.h"
+#include "controls/AxisCarController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "presentation/CarCameras.h"
 #include "presentation/HeadLamps.h"
 #include "tests/support/TestEngine.h"
-#include "controls/AxisCarController.h"
 
 using controls::AxisCarController;
 

@@ -140,8 +140,8 @@ TEST(AxisCarController, SteeringByWheelAndTilt) {
     } cases[] = {
         {AxisCarController::smRule, 0.5f, 0.f, 0.33f, 1.f, 0.33f}, // half the wheel's limit
         {AxisCarController::smRule, -0.25f, 0.f, 1.f, 1.f, -0.5f},
-        {AxisCarController::smRule, 0.5f, 0.9f, 1.f, 0.5f, 0.5f},  // the wheel mode ignores tilt
-        {AxisCarController::smHyro, 0.9f, 0.25f, 1.f, 1.f, 0.5f},  // tilt replaces the wheel's value
+        {AxisCarController::smRule, 0.5f, 0.9f, 1.f, 0.5f, 0.5f}, // the wheel mode ignores tilt
+        {AxisCarController::smHyro, 0.9f, 0.25f, 1.f, 1.f, 0.5f}, // tilt replaces the wheel's value
         {AxisCarController::smHyro, 0.f, -0.1f, 2.f, 1.5f, -0.6f},
     };
     for (const auto& c : cases) {
@@ -208,7 +208,7 @@ TEST(AxisCarController, GearRequests) {
     p.frames(1);
     EXPECT_EQ(d.gear, 3); // held, not pressed again
     p.input->releaseButton("ShiftDown");
-    p.seconds(1.0);       // the change is over
+    p.seconds(1.0); // the change is over
 
     // Gears outside the box are passed on; the gearbox ignores them and the car keeps its gear.
     d.gear = 1;
@@ -238,8 +238,8 @@ TEST(AxisCarController, GearKeysPickAGearWheneverTheGearboxIsManual) {
         const char* button;
         int gear;
     } steps[] = {
-        {"third", 4}, {"ShiftUp", 5}, {"first", 2}, {"reverse", 0}, {"neutral", 1},
-        {"fifth", 6}, {"sixth", 6}, // a five-speed box has no sixth: the car keeps its gear
+        {"third", 4},   {"ShiftUp", 5}, {"first", 2}, {"reverse", 0},
+        {"neutral", 1}, {"fifth", 6},   {"sixth", 6}, // a five-speed box has no sixth: the car keeps its gear
         {"second", 3},
     };
     ASSERT_EQ(d.lastGear(), 6);
@@ -277,10 +277,10 @@ TEST(AxisCarController, HShifterTakesTheHeldGearButton) {
         std::vector<const char*> held;
         int gear;
     } cases[] = {
-        {{}, 1},                  // nothing held: neutral
+        {{}, 1}, // nothing held: neutral
         {{"third"}, 4},
         {{"sixth"}, 7},
-        {{"first", "fourth"}, 2}, // the first in order wins
+        {{"first", "fourth"}, 2},  // the first in order wins
         {{"third", "reverse"}, 0}, // reverse before all
         {{"neutral", "second"}, 1},
     };

@@ -48,8 +48,8 @@ struct LitCar : PlayerCar {
 };
 
 void expectNear(const glm::vec3& a, const glm::vec3& b, const char* what, float tolerance = 1e-3f) {
-    EXPECT_LT(glm::length(a - b), tolerance)
-        << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") against (" << b.x << ", " << b.y << ", " << b.z << ")";
+    EXPECT_LT(glm::length(a - b), tolerance) << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") against ("
+                                             << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 } // namespace
@@ -254,8 +254,8 @@ TEST(AxisCarControllerViews, OrbitDrag) {
     EXPECT_GT(c.dx, 0.f);
     const glm::vec3 after = c.camRotator->position() - p.car->position();
     EXPECT_NEAR(after.y, before.y, 0.05f); // a turn about the vertical keeps the height
-    const float turned = glm::degrees(std::acos(glm::dot(glm::normalize(glm::vec2(before.x, before.z)),
-                                                         glm::normalize(glm::vec2(after.x, after.z)))));
+    const float turned = glm::degrees(std::acos(
+        glm::dot(glm::normalize(glm::vec2(before.x, before.z)), glm::normalize(glm::vec2(after.x, after.z)))));
     EXPECT_GT(turned, 5.f);
 
     // Height limits: a downward drag (dy < 0) raises the camera up to 4 m, an upward one
@@ -264,7 +264,10 @@ TEST(AxisCarControllerViews, OrbitDrag) {
         float height, dy;
         int change; // +1 up, -1 down, 0 none
     } rows[] = {
-        {2.f, -5.f, +1}, {4.5f, -5.f, 0}, {2.f, 5.f, -1}, {1.f, 5.f, 0},
+        {2.f, -5.f, +1},
+        {4.5f, -5.f, 0},
+        {2.f, 5.f, -1},
+        {1.f, 5.f, 0},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << "height " << r.height << " drag " << r.dy);
@@ -292,18 +295,17 @@ std::string shippedInputJson() {
 }
 
 nlohmann::json bareCarScene(bool withGameControl) {
-    nlohmann::json car = {
-        {"name", "Car"},
-        {"components",
-         {{{"type", "Rigidbody"}, {"mass", 1000}, {"useGravity", false}},
-          {{"type", "Drivetrain"}},
-          {{"type", "CarSound"}},
-          {{"type", "AxisCarController"},
-           {"Inside_Object", {"Car/Interior"}},
-           {"OutSide_Object", {"Car/Exterior"}},
-           {"muffler_vol_in_car", 0.2},
-           {"muffler_vol_out_car", 0.7}}}},
-        {"children", {{{"name", "Interior"}}, {{"name", "Exterior"}}}}};
+    nlohmann::json car = {{"name", "Car"},
+                          {"components",
+                           {{{"type", "Rigidbody"}, {"mass", 1000}, {"useGravity", false}},
+                            {{"type", "Drivetrain"}},
+                            {{"type", "CarSound"}},
+                            {{"type", "AxisCarController"},
+                             {"Inside_Object", {"Car/Interior"}},
+                             {"OutSide_Object", {"Car/Exterior"}},
+                             {"muffler_vol_in_car", 0.2},
+                             {"muffler_vol_out_car", 0.7}}}},
+                          {"children", {{{"name", "Interior"}}, {{"name", "Exterior"}}}}};
     nlohmann::json objects = {car, {{"name", "Cam"}, {"position", {5, 5, 5}}}};
     if (withGameControl) objects.push_back({{"name", "GameControl"}});
     return {{"objects", objects}};

@@ -41,7 +41,7 @@ TEST(ControlGateTest, KnobRestsAtItsGearsCellAndShrinksWithSmallElements) {
         int gear;
         glm::vec2 offset; // in half spans
     } cases[] = {{2, {-1, 1}}, {3, {-1, -1}}, {4, {0, 1}}, {5, {0, -1}}, {6, {1, 1}},
-                 {0, {1, -1}}, {1, {0, 0}}, {7, {0, 0}}, {-2, {0, 0}}};
+                 {0, {1, -1}}, {1, {0, 0}},   {7, {0, 0}}, {-2, {0, 0}}};
     for (float zoom : {1.f, 0.75f}) {
         const glm::vec2 half = panel * glm::vec2(0.72f, 0.775f) * zoom / 2.f;
         for (const Case& c : cases) {
@@ -61,14 +61,14 @@ TEST(ControlGateTest, DraggedKnobFollowsTheFingerInAColumnAndCrossesOnTheNeutral
         glm::vec2 p;
         glm::vec2 at;
     } cases[] = {
-        {{0.1f, 1.f}, {-hw, hh}},           // left column, top
-        {{0.1f, 0.75f}, {-hw, hh / 2.f}},   // follows vertically
-        {{0.45f, 0.f}, {0.f, -hh}},         // middle column, bottom
-        {{0.8f, 0.5f}, {hw, 0.f}},          // right column, centre
-        {{0.9f, 1.5f}, {hw, 2.f * hh}},     // not clamped: the finger may leave the panel
-        {{0.3f, 0.9f}, {-hw / 2.f, 0.f}},   // between left and middle: on the neutral row
-        {{0.6f, 0.1f}, {hw / 2.f, 0.f}},    // between middle and right
-        {{0.25f, 0.9f}, {-hw, 0.f}},        // gap ends meet the columns' lines
+        {{0.1f, 1.f}, {-hw, hh}},         // left column, top
+        {{0.1f, 0.75f}, {-hw, hh / 2.f}}, // follows vertically
+        {{0.45f, 0.f}, {0.f, -hh}},       // middle column, bottom
+        {{0.8f, 0.5f}, {hw, 0.f}},        // right column, centre
+        {{0.9f, 1.5f}, {hw, 2.f * hh}},   // not clamped: the finger may leave the panel
+        {{0.3f, 0.9f}, {-hw / 2.f, 0.f}}, // between left and middle: on the neutral row
+        {{0.6f, 0.1f}, {hw / 2.f, 0.f}},  // between middle and right
+        {{0.25f, 0.9f}, {-hw, 0.f}},      // gap ends meet the columns' lines
         {{0.65f, 0.9f}, {hw, 0.f}},
     };
     for (const Case& c : cases) {
@@ -144,17 +144,22 @@ TEST(ControlFadeTest, FadesInHoldsAndRestsAtItsOpacity) {
         float t;
         std::optional<float> alpha;
     } cases[] = {
-        {0.f, 0.f},   {0.5f, 0.5f}, {0.999f, 0.999f}, {1.f, 1.f},
-        {1.49f, 1.f}, {1.5f, 1.f},  {2.25f, 1.f - 0.666f * 0.7f * 0.75f},
-        {2.999f, 1.f - 0.666f * 0.7f * 1.499f}, {3.f, std::nullopt}, {100.f, std::nullopt},
+        {0.f, 0.f},
+        {0.5f, 0.5f},
+        {0.999f, 0.999f},
+        {1.f, 1.f},
+        {1.49f, 1.f},
+        {1.5f, 1.f},
+        {2.25f, 1.f - 0.666f * 0.7f * 0.75f},
+        {2.999f, 1.f - 0.666f * 0.7f * 1.499f},
+        {3.f, std::nullopt},
+        {100.f, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "t " << c.t);
         const auto a = fadeAlpha(c.t, rest);
         ASSERT_EQ(a.has_value(), c.alpha.has_value());
-        if (a) {
-            EXPECT_NEAR(*a, *c.alpha, 1e-5f);
-        }
+        if (a) { EXPECT_NEAR(*a, *c.alpha, 1e-5f); }
     }
     EXPECT_NEAR(*fadeAlpha(2.9999f, rest), rest, 1e-3f); // arrives at the resting opacity
     EXPECT_EQ(pressTint(true), 0.7f);

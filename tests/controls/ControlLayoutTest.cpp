@@ -11,10 +11,9 @@ namespace {
 using t2test::PanelRig;
 using Steer = controls::AxisCarController::SteerMode;
 
-const std::vector<std::string> kElements = {"Accelerator", "Brake",    "Handbrake", "Rule",   "Tilt",
-                                            "Left",        "Right",    "GearUp",    "GearDown", "Gearbox",
-                                            "AutoGearbox", "Camera",   "Light",     "Exit",   "Evacuate",
-                                            "IgnitionKey", "Chat"};
+const std::vector<std::string> kElements = {
+    "Accelerator", "Brake",       "Handbrake", "Rule",  "Tilt", "Left",     "Right",       "GearUp", "GearDown",
+    "Gearbox",     "AutoGearbox", "Camera",    "Light", "Exit", "Evacuate", "IgnitionKey", "Chat"};
 
 std::set<std::string> shown(PanelRig& rig) {
     std::set<std::string> out;
@@ -50,9 +49,7 @@ TEST(ControlLayoutTest, EachSchemeShowsItsElementsAndPicksSteeringAndGearbox) {
         EXPECT_EQ(shown(rig), expected);
         EXPECT_EQ(rig.ax->steerMode, c.steer);
         EXPECT_EQ(rig.drivetrain().automatic, c.automatic);
-        if (c.own.contains("Gearbox")) {
-            EXPECT_TRUE(rig.element("Gearbox/Handle").activeSelf());
-        }
+        if (c.own.contains("Gearbox")) { EXPECT_TRUE(rig.element("Gearbox/Handle").activeSelf()); }
     }
 }
 
@@ -84,7 +81,7 @@ TEST(ControlLayoutTest, ChatShowsOnlyOnAnOnlinePanel) {
 TEST(ControlLayoutTest, SavedSchemeOutsideTheListLaysOutTheDefault) {
     PanelRig rig(true, [](engine::EncryptedStore& s) { s.setInt("ActiveSchemeIndex", 9); });
     rig.layOut();
-    EXPECT_TRUE(rig.element("AutoGearbox").activeSelf()); // scheme 3
+    EXPECT_TRUE(rig.element("AutoGearbox").activeSelf());             // scheme 3
     EXPECT_EQ(rig.eng->securePrefs().getInt("ActiveSchemeIndex"), 9); // the saved choice is left alone
 }
 
@@ -120,7 +117,8 @@ void expectNear(glm::vec2 a, glm::vec2 b, float tolerance = 0.05f) {
 TEST(ControlLayoutTest, ElementsGoToTheirSharesOfTheCanvasAndFollowTheirAnchors) {
     for (float scale : {1.f, 2.f}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
-        PanelRig rig(true, [](engine::EncryptedStore& s) { s.setInt("ActiveSchemeIndex", 0); }, scale);
+        PanelRig rig(
+            true, [](engine::EncryptedStore& s) { s.setInt("ActiveSchemeIndex", 0); }, scale);
         rig.layOut();
         // The accelerator's pivot is its lower-right corner.
         expectNear(corner(rig, "Accelerator", 3), glm::vec2(0.985f * 1280.f, 0.03f * 720.f) * scale);

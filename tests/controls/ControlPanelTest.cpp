@@ -67,10 +67,8 @@ TEST(ControlPanelTest, ActionsBecomeRequestsOnThePlayerCar) {
         float down, pressed, up; // the field after each action in turn
     } cases[] = {
         {E::ceAccelerator, &throttle, 1, 1, 0}, // held repeats leave the pedal as it is
-        {E::ceBrake, &brake, 1, 1, 0},
-        {E::ceHandbrake, &handbrake, 0, 1, 0},
-        {E::ceIgnitionKey, &key, 0, 1, 0},
-        {E::ceLeft, &left, 0, 1, 0},
+        {E::ceBrake, &brake, 1, 1, 0},          {E::ceHandbrake, &handbrake, 0, 1, 0},
+        {E::ceIgnitionKey, &key, 0, 1, 0},      {E::ceLeft, &left, 0, 1, 0},
         {E::ceRight, &right, 0, 1, 0},
     };
     for (const Case& k : cases) {
@@ -151,9 +149,10 @@ TEST(ControlPanelTest, ExitRaisesItsEventAndLeavesAtOnceWhenNothingIsWired) {
     // No game control here: what leaving sets off comes from the scene data alone.
     t2test::TestAssets assets;
     const nlohmann::json fadeOut = {{"target", "Fader"}, {"method", "FaderUI.FadeOut"}, {"argument", "menu"}};
-    assets.writeScene("wired", {{"objects",
-                                 {{{"name", "Fader"}, {"components", {{{"type", "FaderUI"}}}}},
-                                  {{"name", "Control"}, {"components", {{{"type", "Control"}, {"onExitGame", {fadeOut}}}}}}}}});
+    assets.writeScene("wired",
+                      {{"objects",
+                        {{{"name", "Fader"}, {"components", {{{"type", "FaderUI"}}}}},
+                         {{"name", "Control"}, {"components", {{{"type", "Control"}, {"onExitGame", {fadeOut}}}}}}}}});
     assets.writeScene("bare", {{"objects", {{{"name", "Control"}, {"components", {{{"type", "Control"}}}}}}}});
     t2test::TestEngine eng(assets.path());
     eng->loadSceneNow("wired");

@@ -48,8 +48,7 @@ TEST(KeySteeringRun, TapAtSpeedIsALaneChangeAndAHeldKeyACurve) {
             turned = std::max(turned, std::abs(headingDegrees(p) - heading));
             slip = std::max(slip, sideSlip(p));
         }
-        std::printf("%s, 0.2 s tap at %.0f km/h: heading %.2f deg, side slip %.2f m/s\n", c.car, c.kmh, turned,
-                    slip);
+        std::printf("%s, 0.2 s tap at %.0f km/h: heading %.2f deg, side slip %.2f m/s\n", c.car, c.kmh, turned, slip);
         EXPECT_GT(turned, 0.5f); // it does steer
         EXPECT_LT(turned, 5.f);
         EXPECT_LT(slip, 1.f);

@@ -19,8 +19,12 @@ nlohmann::json button(const std::string& name, float x, const std::string& targe
     if (!argument.is_null()) call["argument"] = argument;
     return {{"name", name},
             {"components",
-             {{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"pivot", {0, 0}},
-               {"anchoredPosition", {x, 40}}, {"sizeDelta", {100, 40}}},
+             {{{"type", "RectTransform"},
+               {"anchorMin", {0, 0}},
+               {"anchorMax", {0, 0}},
+               {"pivot", {0, 0}},
+               {"anchoredPosition", {x, 40}},
+               {"sizeDelta", {100, 40}}},
               {{"type", "Image"}},
               {{"type", "Button"}, {"onClick", {call}}}}}};
 }
@@ -86,9 +90,8 @@ TEST(SceneButtonBindingTest, PanelOperationsAreReachableFromButtonsOfTheSceneDat
         button("Online", 880, panel, "Control.ActivateOnline"),
         button("Exit", 990, panel, "Control.ExitGame"),
     });
-    objects.push_back({{"name", "Buttons"},
-                       {"components", {{{"type", "Canvas"}, {"sortingOrder", 20}}}},
-                       {"children", buttons}});
+    objects.push_back(
+        {{"name", "Buttons"}, {"components", {{{"type", "Canvas"}, {"sortingOrder", 20}}}}, {"children", buttons}});
     SceneAssets files("buttons", scene);
 
     t2test::TestEngine eng(files.assets.path());

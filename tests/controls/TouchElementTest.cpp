@@ -4,8 +4,8 @@
 #include "engine/input/Haptics.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/UiImage.h"
-#include "tests/controls/ControlPanelRig.h"
 #include "online/KorAds.h"
+#include "tests/controls/ControlPanelRig.h"
 #include "ui/FaderUI.h"
 #include "vehicle/Wheel.h"
 
@@ -136,7 +136,7 @@ TEST(TouchElementTest, ElementsFadeInHoldAndRestAndReplayOnReload) {
     EXPECT_NEAR(alpha(), 0.5f, 0.02f);
     const float rest = alpha();
     rig.seconds(2.0);
-    EXPECT_EQ(alpha(), rest); // left alone from 3 s on
+    EXPECT_EQ(alpha(), rest);                                                // left alone from 3 s on
     EXPECT_EQ(rig.element("Tilt").getComponent<engine::UiImage>(), nullptr); // markers have no picture
 
     rig.control->UpdateElementsLoadTime();

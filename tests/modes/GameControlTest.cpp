@@ -41,8 +41,8 @@ protected:
     std::unique_ptr<t2test::TestEngine> game;
 
     void SetUp() override {
-        for (const char* car : {"Niva", "Oka", "Patriot", "Priora", "Samara2", "Vaz2101", "Gelik", "Vaz2106",
-                                "Vaz2107", "Volga"})
+        for (const char* car :
+             {"Niva", "Oka", "Patriot", "Priora", "Samara2", "Vaz2101", "Gelik", "Vaz2106", "Vaz2107", "Volga"})
             assets.writeResource(car, carTemplate(car));
         assets.writeResource("Effects/MirrorCamera",
                              {{"object", {{"name", "MirrorCamera"}, {"components", {{{"type", "Camera"}}}}}}});

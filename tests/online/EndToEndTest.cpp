@@ -141,7 +141,8 @@ TEST_F(EndToEnd, WhatTheServiceRefusesNeverReachesTheTable) {
     useKey("wrong-key-0123456789");
     run();
     useKey(t2::test::kTestKey);
-    save(7.25f, std::string("ab\x01" "cd")); // the service refuses control bytes
+    save(7.25f, std::string("ab\x01"
+                            "cd")); // the service refuses control bytes
     run();
     save(7.25f, "ab|||cd"); // the screen itself refuses the separator: nothing is sent
     const auto last = run();

@@ -55,9 +55,8 @@ protected:
         eng.frames(1);
         if (base.empty()) waitForRequests(1);
         // Taps reach the buttons once the screen has faded in.
-        ASSERT_TRUE(framesUntil(eng, [&] {
-            return eng->find("Fader")->getComponent<FaderUI>()->mode == FaderUI::UIFaderMode::fmOff;
-        }));
+        ASSERT_TRUE(framesUntil(
+            eng, [&] { return eng->find("Fader")->getComponent<FaderUI>()->mode == FaderUI::UIFaderMode::fmOff; }));
     }
     KorLeaderboard& board() { return *eng->find("Leaderboard")->getComponent<KorLeaderboard>(); }
     std::string text(const std::string& path) { return eng->find(path)->getComponent<engine::Text>()->text; }
@@ -65,7 +64,8 @@ protected:
     // A finger down and up on the centre of a button of the screen.
     void tap(const std::string& button) {
         auto& input = engine::installInput(*eng);
-        const glm::vec2 centre = eng->find("Canvas/" + button)->getComponent<engine::RectTransform>()->screenRect().center();
+        const glm::vec2 centre =
+            eng->find("Canvas/" + button)->getComponent<engine::RectTransform>()->screenRect().center();
         input.pointerDown(0, centre);
         eng.frames(1);
         input.pointerUp(0, centre);
@@ -147,8 +147,7 @@ TEST_F(Leaderboard, PagingNeverAsksBelowTheFirstPageAndAlwaysAsksAgain) {
     waitForRequests(5);
     const auto a = asked();
     const std::vector<std::string> froms = {"0", "0", "1", "2", "1"};
-    for (std::size_t i = 0; i < froms.size(); ++i)
-        EXPECT_EQ(a[i], "/tamber2/display.php?&from=" + froms[i] + id) << i;
+    for (std::size_t i = 0; i < froms.size(); ++i) EXPECT_EQ(a[i], "/tamber2/display.php?&from=" + froms[i] + id) << i;
     EXPECT_EQ(board().from, 1);
 }
 
@@ -224,8 +223,8 @@ TEST_F(Leaderboard, TheBestTimeIsShownWithTwoDecimalsAndPostedExactly) {
     waitForRequests(2);
     const std::string sent = t2::online::formatScore(best);
     ASSERT_NE(sent, "9.85");
-    EXPECT_EQ(asked()[1].rfind("/tamber2/addscore.php?name=John+Smith&score=" + sent + "&hash=" +
-                                   t2::online::md5Hex(kPrefix + "John Smith" + sent + kKey),
+    EXPECT_EQ(asked()[1].rfind("/tamber2/addscore.php?name=John+Smith&score=" + sent +
+                                   "&hash=" + t2::online::md5Hex(kPrefix + "John Smith" + sent + kKey),
                                0),
               0u)
         << asked()[1];
@@ -263,7 +262,7 @@ TEST_F(Leaderboard, PublishRefusesNamesByTheScreensRules) {
         {" ab ", false, ""},
         {"ab", false, ""},
         {" abc ", true, "+abc+"},
-        {"Ян ", false, ""},       // two letters, four bytes
+        {"Ян ", false, ""}, // two letters, four bytes
         {"Яна", true, "%d0%af%d0%bd%d0%b0"},
         {"a|||b", false, ""},
         {"abc||", true, "abc%7c%7c"},

@@ -14,7 +14,7 @@ TEST(ScoreWire, EscapesTheNameByteByByte) {
         {"John Smith", "John+Smith"},
         {"  abc  ", "++abc++"},
         {"@&;:<>=?\"'/\\!#%+$,{}|^[]`", "%40%26%3b%3a%3c%3e%3d%3f%22%27%2f%5c%21%23%25%2b%24%2c%7b%7d%7c%5e%5b%5d%60"},
-        {"a-b_c.d~e*f(g)h", "a-b_c.d~e*f(g)h"},  // unreserved and other punctuation stay
+        {"a-b_c.d~e*f(g)h", "a-b_c.d~e*f(g)h"}, // unreserved and other punctuation stay
         {std::string("\x01\x1f\x7f", 3), "%01%1f%7f"},
         {std::string("a\0b", 3), "a%00b"},
         {"\xff\x80", "%ff%80"},
@@ -49,8 +49,8 @@ TEST(ScoreWire, ScoreTextIsShortestDecimalAndParsedStrictly) {
 
     EXPECT_EQ(parseScoreText("7.25"), 7.25);
     EXPECT_EQ(parseScoreText("1000"), 1000.0);
-    for (const char* bad : {"", ".5", "7.", "-7", "+7", "1e3", "nan", "inf", "7,25", "7.25 ", "12345", "0x10",
-                            "7.1234567890", "7..2"})
+    for (const char* bad :
+         {"", ".5", "7.", "-7", "+7", "1e3", "nan", "inf", "7,25", "7.25 ", "12345", "0x10", "7.1234567890", "7..2"})
         EXPECT_FALSE(parseScoreText(bad)) << bad;
 }
 
@@ -61,7 +61,7 @@ TEST(ScoreWire, NameRules) {
     };
     const Case cases[] = {
         {"abc", NameProblem::None},
-        {"  abc  ", NameProblem::None},  // three letters with spaces around them
+        {"  abc  ", NameProblem::None}, // three letters with spaces around them
         {"  ab  ", NameProblem::TooShort},
         {"Иван", NameProblem::None},
         {"Ив ", NameProblem::TooShort},
@@ -73,11 +73,11 @@ TEST(ScoreWire, NameRules) {
         {"abc\x01", NameProblem::ControlCharacter},
         {"ab\ncd", NameProblem::ControlCharacter},
         {"abc\xff", NameProblem::NotUtf8},
-        {"abc\xd0", NameProblem::NotUtf8},          // cut in the middle of a character
-        {"abc\xc0\xaf", NameProblem::NotUtf8},      // over-long form
+        {"abc\xd0", NameProblem::NotUtf8},     // cut in the middle of a character
+        {"abc\xc0\xaf", NameProblem::NotUtf8}, // over-long form
         {std::string(24, 'x'), NameProblem::None},
         {std::string(25, 'x'), NameProblem::TooLong},
-        {"ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ", NameProblem::None},  // 24 characters, 48 bytes
+        {"ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ", NameProblem::None}, // 24 characters, 48 bytes
         {"'); DROP TABLE scores;--", NameProblem::None},
     };
     for (const auto& c : cases) EXPECT_EQ(checkName(c.name), c.problem) << c.name;
@@ -105,8 +105,8 @@ TEST(ScoreWire, SplitsRepliesAsTheGameDoes) {
     };
     const Case cases[] = {
         {"a|||b|||7.1|||8.4", {{"a", "7.1"}, {"b", "8.4"}}},
-        {"a|||b|||7.1|||8.4|||extra", {{"a", "7.1"}, {"b", "8.4"}}},  // a last odd field is ignored
-        {"|||a||||||7.1|||", {{"a", "7.1"}}},                         // empty fields dropped
+        {"a|||b|||7.1|||8.4|||extra", {{"a", "7.1"}, {"b", "8.4"}}}, // a last odd field is ignored
+        {"|||a||||||7.1|||", {{"a", "7.1"}}},                        // empty fields dropped
         {"", {}},
         {"|||", {}},
         {"There was an error getting the high score: timeout", {}},

@@ -30,7 +30,8 @@ TEST(SettingsWire, ALineEndingAfterTheLastFieldIsNotPartOfIt) {
 }
 
 TEST(SettingsWire, RefusesShortOrMalformedReplies) {
-    for (const char* bad : {"", "5", "5\n", "\r\n", "30,2,a,b", "30,2,a,b,c,d", "x,2,a,b,c", "30,,a,b,c", "3 0,2,a,b,c"})
+    for (const char* bad :
+         {"", "5", "5\n", "\r\n", "30,2,a,b", "30,2,a,b,c,d", "x,2,a,b,c", "30,,a,b,c", "3 0,2,a,b,c"})
         EXPECT_FALSE(parseSettings(bad)) << bad;
 }
 

@@ -220,8 +220,8 @@ TEST(CameraShake, StaysWithinItsRadiiAroundTheStart) {
 TEST(CameraInCarEffect, RollIsLimitedToEightDegreesEitherWay) {
     const struct {
         float in, out;
-    } rows[] = {{0.f, 0.f}, {5.f, 5.f}, {8.f, 8.f}, {30.f, 8.f}, {199.f, 8.f}, {200.f, 352.f},
-                {330.f, 352.f}, {352.f, 352.f}, {355.f, 355.f}};
+    } rows[] = {{0.f, 0.f},     {5.f, 5.f},     {8.f, 8.f},     {30.f, 8.f},   {199.f, 8.f},
+                {200.f, 352.f}, {330.f, 352.f}, {352.f, 352.f}, {355.f, 355.f}};
     for (const auto& row : rows) EXPECT_EQ(presentation::InCarEffect::limitRoll(row.in), row.out) << row.in;
 
     t2test::TestEngine eng;
@@ -231,9 +231,7 @@ TEST(CameraInCarEffect, RollIsLimitedToEightDegreesEitherWay) {
     camObj.transform.localRotation = engine::quatFromEulerDegrees({10.f, 20.f, 0.f});
     auto& fx = body.addComponent<presentation::InCarEffect>();
     fx.CarCam = &camObj;
-    const struct {
-        float roll, want;
-    } leans[] = {{5.f, 5.f}, {30.f, 8.f}, {-30.f, 352.f}};
+    const struct { float roll, want; } leans[] = {{5.f, 5.f}, {30.f, 8.f}, {-30.f, 352.f}};
     for (const auto& l : leans) {
         SCOPED_TRACE(l.roll);
         body.transform.localRotation = engine::quatFromEulerDegrees({0.f, 0.f, l.roll});

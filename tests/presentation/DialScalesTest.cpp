@@ -96,8 +96,8 @@ protected:
 TEST_P(DialScales, NeedlesPointAtTheNumbersAndTheScalesFitTheCar) {
     const float topKmh = expectNeedleOnEveryNumber("Interior/Dash/Speedo/Scale", at("Interior/Dash/SpeedoNeedle"), 1.f,
                                                    [&](float v) { setSpeed(v); });
-    const float topRpm = expectNeedleOnEveryNumber("Interior/Dash/Tacho/Scale", at("Interior/Dash/TachoNeedle"),
-                                                   1000.f, [&](float v) { setRpm(v); });
+    const float topRpm = expectNeedleOnEveryNumber("Interior/Dash/Tacho/Scale", at("Interior/Dash/TachoNeedle"), 1000.f,
+                                                   [&](float v) { setRpm(v); });
     EXPECT_GT(topRpm, drivetrain->revLimit);
     EXPECT_LT(topRpm, drivetrain->revLimit + 2001.f) << "the scale ends not far past the rev limit";
     EXPECT_TRUE(car->find("Interior/Dash/Tacho/Scale/Red")) << "a red zone";
@@ -138,10 +138,10 @@ TEST_P(DialScales, TheSpeedAndGearReadOutsShowAtRestAndFaceTheDriver) {
     for (const char* which : {"Speed", "Gear"}) {
         GameObject& big = at(std::string("Interior/Dash/Digital/") + which);
         expectFacesTheDriver(big);
-        const std::string shown = at(std::string(which) == "Speed" ? "Interior/Dash/SpeedoText/Digits"
-                                                                   : "Interior/Dash/GearText/Digits")
-                                      .getComponent<engine::TextMesh>()
-                                      ->text;
+        const std::string shown =
+            at(std::string(which) == "Speed" ? "Interior/Dash/SpeedoText/Digits" : "Interior/Dash/GearText/Digits")
+                .getComponent<engine::TextMesh>()
+                ->text;
         EXPECT_FALSE(shown.empty());
         EXPECT_EQ(big.getComponent<engine::TextMesh>()->text, shown) << which;
     }

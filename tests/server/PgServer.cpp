@@ -22,7 +22,7 @@ namespace t2::test {
 
 namespace {
 
-constexpr int kPort = 5432;  // only names the socket file, in a folder of our own: never taken
+constexpr int kPort = 5432; // only names the socket file, in a folder of our own: never taken
 
 std::string binDir() {
     std::error_code ec;
@@ -32,7 +32,8 @@ std::string binDir() {
         if (std::filesystem::exists(bin / "initdb") && std::filesystem::exists(bin / "postgres")) {
             // Versions are whole numbers: the longer name, then the larger, is the newer.
             const std::string name = entry.path().filename().string();
-            const std::string bestName = best.empty() ? "" : std::filesystem::path(best).parent_path().filename().string();
+            const std::string bestName =
+                best.empty() ? "" : std::filesystem::path(best).parent_path().filename().string();
             if (best.empty() || name.size() > bestName.size() || (name.size() == bestName.size() && name > bestName))
                 best = bin.string();
         }
@@ -56,7 +57,8 @@ struct Account {
 
 // Starts `args` with stdout and stderr appended to `log`, as `account` when dropping root.
 // The child gets SIGINT when this process dies, so no server outlives its tests.
-pid_t spawn(const std::vector<std::string>& args, const std::string& log, const std::string& cwd, const Account& account) {
+pid_t spawn(const std::vector<std::string>& args, const std::string& log, const std::string& cwd,
+            const Account& account) {
     std::vector<char*> argv;
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
@@ -70,7 +72,8 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& log, const 
         dup2(fd, STDOUT_FILENO);
         dup2(fd, STDERR_FILENO);
     }
-    if (account.drop && (setgroups(0, nullptr) != 0 || setgid(account.gid) != 0 || setuid(account.uid) != 0)) _exit(126);
+    if (account.drop && (setgroups(0, nullptr) != 0 || setgid(account.gid) != 0 || setuid(account.uid) != 0))
+        _exit(126);
     prctl(PR_SET_PDEATHSIG, SIGINT);
     if (getppid() != parent) _exit(125);
     if (chdir(cwd.c_str()) != 0) _exit(124);
@@ -84,7 +87,7 @@ int waitExit(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-}  // namespace
+} // namespace
 
 PgServer& PgServer::shared() {
     static PgServer server;
@@ -94,9 +97,7 @@ PgServer& PgServer::shared() {
 PgServer::PgServer() {
     try {
         start();
-    } catch (const std::exception& e) {
-        whyNot_ = e.what();
-    }
+    } catch (const std::exception& e) { whyNot_ = e.what(); }
     if (!available()) stop();
 }
 
@@ -129,9 +130,9 @@ void PgServer::start() {
     }
     const std::string data = dir_ + "/data";
     const std::string initLog = dir_ + "/initdb.log";
-    const pid_t init = spawn({bin + "/initdb", "-D", data, "-U", "t2", "--auth=trust", "-E", "UTF8", "--locale=C",
-                              "--no-sync"},
-                             initLog, dir_, account);
+    const pid_t init =
+        spawn({bin + "/initdb", "-D", data, "-U", "t2", "--auth=trust", "-E", "UTF8", "--locale=C", "--no-sync"},
+              initLog, dir_, account);
     if (init < 0 || waitExit(init) != 0) {
         whyNot_ = "initdb failed:\n" + tail(initLog);
         return;
@@ -155,7 +156,7 @@ void PgServer::start() {
             return;
         }
         if (std::chrono::steady_clock::now() > deadline) {
-            whyNot_ = "postgres did not answer on its socket:\n" + tail(log);  // the constructor stops it
+            whyNot_ = "postgres did not answer on its socket:\n" + tail(log); // the constructor stops it
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -167,7 +168,7 @@ PgServer::~PgServer() { stop(); }
 
 void PgServer::stop() {
     if (pid_ > 0) {
-        kill(pid_, SIGINT);  // fast shutdown
+        kill(pid_, SIGINT); // fast shutdown
         waitExit(pid_);
         pid_ = -1;
     }
@@ -200,4 +201,4 @@ std::string PgServer::freshDatabase() {
     return conninfo(name);
 }
 
-}  // namespace t2::test
+} // namespace t2::test

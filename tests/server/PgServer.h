@@ -18,12 +18,12 @@ public:
     // A connection string for a new, empty database of its own.
     std::string freshDatabase();
 
-    void stop();  // fast shutdown, then the folder is removed
+    void stop(); // fast shutdown, then the folder is removed
     ~PgServer();
 
 private:
     PgServer();
-    void start();  // leaves whyNot_ set when it fails
+    void start(); // leaves whyNot_ set when it fails
     std::string conninfo(const std::string& db) const;
 
     std::string dir_;
@@ -33,4 +33,4 @@ private:
     int databases_ = 0;
 };
 
-}  // namespace t2::test
+} // namespace t2::test

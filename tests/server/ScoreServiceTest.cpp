@@ -10,9 +10,9 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
-#include <chrono>
 #include <memory>
 #include <set>
 #include <thread>
@@ -39,7 +39,7 @@ ServerOptions withRows(int rows) {
 
 std::string rawPost(const std::string& query) { return std::string(kAddScorePath) + "?" + query; }
 
-}  // namespace
+} // namespace
 
 TEST(ScoreService, PostAndListRoundTrip) {
     ServerProcess server;
@@ -79,8 +79,9 @@ TEST(ScoreService, WrongSignatureStoresNothing) {
     EXPECT_EQ(server.get(rawPost(buildPostQuery("John Smith", "5.25", hash, "deviceA"))).first, 403);
     EXPECT_EQ(server.get(rawPost(buildPostQuery("Jane Smith", "7.25", hash, "deviceA"))).first, 403);
     // Signed over the escaped name instead of the typed one.
-    EXPECT_EQ(server.get(rawPost(buildPostQuery("John Smith", "7.25",
-                                                scoreSignature(kTestPrefix, "John+Smith", "7.25", kTestKey), "deviceA")))
+    EXPECT_EQ(server
+                  .get(rawPost(buildPostQuery("John Smith", "7.25",
+                                              scoreSignature(kTestPrefix, "John+Smith", "7.25", kTestKey), "deviceA")))
                   .first,
               403);
     EXPECT_TRUE(page(server, "0").empty());
@@ -100,7 +101,9 @@ TEST(ScoreService, HostileNamesAreStoredVerbatimOrRefused) {
         {"%7c|%25", 200},
         {"ab|||cd", 400},
         {"|||", 400},
-        {std::string("ab\x01" "cd"), 400},
+        {std::string("ab\x01"
+                     "cd"),
+         400},
         {std::string("ab\0cd", 5), 400},
         {"abc\r\nX-Injected: 1", 400},
         {"\xff\xfe\xfd", 400},
@@ -146,7 +149,7 @@ TEST(ScoreService, ACapturedPostCannotBeReplayedForAnotherDevice) {
     const auto rows = page(server, "0");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].name, "Fast Player");
-    EXPECT_EQ(rows[1].name, "Other Player");  // deviceB's own row is untouched
+    EXPECT_EQ(rows[1].name, "Other Player"); // deviceB's own row is untouched
     EXPECT_EQ(rows[1].time, "12.5");
     EXPECT_EQ(rows[2].name, "Racer");
     EXPECT_EQ(rows[2].time, "17.5");
@@ -160,27 +163,28 @@ TEST(ScoreService, ScoreTextsAreNormalAndInvisibleNamesRefused) {
     struct Case {
         std::string name, score;
         int status;
-        std::string listed;  // the time the listing shows, for an accepted post
+        std::string listed; // the time the listing shows, for an accepted post
     };
     const Case cases[] = {
         {"Zero Padded", "0007.250", 200, "7.25"},
         {"Whole Point", "0012.000", 200, "12"},
         {"Plain Time", "9.5", 200, "9.5"},
         {"Zoë Ünal", "10", 200, "10"},
-        {"\u200b\u200b\u200b\u200b", "11", 400, ""},        // zero-width spaces only
-        {"\u3164\u3164\u3164", "11", 400, ""},               // Hangul fillers
-        {" \u2060\ufeff\u00ad ", "11", 400, ""},             // joiners, byte order mark, soft hyphen
-        {"a\u200bb", "11", 400, ""},                          // two characters that show
-        {"abc\u202edef", "11", 400, ""},                      // right-to-left override
-        {"\u2066Name\u2069", "11", 400, ""},                 // isolate
-        {"\u202aName", "11", 400, ""},                        // embedding
+        {"\u200b\u200b\u200b\u200b", "11", 400, ""}, // zero-width spaces only
+        {"\u3164\u3164\u3164", "11", 400, ""},       // Hangul fillers
+        {" \u2060\ufeff\u00ad ", "11", 400, ""},     // joiners, byte order mark, soft hyphen
+        {"a\u200bb", "11", 400, ""},                 // two characters that show
+        {"abc\u202edef", "11", 400, ""},             // right-to-left override
+        {"\u2066Name\u2069", "11", 400, ""},         // isolate
+        {"\u202aName", "11", 400, ""},               // embedding
     };
     int device = 0;
     for (const auto& c : cases) {
         const auto [status, body] = server.post(c.name, c.score, "dev" + std::to_string(device++));
         EXPECT_EQ(status, c.status) << c.name << " -> " << body;
     }
-    EXPECT_EQ(server.post("\u200b\u200b\u200b\u200b", "11", "devX").second, std::string(describe(NameProblem::TooShort)) + "\n");
+    EXPECT_EQ(server.post("\u200b\u200b\u200b\u200b", "11", "devX").second,
+              std::string(describe(NameProblem::TooShort)) + "\n");
     const auto rows = page(server, "0");
     std::map<std::string, std::string> listed;
     for (const auto& row : rows) listed[row.name] = row.time;
@@ -195,10 +199,10 @@ TEST(ScoreService, OneBestTimePerDevice) {
     server.start();
     EXPECT_EQ(server.post("First Name", "9.5", "deviceA"), std::make_pair(200, std::string("stored\n")));
     EXPECT_EQ(server.post("Second Name", "10", "deviceA"), std::make_pair(200, std::string("kept\n")));
-    EXPECT_EQ(server.post("Other", "9.5", "deviceB").first, 200);  // equal time, later: ranks after
+    EXPECT_EQ(server.post("Other", "9.5", "deviceB").first, 200); // equal time, later: ranks after
     auto rows = page(server, "0");
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].name, "Second Name");  // the latest name, the best time
+    EXPECT_EQ(rows[0].name, "Second Name"); // the latest name, the best time
     EXPECT_EQ(rows[0].time, "9.5");
     EXPECT_EQ(rows[1].name, "Other");
     EXPECT_EQ(server.post("Third Name", "8.75", "deviceA"), std::make_pair(200, std::string("stored\n")));
@@ -211,7 +215,9 @@ TEST(ScoreService, OneBestTimePerDevice) {
 TEST(ScoreService, PagesStepByTheRowCount) {
     ServerProcess server;
     server.start(withRows(3));
-    for (int i = 0; i < 7; ++i) ASSERT_EQ(server.post("player" + std::to_string(i), std::to_string(20 - i), "d" + std::to_string(i)).first, 200);
+    for (int i = 0; i < 7; ++i)
+        ASSERT_EQ(server.post("player" + std::to_string(i), std::to_string(20 - i), "d" + std::to_string(i)).first,
+                  200);
     const auto first = page(server, "0");
     ASSERT_EQ(first.size(), 3u);
     EXPECT_EQ(first[0].name, "player6");
@@ -220,7 +226,8 @@ TEST(ScoreService, PagesStepByTheRowCount) {
     const auto last = page(server, "2");
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last[0].name, "player0");
-    for (const char* beyond : {"3", "1000000", "99999999999999999999999"}) EXPECT_TRUE(page(server, beyond).empty()) << beyond;
+    for (const char* beyond : {"3", "1000000", "99999999999999999999999"})
+        EXPECT_TRUE(page(server, beyond).empty()) << beyond;
     EXPECT_EQ(page(server, "0")[0].name, "player6");
     EXPECT_EQ(page(server, "00")[0].name, "player6");
 }
@@ -232,7 +239,7 @@ TEST(ScoreService, ListingQueriesAreReadStrictly) {
     server.start(withRows(3));
     ASSERT_EQ(server.post("player one", "9", "d1").first, 200);
     const char* refused[] = {
-        "&from=0+OR+1=1&guid=me", "&from=0%20OR%201=1&guid=me", "&from=1;&guid=me", "&from=-1&guid=me",
+        "&from=0+OR+1=1&guid=me", "&from=0%20OR%201=1&guid=me", "&from=1;&guid=me",  "&from=-1&guid=me",
         "&from=+1&guid=me",       "&from=%2B1&guid=me",         "&from=1.0&guid=me", "&from=0x1&guid=me",
         "&from=&guid=me",         "&from=1&from=2&guid=me",     "&from=abc&guid=me", "&from=1&guid=a&guid=b",
         "&from&guid=me",          "&from=%31%00&guid=me",       "&from=١&guid=me",
@@ -260,23 +267,23 @@ TEST(ScoreService, BadQueriesAreRefusedAndServingContinues) {
     };
     const Case cases[] = {
         {"", 400},
-        {"score=7.25&hash=" + hash + "&guid=dev", 400},                          // no name
-        {"name=John+Smith&score=7.25&guid=dev", 400},                            // no hash
-        {"name=John+Smith&score=7.25&hash=" + hash, 400},                        // no guid
-        {good + "&name=Jane+Smith", 400},                                        // a field twice
+        {"score=7.25&hash=" + hash + "&guid=dev", 400},   // no name
+        {"name=John+Smith&score=7.25&guid=dev", 400},     // no hash
+        {"name=John+Smith&score=7.25&hash=" + hash, 400}, // no guid
+        {good + "&name=Jane+Smith", 400},                 // a field twice
         {"name=John+Smith&score=7.25&hash=" + std::string(32, 'G') + "&guid=dev", 400},
         {signedQuery("John Smith", "abc", "dev"), 400},
         {signedQuery("John Smith", "nan", "dev"), 400},
         {signedQuery("John Smith", "inf", "dev"), 400},
         {signedQuery("John Smith", "1e2", "dev"), 400},
         {signedQuery("John Smith", "-5", "dev"), 400},
-        {signedQuery("John Smith", "0.5", "dev"), 400},   // faster than any car
-        {signedQuery("John Smith", "5000", "dev"), 400},  // slower than any run
+        {signedQuery("John Smith", "0.5", "dev"), 400},  // faster than any car
+        {signedQuery("John Smith", "5000", "dev"), 400}, // slower than any run
         {signedQuery(std::string(200, 'n'), "7.25", "dev"), 400},
         {signedQuery("John Smith", "7.25", std::string(300, 'g')), 400},
         {signedQuery("John Smith", "7.25", ""), 400},
         {signedQuery("Enter you name here", "7.25", "dev"), 400},
-        {good + "&pad=" + std::string(9000, 'p'), 414},  // longer than any request line we read
+        {good + "&pad=" + std::string(9000, 'p'), 414}, // longer than any request line we read
     };
     for (const auto& c : cases) {
         const auto [status, body] = server.get(rawPost(c.query));
@@ -296,7 +303,7 @@ TEST(ScoreService, PostsAreRateLimitedPerAddress) {
     server.start(limited);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(server.post("Player One", "9", "dev").first, 200);
     EXPECT_EQ(server.post("Player One", "8", "dev").first, 429);
-    EXPECT_EQ(page(server, "0").size(), 1u);  // listing is not limited
+    EXPECT_EQ(page(server, "0").size(), 1u); // listing is not limited
     EXPECT_EQ(page(server, "0")[0].time, "9");
 }
 
@@ -323,8 +330,8 @@ public:
               for (int i = 0; i < 20000 && !stop_; ++i) {
                   const std::string name = tag + "racer" + std::to_string(i);
                   const std::string score = std::to_string(100 + i % 800) + ".5";
-                  const std::string query = buildPostQuery(
-                      name, score, scoreSignature(kTestPrefix, name, score, kTestKey), "dev" + name);
+                  const std::string query =
+                      buildPostQuery(name, score, scoreSignature(kTestPrefix, name, score, kTestKey), "dev" + name);
                   const auto res = c.Get(rawPost(query).c_str());
                   if (res && res->status == 200) {
                       answered_.push_back(name);
@@ -345,7 +352,7 @@ public:
     }
 
 private:
-    std::vector<std::string> answered_;  // the thread's until it is joined
+    std::vector<std::string> answered_; // the thread's until it is joined
     std::atomic<std::size_t> count_ = 0;
     std::atomic<bool> stop_ = false;
     std::thread thread_;
@@ -361,7 +368,7 @@ void expectAllListed(const ServerProcess& server, const std::vector<std::string>
     for (const auto& name : answered) EXPECT_TRUE(listed.count(name)) << name << " was answered but is lost";
 }
 
-}  // namespace
+} // namespace
 
 // Several streams at once, so the kill lands while posts share a commit.
 TEST(ScoreService, AnsweredPostsSurviveSigkill) {
@@ -372,7 +379,8 @@ TEST(ScoreService, AnsweredPostsSurviveSigkill) {
     streams[0]->waitFor(200);
     EXPECT_EQ(server.stop(SIGKILL), 128 + SIGKILL);
     std::vector<std::string> answered;
-    for (auto& s : streams) for (const auto& name : s->finish()) answered.push_back(name);
+    for (auto& s : streams)
+        for (const auto& name : s->finish()) answered.push_back(name);
     ASSERT_GE(answered.size(), 200u);
     server.start(withRows(1000));
     expectAllListed(server, answered);

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -77,7 +77,7 @@ std::vector<std::string> names(const std::vector<StoredScore>& rows) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST_P(ScoreStoreTest, OneBestTimePerDeviceLatestNameTiesToTheFirst) {
     auto store = open();
@@ -90,14 +90,14 @@ TEST_P(ScoreStoreTest, OneBestTimePerDeviceLatestNameTiesToTheFirst) {
     };
     const Post posts[] = {
         {"devA", "First Name", 9.5, "9.5", PostOutcome::Added},
-        {"devA", "Second Name", 10, "10", PostOutcome::Kept},       // slower: the name changes, the time stays
-        {"devB", "Other", 9.5, "9.50", PostOutcome::Added},         // equal time, later: ranks after devA
-        {"devA", "Third Name", 9.5, "9.500", PostOutcome::Kept},    // equal is not faster
+        {"devA", "Second Name", 10, "10", PostOutcome::Kept},    // slower: the name changes, the time stays
+        {"devB", "Other", 9.5, "9.50", PostOutcome::Added},      // equal time, later: ranks after devA
+        {"devA", "Third Name", 9.5, "9.500", PostOutcome::Kept}, // equal is not faster
         {"devC", "Quick", 3.25, "3.25", PostOutcome::Added},
         {"devB", "Other Again", 8.75, "8.75", PostOutcome::Improved},
         {"devC", "Quick", 3.25, "3.25", PostOutcome::Kept},
         {"devD", "Slow", 999.999, "999.999", PostOutcome::Added},
-        {"devD", "Slow", 999.998, "999.998", PostOutcome::Improved},  // faster by a thousandth
+        {"devD", "Slow", 999.998, "999.998", PostOutcome::Improved}, // faster by a thousandth
     };
     for (const auto& p : posts)
         EXPECT_EQ(submit(*store, p.guid, p.name, p.score, p.text), p.outcome) << p.guid << " " << p.name;
@@ -109,20 +109,20 @@ TEST_P(ScoreStoreTest, OneBestTimePerDeviceLatestNameTiesToTheFirst) {
     const std::vector<Row> expected = {
         {"Quick", "3.25", 3.25},
         {"Other Again", "8.75", 8.75},
-        {"Third Name", "9.5", 9.5},  // the latest name beside the text of the time that stands
+        {"Third Name", "9.5", 9.5}, // the latest name beside the text of the time that stands
         {"Slow", "999.998", 999.998},
     };
     for (int reopen = 0; reopen < 2; ++reopen) {
         if (reopen) {
             store.reset();
-            store = open();  // the data is kept, and the table is not made again
+            store = open(); // the data is kept, and the table is not made again
         }
         const auto rows = store->ranking(0, 10);
         ASSERT_EQ(rows.size(), expected.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].name, expected[i].name) << i;
             EXPECT_EQ(rows[i].scoreText, expected[i].text) << i;
-            EXPECT_EQ(rows[i].score, expected[i].score) << i;  // exactly the double posted
+            EXPECT_EQ(rows[i].score, expected[i].score) << i; // exactly the double posted
         }
     }
 }
@@ -145,9 +145,10 @@ TEST_P(ScoreStoreTest, PagesByOffsetAndLimit) {
         {2, 1, {"p4"}},
         {0, 100, {"p6", "p5", "p4", "p3", "p2", "p1", "p0"}},
         {std::int64_t{1} << 40, 1000, {}},
-        {(std::int64_t{1} << 40) * 1000, 1000, {}},  // the furthest page the service asks for
+        {(std::int64_t{1} << 40) * 1000, 1000, {}}, // the furthest page the service asks for
     };
-    for (const auto& c : cases) EXPECT_EQ(names(store->ranking(c.offset, c.limit)), c.names) << c.offset << "+" << c.limit;
+    for (const auto& c : cases)
+        EXPECT_EQ(names(store->ranking(c.offset, c.limit)), c.names) << c.offset << "+" << c.limit;
 }
 
 TEST_P(ScoreStoreTest, TextIsStoredVerbatim) {
@@ -205,7 +206,7 @@ TEST_P(ScoreStoreTest, ConcurrentPostsKeepOneBestPerDevice) {
         }
     EXPECT_EQ(total, kThreads * kPosts * 2);
     EXPECT_EQ(added, kThreads + 1);
-    std::map<std::string, double> best;  // name -> best time; the shared device's name is some thread's
+    std::map<std::string, double> best; // name -> best time; the shared device's name is some thread's
     double sharedBest = 1e9;
     for (int t = 0; t < kThreads; ++t) {
         double own = 1e9;
@@ -231,15 +232,15 @@ TEST_P(ScoreStoreTest, ConcurrentPostsKeepOneBestPerDevice) {
 }
 
 // A signature is bound to the post it first came with: the same post from another device, or
-// with another name or time, changes nothing; from its own device it is an ordinary repeat; the binding outlives a reopen, and of
-// many devices racing with one signature exactly one gets it.
+// with another name or time, changes nothing; from its own device it is an ordinary repeat; the binding outlives a
+// reopen, and of many devices racing with one signature exactly one gets it.
 TEST_P(ScoreStoreTest, ASignatureBelongsToItsFirstDevice) {
     auto store = open();
     EXPECT_EQ(store->submit({"devA", "Victim", 9.5, "9.5", "sig-1"}), PostOutcome::Added);
     EXPECT_EQ(store->submit({"devB", "Victim", 9.5, "9.5", "sig-1"}), PostOutcome::Replayed);
     EXPECT_EQ(store->submit({"devA", "Victim", 9.5, "9.5", "sig-1"}), PostOutcome::Kept);
     EXPECT_EQ(store->submit({"devB", "Own", 12, "12", "sig-2"}), PostOutcome::Added);
-    EXPECT_EQ(store->submit({"devB", "Victim", 9.5, "9.5", "sig-1"}), PostOutcome::Replayed);  // no overwrite
+    EXPECT_EQ(store->submit({"devB", "Victim", 9.5, "9.5", "sig-1"}), PostOutcome::Replayed); // no overwrite
     // The same signature with the name or time changed, even from its own device.
     EXPECT_EQ(store->submit({"devA", "Victim", 5.5, "5.5", "sig-1"}), PostOutcome::Replayed);
     EXPECT_EQ(store->submit({"devA", "Victim2", 9.5, "9.5", "sig-1"}), PostOutcome::Replayed);
@@ -252,7 +253,9 @@ TEST_P(ScoreStoreTest, ASignatureBelongsToItsFirstDevice) {
     std::vector<PostOutcome> outcomes(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] { outcomes[t] = store->submit({"race" + std::to_string(t), "Racer", 7, "7", "sig-race"}); });
+        threads.emplace_back([&, t] {
+            outcomes[t] = store->submit({"race" + std::to_string(t), "Racer", 7, "7", "sig-race"});
+        });
     for (auto& th : threads) th.join();
     EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), PostOutcome::Added), 1);
     EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), PostOutcome::Replayed), kThreads - 1);
@@ -266,7 +269,8 @@ TEST_P(ScoreStoreTest, SqliteCheckpointsWhileOpen) {
     auto store = open();
     const std::string file = dir() + "/scores.sqlite";
     const auto empty = std::filesystem::file_size(file);
-    for (int i = 0; i < 300; ++i) ASSERT_EQ(submit(*store, "d" + std::to_string(i), "p", 10 + i % 50, "x"), PostOutcome::Added);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(submit(*store, "d" + std::to_string(i), "p", 10 + i % 50, "x"), PostOutcome::Added);
     for (int wait = 0; wait < 50 && std::filesystem::file_size(file) == empty; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_GT(std::filesystem::file_size(file), empty);

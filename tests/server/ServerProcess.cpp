@@ -36,15 +36,18 @@ ServerProcess::~ServerProcess() {
 
 void ServerProcess::start(const ServerOptions& options) {
     ASSERT_LE(pid_, 0) << "already running";
-    nlohmann::json config = {
-        {"online", {{"score_prefix", kTestPrefix}, {"score_key", kTestKey}}},
-        {"server",
-         {{"settings_reply", {{"ARate", 30}, {"AVRate", 2}, {"AVRuCaption", "Привет"}, {"AVEnCaption", "Hello"},
-                              {"AVLink", "https://t2.local/"}}},
-          {"page_rows", options.pageRows},
-          {"post_burst", options.postBurst},
-          {"post_per_second", options.postPerSecond},
-          {"threads", 4}}}};
+    nlohmann::json config = {{"online", {{"score_prefix", kTestPrefix}, {"score_key", kTestKey}}},
+                             {"server",
+                              {{"settings_reply",
+                                {{"ARate", 30},
+                                 {"AVRate", 2},
+                                 {"AVRuCaption", "Привет"},
+                                 {"AVEnCaption", "Hello"},
+                                 {"AVLink", "https://t2.local/"}}},
+                               {"page_rows", options.pageRows},
+                               {"post_burst", options.postBurst},
+                               {"post_per_second", options.postPerSecond},
+                               {"threads", 4}}}};
     for (const auto& [name, value] : options.settings) config["server"][name] = value;
     const std::string configPath = dir_ + "/config.json";
     std::ofstream(configPath) << config.dump();
@@ -116,7 +119,7 @@ httplib::Client ServerProcess::client() const {
     httplib::Client c("127.0.0.1", port_);
     c.set_connection_timeout(5);
     c.set_read_timeout(10);
-    c.set_url_encode(false);  // the query goes exactly as the game builds it
+    c.set_url_encode(false); // the query goes exactly as the game builds it
     return c;
 }
 
@@ -140,4 +143,4 @@ std::pair<int, std::string> ServerProcess::post(const std::string& name, const s
     return get(std::string(online::kAddScorePath) + "?" + online::buildPostQuery(name, score, hash, guid));
 }
 
-}  // namespace t2::test
+} // namespace t2::test

@@ -10,16 +10,16 @@
 
 namespace t2::test {
 
-inline const std::string kTestPrefix = "test-prefix-abcdefghijklmnopqrstu";  // 33 characters
-inline const std::string kTestKey = "test-key-0123456789a";                  // 20 characters
+inline const std::string kTestPrefix = "test-prefix-abcdefghijklmnopqrstu"; // 33 characters
+inline const std::string kTestKey = "test-key-0123456789a";                 // 20 characters
 
 struct ServerOptions {
     int pageRows = 3;
-    double postBurst = 0;  // no rate limit unless a test asks
+    double postBurst = 0; // no rate limit unless a test asks
     double postPerSecond = 1;
-    std::map<std::string, std::string> env;  // added to the child's environment
-    std::string pg;  // a PostgreSQL conninfo: the server runs with --pg instead of its SQLite file
-    std::map<std::string, nlohmann::json> settings;  // further "server" settings of the config, by name
+    std::map<std::string, std::string> env; // added to the child's environment
+    std::string pg; // a PostgreSQL conninfo: the server runs with --pg instead of its SQLite file
+    std::map<std::string, nlohmann::json> settings; // further "server" settings of the config, by name
 };
 
 class ServerProcess {
@@ -38,7 +38,7 @@ public:
 
     int port() const { return port_; }
     httplib::Client client() const;
-    std::string log() const;  // what the server wrote to stderr
+    std::string log() const; // what the server wrote to stderr
     const std::string& dir() const { return dir_; }
 
     // GET a path, returning status and body (status -1 when there was no answer).
@@ -53,4 +53,4 @@ private:
     int port_ = 0;
 };
 
-}  // namespace t2::test
+} // namespace t2::test

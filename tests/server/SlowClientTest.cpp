@@ -50,7 +50,7 @@ bool closedByServer(int fd, int waitMs) {
         if (poll(&p, 1, 50) > 0) {
             char buffer[512];
             const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (n <= 0) return true;  // a reply to a half request is read and ignored
+            if (n <= 0) return true; // a reply to a half request is read and ignored
         }
     } while (Clock::now() < until);
     return false;
@@ -58,7 +58,7 @@ bool closedByServer(int fd, int waitMs) {
 
 std::string source(int i) { return "127.0.0." + std::to_string(2 + i % 200); }
 
-}  // namespace
+} // namespace
 
 TEST(SlowClients, HealthAndListingAnswerUnderIdleAndTricklingConnections) {
     ServerProcess server;
@@ -161,7 +161,7 @@ int countOf(const std::string& text, const std::string& part) {
     return n;
 }
 
-}  // namespace
+} // namespace
 
 // Requests as they come off a socket: two in one packet get two replies; what no route takes
 // is refused with its own status, and the service goes on.
@@ -211,7 +211,8 @@ TEST(HttpFront, ForwardedForIsTrustedOnlyFromTheProxy) {
         server.start(options);
         auto postFrom = [&](const std::string& client, const std::string& guid) {
             auto c = server.client();
-            const std::string hash = t2::online::scoreSignature(t2::test::kTestPrefix, "Proxy Player", "9", t2::test::kTestKey);
+            const std::string hash =
+                t2::online::scoreSignature(t2::test::kTestPrefix, "Proxy Player", "9", t2::test::kTestKey);
             const auto res = c.Get(std::string(t2::online::kAddScorePath) + "?" +
                                        t2::online::buildPostQuery("Proxy Player", "9", hash, guid),
                                    httplib::Headers{{"X-Forwarded-For", "198.51.100.1, " + client}});

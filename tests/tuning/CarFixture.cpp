@@ -20,9 +20,9 @@ CarFixture::CarFixture(std::vector<PartSpec> parts, std::string upgradableType, 
         partObjects.push_back({{"name", p.name}, {"components", comps}});
     }
     auto axle = [](const char* l, const char* r, float travel) {
-        return nlohmann::json{{"leftWheel", l},       {"rightWheel", r},       {"suspensionTravel", travel},
-                              {"suspensionRate", 25000}, {"bumpRate", 2000},   {"reboundRate", 2500},
-                              {"fastBumpFactor", 0.4},  {"fastReboundFactor", 0.5}};
+        return nlohmann::json{{"leftWheel", l},          {"rightWheel", r},         {"suspensionTravel", travel},
+                              {"suspensionRate", 25000}, {"bumpRate", 2000},        {"reboundRate", 2500},
+                              {"fastBumpFactor", 0.4},   {"fastReboundFactor", 0.5}};
     };
     nlohmann::json car = {
         {"object",
@@ -34,7 +34,9 @@ CarFixture::CarFixture(std::vector<PartSpec> parts, std::string upgradableType, 
              {"shiftTime", 0.3},
              {"torqueCurve", {{1000, 80}, {4000, 120}, {6200, 90}}}},
             {{"type", "CarSound"}},
-            {{"type", "Axles"}, {"frontAxle", axle("WheelFL", "WheelFR", 0.2f)}, {"rearAxle", axle("WheelRL", "WheelRR", 0.22f)}}}},
+            {{"type", "Axles"},
+             {"frontAxle", axle("WheelFL", "WheelFR", 0.2f)},
+             {"rearAxle", axle("WheelRL", "WheelRR", 0.22f)}}}},
           {"children",
            {{{"name", "WheelFL"}, {"position", {-0.7, 0.0, 1.2}}, {"components", {{{"type", "Wheel"}}}}},
             {{"name", "WheelFR"}, {"position", {0.7, 0.0, 1.2}}, {"components", {{{"type", "Wheel"}}}}},

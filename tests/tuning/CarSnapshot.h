@@ -23,7 +23,6 @@ nlohmann::json carSnapshot(engine::Engine& engine, const engine::GameObject& roo
 
 // Each place where the snapshots differ ("WheelFL/model:Wheel.radius: 0.29 vs 0.3"),
 // numbers counting as equal within a relative tolerance; empty when they are the same.
-std::vector<std::string> snapshotDifferences(const nlohmann::json& a, const nlohmann::json& b,
-                                             double tolerance = 1e-5);
+std::vector<std::string> snapshotDifferences(const nlohmann::json& a, const nlohmann::json& b, double tolerance = 1e-5);
 
 } // namespace t2test

@@ -126,10 +126,11 @@ TEST(FittedCar, ARideHeightLeavesTheSprintTimeAlone) {
     const double level = t100({});
     for (const auto& [front, rear] : {std::pair{5.f, 5.f}, {-5.f, -5.f}, {5.f, -5.f}, {-5.f, 5.f}}) {
         SCOPED_TRACE(testing::Message() << "front " << front << ", rear " << rear);
-        EXPECT_NEAR(t100({}, [&](engine::Engine& e) {
-                        e.securePrefs().setFloat("Vaz2107_front_sh", front);
-                        e.securePrefs().setFloat("Vaz2107_rear_sh", rear);
-                    }),
+        EXPECT_NEAR(t100({},
+                         [&](engine::Engine& e) {
+                             e.securePrefs().setFloat("Vaz2107_front_sh", front);
+                             e.securePrefs().setFloat("Vaz2107_rear_sh", rear);
+                         }),
                     level, 0.3);
     }
 }

@@ -14,8 +14,8 @@
 #include "vehicle/Drivetrain.h"
 
 using t2test::CarFixture;
-using t2test::PartSpec;
 using t2test::Parts;
+using t2test::PartSpec;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -24,10 +24,10 @@ namespace {
 class RecordingUpgradable : public Upgradable {
 public:
     std::vector<std::string> steps;
-#define RECORD(Fn)                                          \
-    void Fn(engine::GameObject& o, bool b) override {      \
-        steps.push_back(std::string(#Fn) + (b ? "+" : "-")); \
-        Upgradable::Fn(o, b);                               \
+#define RECORD(Fn)                                                                                                     \
+    void Fn(engine::GameObject& o, bool b) override {                                                                  \
+        steps.push_back(std::string(#Fn) + (b ? "+" : "-"));                                                           \
+        Upgradable::Fn(o, b);                                                                                          \
     }
     RECORD(InstallShifter)
     RECORD(InstallShortGear)
@@ -105,9 +105,9 @@ TEST(Upgradable, InstallThenRemoveLeavesFlagZeroAndEverInstalledTrue) {
 
 TEST(Upgradable, DeleteListRemovesInstalledPartWithItsLinkedParts) {
     CarFixture fx(Parts{{"turbo1", "turbo", {}, {"gauge"}},
-                   {"gauge", "boost_gauge"},
-                   {"carb", "fuel", {"turbo1", "missing_part"}},
-                   {"filter", "intake"}});
+                        {"gauge", "boost_gauge"},
+                        {"carb", "fuel", {"turbo1", "missing_part"}},
+                        {"filter", "intake"}});
     Upgradable& car = fx.spawn();
     for (const char* p : {"turbo1", "gauge", "filter"}) car.InstallUpgrade(fx.part(p), false);
     car.InstallUpgrade(fx.part("carb"), false);
@@ -120,10 +120,10 @@ TEST(Upgradable, DeleteListRemovesInstalledPartWithItsLinkedParts) {
 
 TEST(Upgradable, LinkedPartsChainAndMutualLinksEndAfterOneVisitEach) {
     CarFixture fx(Parts{{"turbo2", "turbo", {}, {"intercooler", "gauge"}},
-                   {"intercooler", "intercooler", {}, {"turbo2"}},
-                   {"gauge", "boost_gauge", {}, {"needle"}},
-                   {"needle", "needle"},
-                   {"other", "other"}},
+                        {"intercooler", "intercooler", {}, {"turbo2"}},
+                        {"gauge", "boost_gauge", {}, {"needle"}},
+                        {"needle", "needle"},
+                        {"other", "other"}},
                   "RecordingUpgradable");
     fx.engine().registry().add<RecordingUpgradable, Upgradable>("RecordingUpgradable");
     auto& car = static_cast<RecordingUpgradable&>(fx.spawn());
@@ -181,10 +181,10 @@ TEST(Upgradable, SnorkelMovesTheIntakeAndBack) {
 TEST(Upgradable, EffectsRunInTheFixedInstallAndRemovalOrders) {
     // One part object that carries every effect component and is named and kinded so
     // that the name- and kind-selected steps also run.
-    const Names allEffects = {"UpgradeGearbox", "UpgradeAero",       "UpgradeEngine",       "UpgradeLPack",
-                              "SwitchDash",     "UpgradeNozzles",    "NewPerfomance",       "UpgradeECU",
-                              "UpgradeMaterial", "UpgradeVisibleParts", "UpgradeTacho",     "UpgradeSuspension",
-                              "UpgradeTurbo",   "UpgradeWeight"};
+    const Names allEffects = {"UpgradeGearbox",  "UpgradeAero",         "UpgradeEngine", "UpgradeLPack",
+                              "SwitchDash",      "UpgradeNozzles",      "NewPerfomance", "UpgradeECU",
+                              "UpgradeMaterial", "UpgradeVisibleParts", "UpgradeTacho",  "UpgradeSuspension",
+                              "UpgradeTurbo",    "UpgradeWeight"};
     struct Case {
         PartSpec part;
         Names install, removal;
@@ -195,8 +195,8 @@ TEST(Upgradable, EffectsRunInTheFixedInstallAndRemovalOrders) {
           "InstallSwitchDash", "InstallUpgradeNozzles", "InstallPerfomance", "InstallECU", "InstallUpgradeMaterials",
           "InstallVisibleParts", "InstallTacho", "InstallSuspension", "InstallTurbo", "InstallWeightUpgrade"},
          {"InstallMuffler", "InstallGearbox", "InstallAero", "InstallUpgradeEngine", "InstallLPack", "InstallECU",
-          "InstallSwitchDash", "InstallUpgradeNozzles", "InstallPerfomance", "InstallUpgradeMaterials",
-          "InstallTacho", "InstallSuspension", "InstallTurbo", "InstallVisibleParts", "InstallWeightUpgrade"}},
+          "InstallSwitchDash", "InstallUpgradeNozzles", "InstallPerfomance", "InstallUpgradeMaterials", "InstallTacho",
+          "InstallSuspension", "InstallTurbo", "InstallVisibleParts", "InstallWeightUpgrade"}},
         {{"snorkel_kit", "snorkel", {}, {}, false, {"UpgradeWeight", "UpgradeAero"}},
          {"InstallAero", "InstallWeightUpgrade", "InstallSnorkel"},
          {"InstallSnorkel", "InstallAero", "InstallWeightUpgrade"}},
@@ -234,11 +234,11 @@ TEST(Upgradable, EffectsRunInTheFixedInstallAndRemovalOrders) {
 
 TEST(Upgradable, LoadRestoresSavedPartsStockPartsAndTheDebugPart) {
     CarFixture fx(Parts{{"injector", "fuel", {}, {}, true},
-                   {"muffler1", "muffler"},
-                   {"muffler2", "muffler"},
-                   {"filter", "intake"},
-                   {"debug_part", "debug"},
-                   {"spare", "other"}});
+                        {"muffler1", "muffler"},
+                        {"muffler2", "muffler"},
+                        {"filter", "intake"},
+                        {"debug_part", "debug"},
+                        {"spare", "other"}});
     fx.editCar([](nlohmann::json& root) {
         for (auto& ch : root["children"])
             if (ch["name"] == "Upgradable") ch["components"][0]["DebugUpgradeName"] = "debug_part";

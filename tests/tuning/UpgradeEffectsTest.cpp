@@ -20,8 +20,8 @@
 
 using nlohmann::json;
 using t2test::CarFixture;
-using t2test::PartSpec;
 using t2test::Parts;
+using t2test::PartSpec;
 
 namespace {
 
@@ -94,7 +94,8 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
              const auto& d = *car.drivetrain();
              ASSERT_EQ(d.gearRatios.size(), 5u);
              EXPECT_FLOAT_EQ(d.gearRatios[2], 3.3f);
-             EXPECT_FLOAT_EQ(d.gearRatios[4], valueOf(before, "", "Drivetrain", "gearRatios", {4})) << "a slot without a new ratio keeps its own";
+             EXPECT_FLOAT_EQ(d.gearRatios[4], valueOf(before, "", "Drivetrain", "gearRatios", {4}))
+                 << "a slot without a new ratio keeps its own";
          }},
         {"injectors 4 x 550",
          {{"type", "UpgradeNozzles"}, {"nozzle_count", 4}, {"nozzle_perfomance", 550}},
@@ -124,7 +125,8 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
           {"new_volume", true},
           {"engine_v", 1.8}},
          [](Upgradable& car, const CarState& before) {
-             EXPECT_FLOAT_EQ(car.drivetrain()->torqueCurve.back().x, valueOf(before, "", "Drivetrain", "torqueCurve", {2, 0}) * 1.1f);
+             EXPECT_FLOAT_EQ(car.drivetrain()->torqueCurve.back().x,
+                             valueOf(before, "", "Drivetrain", "torqueCurve", {2, 0}) * 1.1f);
              EXPECT_FLOAT_EQ(car.drivetrain()->displacement, 1.8f);
          },
          {},
@@ -132,7 +134,8 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
         {"lightweight flywheel",
          {{"type", "UpgradeLPack"}, {"k_engine_enercia", 0.7}},
          [](Upgradable& car, const CarState& before) {
-             EXPECT_FLOAT_EQ(car.drivetrain()->engineInertia, valueOf(before, "", "Drivetrain", "engineInertia") * 0.7f);
+             EXPECT_FLOAT_EQ(car.drivetrain()->engineInertia,
+                             valueOf(before, "", "Drivetrain", "engineInertia") * 0.7f);
          }},
         {"torque curve replacement",
          {{"type", "NewPerfomance"}, {"perfomance", {{900, 85}, {4500, 140}, {7500, 110}}}},
@@ -145,7 +148,8 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
          {{"type", "UpgradeWeight"}, {"weight_minus", 85}},
          [](Upgradable& car, const CarState& before) {
              EXPECT_FLOAT_EQ(car.description()->mass, valueOf(before, "", "KorCarDescription", "mass") - 85.f);
-             EXPECT_FLOAT_EQ(car.carRoot().getComponent<engine::Rigidbody>()->mass, valueOf(before, "", "Rigidbody", "mass") - 85.f);
+             EXPECT_FLOAT_EQ(car.carRoot().getComponent<engine::Rigidbody>()->mass,
+                             valueOf(before, "", "Rigidbody", "mass") - 85.f);
          }},
         {"aero",
          {{"type", "UpgradeAero"}, {"cx_k", 0.9}, {"area_k", 1.05}},
@@ -282,8 +286,8 @@ TEST(UpgradeEffects, EcuGraphUpdateDividesOnlyTheGraphsItMultiplied) {
         partWith("turbo1", {{"type", "UpgradeTurbo"}, {"custom_graph", true}, {"RPM_Pressure", graph}}),
         partWith("turbo2", {{"type", "UpgradeTurbo"}, {"custom_graph", true}, {"RPM_Pressure", graph}}),
         partWith("race_ecu",
-                 {{"type", "UpgradeECU"}, {"turbo_graph_update", true}, {"boost_k", 1.5}, {"boost_factor", 3.0}},
-                 "ecu", {"turbo2", "turbo1"}),
+                 {{"type", "UpgradeECU"}, {"turbo_graph_update", true}, {"boost_k", 1.5}, {"boost_factor", 3.0}}, "ecu",
+                 {"turbo2", "turbo1"}),
     });
     Upgradable& car = fx.spawn();
     const auto& g1 = fx.part("turbo1").getComponent<UpgradeTurbo>()->RPM_Pressure;
@@ -347,9 +351,7 @@ TEST(UpgradeEffects, ExhaustPlaysTheMufflerAndRemovalSilencesIt) {
         car.InstallUpgrade(fx.part("muffler2"), false);
         EXPECT_EQ(sound.exhaustSource.get(), nullptr);
         EXPECT_FALSE(sound.exhaustPlaying);
-        if (!controller) {
-            EXPECT_FLOAT_EQ(sound.exhaustVolume, 0.f);
-        }
+        if (!controller) { EXPECT_FLOAT_EQ(sound.exhaustVolume, 0.f); }
 
         // The exhaust is one layer of the car: removing a muffler part silences it, with or
         // without a component of its own.

@@ -1,9 +1,9 @@
 // A label's text switch and how its object's size follows the new text.
+#include "ui/LangLabel.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/ContentSizeFitter.h"
 #include "engine/widgets/RectTransform.h"
 #include "tests/ui/MenuScene.h"
-#include "ui/LangLabel.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Switching the language from the menu: the language buttons, the menu's refreshes
 // and its "lang" command, each saving the choice at once.
+#include "ui/Menu.h"
 #include "catalogue/T2.h"
 #include "tests/ui/MenuScene.h"
 #include "ui/LangButton.h"
 #include "ui/LangLabel.h"
-#include "ui/Menu.h"
 
 namespace {
 

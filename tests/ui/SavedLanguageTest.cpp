@@ -45,12 +45,13 @@ TEST_P(SavedLanguageTest, MenuOpensInTheSavedLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, SavedLanguageTest,
-    ::testing::Values(
-        Case{nullptr, "Play", "Garage", "Night", "Day", true, false, true},
-        Case{"EN", "Play", "Garage", "Night", "Day", true, false, true},
-        Case{"RU", "Играть", "Гараж", "Ночь", "День", false, true, false},
-        // Unknown codes: labels keep the scene's text, everything else reads Russian.
-        Case{"DE", "scene title", "scene sign", "Ночь", "День", false, false, false}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.saved ? info.param.saved : "Unset"); });
+    ::testing::Values(Case{nullptr, "Play", "Garage", "Night", "Day", true, false, true},
+                      Case{"EN", "Play", "Garage", "Night", "Day", true, false, true},
+                      Case{"RU", "Играть", "Гараж", "Ночь", "День", false, true, false},
+                      // Unknown codes: labels keep the scene's text, everything else reads Russian.
+                      Case{"DE", "scene title", "scene sign", "Ночь", "День", false, false, false}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        return std::string(info.param.saved ? info.param.saved : "Unset");
+    });
 
 } // namespace

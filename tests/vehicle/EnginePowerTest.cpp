@@ -76,7 +76,7 @@ TEST(EnginePower, BoostTargetByGearAndThrottle) {
     for (const Case c : {Case{2, true, 0.5f}, Case{1, true, 0.025f}, Case{0, false, -0.8f}, Case{3, false, -1.f},
                          Case{1, false, 0.123f}}) {
         Drivetrain d;
-    engine16(d);
+        engine16(d);
         d.maxBoost = 1.f;
         d.displacementFor3000 = 1.8f;
         d.rpm = 3375.f;
@@ -91,7 +91,7 @@ TEST(EnginePower, BoostTargetByGearAndThrottle) {
 TEST(EnginePower, BlowOffWhenLiftingOnBoostUnlessSuppressed) {
     for (bool suppress : {false, true}) {
         Drivetrain d;
-    engine16(d);
+        engine16(d);
         d.maxBoost = 1.f;
         d.displacementFor3000 = 1.8f;
         d.rpm = 5000.f;

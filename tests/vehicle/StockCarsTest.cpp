@@ -9,8 +9,8 @@
 #include "engine/prefs/EncryptedStore.h"
 #include "tests/vehicle/DrivingFixture.h"
 
-using t2test::DrivingFixture;
 using t2test::DriverInput;
+using t2test::DrivingFixture;
 
 namespace {
 
@@ -37,8 +37,8 @@ TEST_P(StockCar, SitsAtRestWithoutCreeping) {
 // The player's ride-height setting (front and rear, hundredths of a metre) tilts the
 // body; a parked car still stays put.
 TEST_P(StockCar, StaysAtRestAtEveryRideHeight) {
-    const std::pair<float, float> heights[] = {{5, 5}, {-5, -5}, {5, -5}, {-5, 5}, {8, 8}, {-8, -8},
-                                               {8, -8}, {-8, 8}, {8, 0},  {-8, 0}, {0, 8}, {0, -8}};
+    const std::pair<float, float> heights[] = {{5, 5},  {-5, -5}, {5, -5}, {-5, 5}, {8, 8}, {-8, -8},
+                                               {8, -8}, {-8, 8},  {8, 0},  {-8, 0}, {0, 8}, {0, -8}};
     for (const auto& [front, rear] : heights) {
         SCOPED_TRACE(testing::Message() << "front " << front << ", rear " << rear);
         DrivingFixture f(GetParam(), [&](engine::Engine& e) {

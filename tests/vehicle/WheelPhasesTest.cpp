@@ -23,8 +23,12 @@ constexpr float kDt = 1.f / 60.f;
 } // namespace
 
 TEST(WheelPhases, SuspensionSpringDamperAndAirborne) {
-    const SuspensionSpec s{.travel = 0.2f, .springRate = 30000.f, .bumpRate = 3000.f, .reboundRate = 5000.f,
-                           .fastBumpFactor = 0.5f, .fastReboundFactor = 0.25f};
+    const SuspensionSpec s{.travel = 0.2f,
+                           .springRate = 30000.f,
+                           .bumpRate = 3000.f,
+                           .reboundRate = 5000.f,
+                           .fastBumpFactor = 0.5f,
+                           .fastReboundFactor = 0.25f};
     const float radius = 0.3f; // the ray reaches 0.5 m
     struct Case {
         const char* what;
@@ -69,9 +73,16 @@ TEST(WheelPhases, AntiRollMovesLoadToTheMoreCompressedGroundedWheel) {
 }
 
 TEST(WheelPhases, BrakeTorqueSplitsByAxleAndRollsOnlyOnTheGround) {
-    BrakeInput in{.brake = 0.5f, .handbrake = 1.f, .maxBrakeTorque = 2400.f, .handbrakeTorque = 1800.f,
-                  .axleBrakeShare = 0.6f, .handbrakeAxle = false, .grounded = false,
-                  .rollingResistance = 0.015f, .load = 4000.f, .radius = 0.3f};
+    BrakeInput in{.brake = 0.5f,
+                  .handbrake = 1.f,
+                  .maxBrakeTorque = 2400.f,
+                  .handbrakeTorque = 1800.f,
+                  .axleBrakeShare = 0.6f,
+                  .handbrakeAxle = false,
+                  .grounded = false,
+                  .rollingResistance = 0.015f,
+                  .load = 4000.f,
+                  .radius = 0.3f};
     EXPECT_FLOAT_EQ(wheelBrakeTorque(in), 0.5f * 2400.f * 0.6f / 2.f);
     in.handbrakeAxle = true;
     EXPECT_FLOAT_EQ(wheelBrakeTorque(in), 360.f + 900.f);
@@ -103,8 +114,15 @@ TEST(WheelPhases, TyreFrameFollowsSteerAndGround) {
 TEST(WheelPhases, SideForceCancelsASmallSlideAndIsCappedByTheCurveOnABigOne) {
     const TyreParams& tp = tyreParams(TyreType::TouringFront);
     // A slow car: the tyre could push far more than stops the slide.
-    SideSlipInput in{.vLong = 1.f, .vLat = 0.01f, .load = 4000.f, .gripFactor = 1.f, .tyre = &tp,
-                     .dt = kDt, .groundedWheels = 4, .carMass = 1000.f, .turning = 0.f};
+    SideSlipInput in{.vLong = 1.f,
+                     .vLat = 0.01f,
+                     .load = 4000.f,
+                     .gripFactor = 1.f,
+                     .tyre = &tp,
+                     .dt = kDt,
+                     .groundedWheels = 4,
+                     .carMass = 1000.f,
+                     .turning = 0.f};
     SideForce f = sideForce(in);
     EXPECT_NEAR(f.fy, -0.01f / (kDt * 4.f / 1000.f), 1e-3f) << "exactly what stops the slide, no more";
     EXPECT_NEAR(f.slipAngle, std::atan2(0.01f, 1.f), 1e-7f);
@@ -112,15 +130,23 @@ TEST(WheelPhases, SideForceCancelsASmallSlideAndIsCappedByTheCurveOnABigOne) {
     in.turning = 1.f / 1000.f; // the push also turns the body: half the force cancels the slide
     EXPECT_NEAR(sideForce(in).fy, f.fy / 2.f, 1e-3f);
 
-    in = {.vLong = 20.f, .vLat = -8.f, .load = 4000.f, .gripFactor = 0.5f, .tyre = &tp,
-          .dt = kDt, .groundedWheels = 4, .carMass = 1000.f, .turning = 0.f};
+    in = {.vLong = 20.f,
+          .vLat = -8.f,
+          .load = 4000.f,
+          .gripFactor = 0.5f,
+          .tyre = &tp,
+          .dt = kDt,
+          .groundedWheels = 4,
+          .carMass = 1000.f,
+          .turning = 0.f};
     f = sideForce(in);
     EXPECT_GT(f.fy, 0.f) << "against the slide";
     EXPECT_LE(f.fy, tp.peakGrip * 0.5f * 4000.f * 1.0001f) << "never more than the tyre's grip";
 
     in.vLong = 0.f;
     in.vLat = 0.2f;
-    EXPECT_NEAR(sideForce(in).slipAngle, std::atan2(0.2f, 0.5f), 1e-6f) << "a standing wheel reads slip against walking pace";
+    EXPECT_NEAR(sideForce(in).slipAngle, std::atan2(0.2f, 0.5f), 1e-6f)
+        << "a standing wheel reads slip against walking pace";
 }
 
 TEST(WheelPhases, EngineFuelFrictionAndIdleGovernor) {
@@ -171,7 +197,8 @@ TEST(WheelPhases, SelfActingClutchClosesWithRevsAndCarriesItsCap) {
 
     const float h = kDt / 8.f;
     EXPECT_FLOAT_EQ(clutchTorque(s, 1.f, 300.f, 0.f, ratio, 2.f, h), 300.f) << "a big speed gap: the cap";
-    EXPECT_FLOAT_EQ(clutchTorque(s, 0.5f, 0.f, 300.f, ratio, 2.f, h), -150.f) << "the cap shrinks with engagement, both ways";
+    EXPECT_FLOAT_EQ(clutchTorque(s, 0.5f, 0.f, 300.f, ratio, 2.f, h), -150.f)
+        << "the cap shrinks with engagement, both ways";
     // A small gap: exactly what brings both sides to one speed in the sub-step.
     const float t = clutchTorque(s, 1.f, 100.5f, 100.f, ratio, 2.f, h);
     EXPECT_NEAR(100.5f - t / s.engineInertia * h, 100.f + t * ratio * ratio / 2.f * h, 1e-3f);
@@ -194,12 +221,23 @@ TEST(WheelPhases, SpinAndTreadSubsteps) {
     EXPECT_NEAR(w.angularVelocity, 1.f + 240.f * h, 1e-5f);
 
     // A wheel rolling at road speed pushes nothing.
-    w = {.inertia = 1.f, .radius = 0.25f, .onRoad = true, .load = 4000.f, .tyre = &tp, .angularVelocity = 60.f, .vLong = 15.f};
+    w = {.inertia = 1.f,
+         .radius = 0.25f,
+         .onRoad = true,
+         .load = 4000.f,
+         .tyre = &tp,
+         .angularVelocity = 60.f,
+         .vLong = 15.f};
     treadSubstep(w, h, 250.f);
     EXPECT_EQ(w.fxSum, 0.f);
     // A small slip of a slow wheel is cancelled in one sub-step: tread and road meet.
-    w = {.inertia = 1.f, .radius = 0.3f, .onRoad = true, .load = 4000.f, .tyre = &tp,
-         .angularVelocity = 0.5f / 0.3f + 0.01f, .vLong = 0.5f};
+    w = {.inertia = 1.f,
+         .radius = 0.3f,
+         .onRoad = true,
+         .load = 4000.f,
+         .tyre = &tp,
+         .angularVelocity = 0.5f / 0.3f + 0.01f,
+         .vLong = 0.5f};
     treadSubstep(w, h, 250.f);
     EXPECT_GT(w.fxSum, 0.f);
     EXPECT_NEAR(w.angularVelocity * w.radius, w.vLong, 1e-4f);
@@ -268,8 +306,13 @@ TEST(WheelPhases, FrictionBudgetScalesOntoTheGripEllipse) {
 }
 
 TEST(WheelPhases, WheelPoseHangsSteersAndCambersBySide) {
-    WheelPoseInput in{.travel = 0.2f, .compression = 0.05f, .drop = 0.01f, .steerDegrees = 0.f, .camberDegrees = 3.f,
-                      .spinAngle = 0.f, .rightSide = true};
+    WheelPoseInput in{.travel = 0.2f,
+                      .compression = 0.05f,
+                      .drop = 0.01f,
+                      .steerDegrees = 0.f,
+                      .camberDegrees = 3.f,
+                      .spinAngle = 0.f,
+                      .rightSide = true};
     WheelPose right = wheelPose(in);
     EXPECT_TRUE(near(right.position, glm::vec3(0.f, -0.16f, 0.f)));
     in.rightSide = false;

@@ -36,7 +36,8 @@ struct AudioTest : ::testing::Test {
     engine::Engine& engine() { return *engine_; }
 
     // A source on an object of its own, playing a clip made in code.
-    engine::AudioSource& source(const engine::AudioClip& clip, float volume = 1.f, float pitch = 1.f, bool loop = false) {
+    engine::AudioSource& source(const engine::AudioClip& clip, float volume = 1.f, float pitch = 1.f,
+                                bool loop = false) {
         auto& s = engine().createObject("Source" + std::to_string(count_++)).addComponent<engine::AudioSource>();
         s.setClip(std::make_shared<const engine::AudioClip>(clip));
         s.volume = volume;

@@ -48,7 +48,8 @@ TEST_F(Clips, OggLoadsWithItsLengthAndPlaysItsTone) {
 
 TEST_F(Clips, WavAtAnotherRatePlaysAtItsOwnSpeed) {
     std::vector<int16_t> pcm(22050); // one second at 22.05 kHz, 441 Hz
-    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(16000 * std::sin(2 * 3.14159265358979 * 441.0 * double(i) / 22050.0));
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = int16_t(16000 * std::sin(2 * 3.14159265358979 * 441.0 * double(i) / 22050.0));
     assets.writeFile("resources/Sounds/slow.wav", wav16(pcm, 1, 22050));
     auto& s = engine().createObject("Player").addComponent<AudioSource>();
     s.clip = "Sounds/slow";
@@ -82,9 +83,7 @@ TEST_F(Clips, MissingAndMalformedFilesAreClearErrors) {
         try {
             mixer->loadClip(c.path);
             ADD_FAILURE() << "loaded";
-        } catch (const AudioError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-        }
+        } catch (const AudioError& e) { EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what(); }
     }
 }
 

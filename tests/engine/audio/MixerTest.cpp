@@ -22,7 +22,8 @@ TEST_F(Mixer, SpectrumPeakAndLevelFollowFrequencyVolumeAndPitch) {
     struct Case {
         float hz, volume, pitch;
         int bin;
-    } cases[] = {{440, 0.5f, 1, 1}, {440, 0.25f, 1, 1}, {1500, 0.5f, 1, 4}, {1500, 0.5f, 2, 8}, {440, 0.5f, 2, 2}, {3000, 0.4f, 0.5f, 4}};
+    } cases[] = {{440, 0.5f, 1, 1},  {440, 0.25f, 1, 1}, {1500, 0.5f, 1, 4},
+                 {1500, 0.5f, 2, 8}, {440, 0.5f, 2, 2},  {3000, 0.4f, 0.5f, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hz << " Hz, volume " << c.volume << ", pitch " << c.pitch);
         AudioSource& s = source(synth::sine(c.hz, 2.0), c.volume, c.pitch);
@@ -76,13 +77,16 @@ TEST_F(Mixer, LoopPointIsSeamless) {
     struct Case {
         engine::AudioClip clip;
         float pitch;
-    } cases[] = {{synth::sine(1000, 0.1, 0.5f), 1.f}, {synth::sine(1000, 0.1, 0.5f), 1.37f}, {synth::engineTone(110), 1.f},
+    } cases[] = {{synth::sine(1000, 0.1, 0.5f), 1.f},
+                 {synth::sine(1000, 0.1, 0.5f), 1.37f},
+                 {synth::engineTone(110), 1.f},
                  {synth::engineTone(47), 0.8f}};
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.clip.name() << " at pitch " << c.pitch);
         // The largest step inside the clip, then through several loops at the mixer.
         float inside = 0.f;
-        for (size_t i = 1; i < c.clip.frames(); ++i) inside = std::max(inside, std::fabs(c.clip.samples()[i] - c.clip.samples()[i - 1]));
+        for (size_t i = 1; i < c.clip.frames(); ++i)
+            inside = std::max(inside, std::fabs(c.clip.samples()[i] - c.clip.samples()[i - 1]));
         AudioSource& s = source(c.clip, 1.f, c.pitch, true);
         std::vector<float> all;
         for (int f = 0; f < 60; ++f) {
@@ -106,7 +110,8 @@ TEST_F(Mixer, SourcesSumThenTheLimiterHoldsTheMixWithinOne) {
     a.getOutputData(oa, 0);
     b.getOutputData(ob, 0);
     const auto mix = channel(0);
-    for (size_t i = 0; i < mix.size(); ++i) ASSERT_FLOAT_EQ(mix[i], oa[i] + ob[i]) << "below the knee the mix is the sum";
+    for (size_t i = 0; i < mix.size(); ++i)
+        ASSERT_FLOAT_EQ(mix[i], oa[i] + ob[i]) << "below the knee the mix is the sum";
     a.stop();
     b.stop();
 
@@ -133,7 +138,10 @@ TEST_F(Mixer, SpatialSourcesFallOffWithDistanceAndPanToTheirSide) {
     struct Case {
         glm::vec3 at;
         float left, right;
-    } cases[] = {{{0, 0, 0.5f}, 0.5f, 0.5f}, {{0, 0, 4}, 0.125f, 0.125f}, {{8, 0, 0}, 0.f, 0.0625f}, {{-2, 0, 0}, 0.25f, 0.f},
+    } cases[] = {{{0, 0, 0.5f}, 0.5f, 0.5f},
+                 {{0, 0, 4}, 0.125f, 0.125f},
+                 {{8, 0, 0}, 0.f, 0.0625f},
+                 {{-2, 0, 0}, 0.25f, 0.f},
                  {{0, 0, 1000}, 0.5f / 500.f, 0.5f / 500.f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at.x << " " << c.at.z);

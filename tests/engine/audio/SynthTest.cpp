@@ -41,7 +41,8 @@ TEST_F(Synth, MusicTracksAreTheRequestedLengthAudibleBoundedAndDistinct) {
     for (int a = 0; a < 3; ++a)
         for (int b = a + 1; b < 3; ++b) {
             std::vector<float> diff(96000 * 4);
-            for (size_t i = 0; i < diff.size(); ++i) diff[i] = tracks[size_t(a)].samples()[i + 96000] - tracks[size_t(b)].samples()[i + 96000];
+            for (size_t i = 0; i < diff.size(); ++i)
+                diff[i] = tracks[size_t(a)].samples()[i + 96000] - tracks[size_t(b)].samples()[i + 96000];
             EXPECT_GT(rms(diff), 0.05f) << a << " and " << b;
         }
 }

@@ -51,12 +51,12 @@ TEST_F(FrameOrder, EntryPointsRunInFrameOrderAcrossFrames) {
     // before this frame's first physics step.
     frames(1);
     EXPECT_EQ(Recorder::take(),
-              (Lines{"sys.input", "B.start", "C.start", "D.start",                                               //
-                     "A.fixedUpdate", "B.fixedUpdate", "C.fixedUpdate", "D.fixedUpdate", "sys.physicsStep",       //
-                     "A.fixedUpdate", "B.fixedUpdate", "C.fixedUpdate", "D.fixedUpdate", "sys.physicsStep",       //
-                     "A.update", "B.update", "C.update", "D.update", "A.seq",                                     //
-                     "A.lateUpdate", "B.lateUpdate", "C.lateUpdate", "D.lateUpdate", "sys.render",                //
-                     "A.onGui", "B.onGui", "C.onGui", "D.onGui"}));
+              (Lines{"sys.input",     "B.start",       "C.start",       "D.start",                          //
+                     "A.fixedUpdate", "B.fixedUpdate", "C.fixedUpdate", "D.fixedUpdate", "sys.physicsStep", //
+                     "A.fixedUpdate", "B.fixedUpdate", "C.fixedUpdate", "D.fixedUpdate", "sys.physicsStep", //
+                     "A.update",      "B.update",      "C.update",      "D.update",      "A.seq",           //
+                     "A.lateUpdate",  "B.lateUpdate",  "C.lateUpdate",  "D.lateUpdate",  "sys.render",      //
+                     "A.onGui",       "B.onGui",       "C.onGui",       "D.onGui"}));
 
     // Destroyed things get no more entry points; at the end of the frame the component
     // goes first, then the object.
@@ -64,11 +64,11 @@ TEST_F(FrameOrder, EntryPointsRunInFrameOrderAcrossFrames) {
     engine().destroy(&c);
     frames(1); // 0.02 s accumulated: two steps
     EXPECT_EQ(Recorder::take(),
-              (Lines{"sys.input",                                                               //
-                     "A.fixedUpdate", "D.fixedUpdate", "sys.physicsStep",                       //
-                     "A.fixedUpdate", "D.fixedUpdate", "sys.physicsStep",                       //
+              (Lines{"sys.input",                                                                   //
+                     "A.fixedUpdate", "D.fixedUpdate", "sys.physicsStep",                           //
+                     "A.fixedUpdate", "D.fixedUpdate", "sys.physicsStep",                           //
                      "A.update", "D.update", "A.seq", "A.lateUpdate", "D.lateUpdate", "sys.render", //
-                     "A.onGui", "D.onGui",                                                      //
+                     "A.onGui", "D.onGui",                                                          //
                      "C.onDisable", "C.onDestroy", "B.onDisable", "B.onDestroy"}));
     ASSERT_NE(engine().find("C"), nullptr);
     EXPECT_TRUE(engine().find("C")->components().empty());

@@ -15,8 +15,9 @@ namespace {
 using engine::GameObject;
 
 void expectNear(const glm::vec3& got, const glm::vec3& want, const char* what) {
-    EXPECT_NEAR(glm::length(got - want), 0.f, 1e-4f) << what << ": got (" << got.x << ", " << got.y << ", " << got.z
-                                                      << "), want (" << want.x << ", " << want.y << ", " << want.z << ")";
+    EXPECT_NEAR(glm::length(got - want), 0.f, 1e-4f)
+        << what << ": got (" << got.x << ", " << got.y << ", " << got.z << "), want (" << want.x << ", " << want.y
+        << ", " << want.z << ")";
 }
 
 void expectSameRotation(const glm::quat& got, const glm::quat& want) {

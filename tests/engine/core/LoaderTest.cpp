@@ -13,8 +13,8 @@ namespace {
 using engine::GameObject;
 using engine::Ref;
 
-enum class Side { Left, Right };                // read by number only
-enum class Gear { Reverse, Neutral, First };    // read by number or name
+enum class Side { Left, Right };             // read by number only
+enum class Gear { Reverse, Neutral, First }; // read by number or name
 std::vector<std::string_view> enumNames(Gear) { return {"Reverse", "Neutral", "First"}; }
 
 struct Spring {
@@ -165,7 +165,8 @@ TEST_F(Loader, BadFilesNameTheFileAndThePlace) {
         {R"({"objects": [{"children": [{}, {"components": [{"type": "Nope"}]}]}]})",
          "objects[0].children[1].components[0]", "unknown component type 'Nope'"},
         {one(R"("speed": 3)"), "objects[0].components[0].speed", "unknown field 'speed' of Everything"},
-        {one(R"("count": 1.5)"), "objects[0].components[0].count", "field 'count' of Everything: expected a whole number"},
+        {one(R"("count": 1.5)"), "objects[0].components[0].count",
+         "field 'count' of Everything: expected a whole number"},
         {one(R"("flag": 1)"), "objects[0].components[0].flag", "expected true or false"},
         {one(R"("offset": [1, 2])"), "objects[0].components[0].offset", "expected a list of 3 numbers"},
         {one(R"("points": [[0, 1], [2]])"), "objects[0].components[0].points", "[1]: expected a list of 2 numbers"},
@@ -259,7 +260,8 @@ TEST_F(Loader, ComponentsCanShipSwitchedOff) {
     ASSERT_NE(a, nullptr);
     a->getComponent<Recorder>()->setEnabled(true);
     frames(1);
-    EXPECT_EQ(only(Recorder::take(), {"A.onEnable", "A.start", "A.update"}), (Lines{"A.onEnable", "A.start", "A.update"}));
+    EXPECT_EQ(only(Recorder::take(), {"A.onEnable", "A.start", "A.update"}),
+              (Lines{"A.onEnable", "A.start", "A.update"}));
 }
 
 TEST_F(Loader, InstantiateOfABadTemplateLogsAndReturnsNothing) {

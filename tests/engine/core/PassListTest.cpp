@@ -48,9 +48,8 @@ using PassLists = CoreTest;
 
 TEST_F(PassLists, APassVisitsOnlyTheComponentsThatHaveIt) {
     EXPECT_EQ(engine::entryPointsOf<DataOnly>(), 0);
-    EXPECT_EQ(engine::entryPointsOf<LateFromBase>(), engine::passBit(Pass::FixedUpdate) |
-                                                         engine::passBit(Pass::LateUpdate) |
-                                                         engine::passBit(Pass::OnGui));
+    EXPECT_EQ(engine::entryPointsOf<LateFromBase>(),
+              engine::passBit(Pass::FixedUpdate) | engine::passBit(Pass::LateUpdate) | engine::passBit(Pass::OnGui));
     GameObject& a = engine().createObject("A");
     auto& data = a.addComponent<DataOnly>();
     auto& upd = a.addComponent<UpdateOnly>();

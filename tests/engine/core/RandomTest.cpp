@@ -45,11 +45,11 @@ TEST(Random, DrawsStayInTheirRanges) {
         std::set<int> all; // every value that may come out
     };
     const IntCase ints[] = {
-        {0, 4, {0, 1, 2, 3}},      // max is exclusive
-        {-3, -1, {-3, -2}},        // negative
-        {5, 6, {5}},               // a single value
-        {5, 5, {5}},               // empty range gives min
-        {7, 3, {7}},               // reversed range gives min
+        {0, 4, {0, 1, 2, 3}}, // max is exclusive
+        {-3, -1, {-3, -2}},   // negative
+        {5, 6, {5}},          // a single value
+        {5, 5, {5}},          // empty range gives min
+        {7, 3, {7}},          // reversed range gives min
     };
     for (const IntCase& c : ints) {
         std::set<int> seen;
@@ -60,8 +60,8 @@ TEST(Random, DrawsStayInTheirRanges) {
     struct FloatCase {
         float min, max;
     };
-    for (const FloatCase c : {FloatCase{0.f, 1.f}, FloatCase{-2.5f, -0.5f}, FloatCase{1e-3f, 1e6f},
-                              FloatCase{3.f, 3.f}, FloatCase{4.f, 1.f}}) {
+    for (const FloatCase c : {FloatCase{0.f, 1.f}, FloatCase{-2.5f, -0.5f}, FloatCase{1e-3f, 1e6f}, FloatCase{3.f, 3.f},
+                              FloatCase{4.f, 1.f}}) {
         float lo = c.max, hi = c.min;
         for (int i = 0; i < 5000; ++i) {
             const float v = r.range(c.min, c.max);

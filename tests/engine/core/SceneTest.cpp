@@ -169,7 +169,8 @@ TEST_F(Scenes, DestroyRequestedRightBeforeAnImmediateLoadStillHappens) {
     frames(1);
     EXPECT_FALSE(keptRef);
     EXPECT_FALSE(extraRef);
-    EXPECT_EQ(only(Recorder::take(), {"Kept.onDestroy", "Holder.onDestroy"}), (Lines{"Holder.onDestroy", "Kept.onDestroy"}));
+    EXPECT_EQ(only(Recorder::take(), {"Kept.onDestroy", "Holder.onDestroy"}),
+              (Lines{"Holder.onDestroy", "Kept.onDestroy"}));
 }
 
 } // namespace

@@ -30,7 +30,8 @@ TEST(InputButton, DownAndUpExactlyOncePerPressFromEveryDevice) {
         {"key", [](InputRig& r, bool d) { r.send(keyEvent(d, SDL_SCANCODE_LSHIFT)); }},
         {"gamepad button", [](InputRig& r, bool d) { r.send(padButton(d, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)); }},
         {"mouse button", [](InputRig& r, bool d) { r.send(mouseButton(d, 10, 10, SDL_BUTTON_RIGHT)); }},
-        {"scripted press", [](InputRig& r, bool d) { d ? r.in().pressButton("ShiftUp") : r.in().releaseButton("ShiftUp"); }},
+        {"scripted press",
+         [](InputRig& r, bool d) { d ? r.in().pressButton("ShiftUp") : r.in().releaseButton("ShiftUp"); }},
     };
     for (const auto& dev : devices) {
         SCOPED_TRACE(dev.name);

@@ -20,9 +20,10 @@ TEST(InputConfig, ShippedDefaultsLoadCleanAndNameEveryDrivingControl) {
     t2test::TestEngine t; // the shipped assets
     auto& in = engine::installInput(t.get());
     EXPECT_EQ(logs.errors(), 0);
-    for (const char* name : {"Throttle", "Brake", "Horizontal", "SteerKeys", "Handbrake", "Clutch", "ShiftUp",
-                             "ShiftDown", "StartEngine", "reverse", "neutral", "first", "second", "third", "fourth",
-                             "fifth", "sixth", "Mouse X", "Mouse Y", "Mouse ScrollWheel"})
+    for (const char* name :
+         {"Throttle",  "Brake",       "Horizontal", "SteerKeys", "Handbrake", "Clutch",           "ShiftUp",
+          "ShiftDown", "StartEngine", "reverse",    "neutral",   "first",     "second",           "third",
+          "fourth",    "fifth",       "sixth",      "Mouse X",   "Mouse Y",   "Mouse ScrollWheel"})
         EXPECT_TRUE(in.hasControl(name)) << name;
     EXPECT_EQ(&engine::installInput(t.get()), &in); // installed once
     EXPECT_EQ(t->service<engine::Input>(), &in);
@@ -37,14 +38,14 @@ TEST(InputConfig, ShippedKeysDriveTheCar) {
         const char* control;
         float raw;
     } cases[] = {
-        {SDL_SCANCODE_UP, "Throttle", 1.f},      {SDL_SCANCODE_W, "Throttle", 1.f},
-        {SDL_SCANCODE_DOWN, "Brake", 1.f},       {SDL_SCANCODE_S, "Brake", 1.f},
-        {SDL_SCANCODE_LEFT, "SteerKeys", -1.f},  {SDL_SCANCODE_D, "SteerKeys", 1.f},
-        {SDL_SCANCODE_SPACE, "Handbrake", 1.f},  {SDL_SCANCODE_C, "Clutch", 1.f},
-        {SDL_SCANCODE_LSHIFT, "ShiftUp", 1.f},   {SDL_SCANCODE_LCTRL, "ShiftDown", 1.f},
-        {SDL_SCANCODE_E, "StartEngine", 1.f},    {SDL_SCANCODE_R, "reverse", 1.f},
-        {SDL_SCANCODE_N, "neutral", 1.f},        {SDL_SCANCODE_1, "first", 1.f},
-        {SDL_SCANCODE_4, "fourth", 1.f},         {SDL_SCANCODE_6, "sixth", 1.f},
+        {SDL_SCANCODE_UP, "Throttle", 1.f},     {SDL_SCANCODE_W, "Throttle", 1.f},
+        {SDL_SCANCODE_DOWN, "Brake", 1.f},      {SDL_SCANCODE_S, "Brake", 1.f},
+        {SDL_SCANCODE_LEFT, "SteerKeys", -1.f}, {SDL_SCANCODE_D, "SteerKeys", 1.f},
+        {SDL_SCANCODE_SPACE, "Handbrake", 1.f}, {SDL_SCANCODE_C, "Clutch", 1.f},
+        {SDL_SCANCODE_LSHIFT, "ShiftUp", 1.f},  {SDL_SCANCODE_LCTRL, "ShiftDown", 1.f},
+        {SDL_SCANCODE_E, "StartEngine", 1.f},   {SDL_SCANCODE_R, "reverse", 1.f},
+        {SDL_SCANCODE_N, "neutral", 1.f},       {SDL_SCANCODE_1, "first", 1.f},
+        {SDL_SCANCODE_4, "fourth", 1.f},        {SDL_SCANCODE_6, "sixth", 1.f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
@@ -100,7 +101,8 @@ TEST(InputConfig, UnknownNamesAreClearLogLinesAndTheRestWorks) {
         const char* json;
         const char* logged;
     } cases[] = {
-        {R"({"controls": {"Throttle": {"keys": ["Upp", "Up"]}}})", "control 'Throttle': unknown key name 'Upp' in keys"},
+        {R"({"controls": {"Throttle": {"keys": ["Upp", "Up"]}}})",
+         "control 'Throttle': unknown key name 'Upp' in keys"},
         {R"({"controls": {"Throttle": {"keys": ["Up"], "gamepadButtons": ["triangle"]}}})",
          "control 'Throttle': unknown gamepad button 'triangle'"},
         {R"({"controls": {"Throttle": {"keys": ["Up"], "axes": [{"gamepad": "rightz"}]}}})",

@@ -51,7 +51,8 @@ struct LogCapture {
     std::vector<std::pair<engine::LogLevel, std::string>> lines;
     engine::LogSink previous;
     LogCapture() {
-        previous = engine::setLogSink([this](engine::LogLevel l, std::string_view m) { lines.emplace_back(l, std::string(m)); });
+        previous = engine::setLogSink(
+            [this](engine::LogLevel l, std::string_view m) { lines.emplace_back(l, std::string(m)); });
     }
     ~LogCapture() { engine::setLogSink(previous); }
     int count(engine::LogLevel level, const std::string& part) const {

@@ -47,21 +47,51 @@ std::vector<std::string> run(const Script& script) {
 TEST(InputScriptedFeed, GivesTheSameStatesAsRealEvents) {
     // Finger positions: SDL's are 0..1 from the top left of the 1280 x 720 window.
     const Script real = {
-        [](InputRig& r) { r.send(keyEvent(true, SDL_SCANCODE_UP)); r.send(finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f)); },
-        [](InputRig& r) { r.send(finger(SDL_FINGERDOWN, 78, 0.5f, 0.75f)); r.send(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.5f)); }, // 16383 of 32767
+        [](InputRig& r) {
+            r.send(keyEvent(true, SDL_SCANCODE_UP));
+            r.send(finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f));
+        },
+        [](InputRig& r) {
+            r.send(finger(SDL_FINGERDOWN, 78, 0.5f, 0.75f));
+            r.send(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.5f));
+        }, // 16383 of 32767
         [](InputRig& r) { r.send(finger(SDL_FINGERMOTION, 77, 0.5f, 0.5f)); },
-        [](InputRig& r) { r.send(keyEvent(false, SDL_SCANCODE_UP)); r.send(finger(SDL_FINGERUP, 77, 0.5f, 0.5f)); },
-        [](InputRig& r) { r.send(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.f)); r.send(keyEvent(true, SDL_SCANCODE_UP)); r.send(keyEvent(false, SDL_SCANCODE_UP)); },
+        [](InputRig& r) {
+            r.send(keyEvent(false, SDL_SCANCODE_UP));
+            r.send(finger(SDL_FINGERUP, 77, 0.5f, 0.5f));
+        },
+        [](InputRig& r) {
+            r.send(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.f));
+            r.send(keyEvent(true, SDL_SCANCODE_UP));
+            r.send(keyEvent(false, SDL_SCANCODE_UP));
+        },
         [](InputRig& r) { r.send(finger(SDL_FINGERUP, 78, 0.5f, 0.75f)); },
         [](InputRig&) {},
     };
     const Script scripted = {
-        [](InputRig& r) { r.in().pressButton("Throttle"); r.in().pointerDown(0, {320, 360}); },
-        [](InputRig& r) { r.in().pointerDown(1, {640, 180}); r.in().setAxisOverride("Horizontal", 16383.f / 32767.f); },
-        [](InputRig& r) { r.in().pointerMove(0, {640, 360}); },
-        [](InputRig& r) { r.in().releaseButton("Throttle"); r.in().pointerUp(0, {640, 360}); },
-        [](InputRig& r) { r.in().clearAxisOverride("Horizontal"); r.in().pressButton("Throttle"); r.in().releaseButton("Throttle"); },
-        [](InputRig& r) { r.in().pointerUp(1, {640, 180}); },
+        [](InputRig& r) {
+            r.in().pressButton("Throttle");
+            r.in().pointerDown(0, {320, 360});
+        },
+        [](InputRig& r) {
+            r.in().pointerDown(1, {640, 180});
+            r.in().setAxisOverride("Horizontal", 16383.f / 32767.f);
+        },
+        [](InputRig& r) {
+            r.in().pointerMove(0, {640, 360});
+        },
+        [](InputRig& r) {
+            r.in().releaseButton("Throttle");
+            r.in().pointerUp(0, {640, 360});
+        },
+        [](InputRig& r) {
+            r.in().clearAxisOverride("Horizontal");
+            r.in().pressButton("Throttle");
+            r.in().releaseButton("Throttle");
+        },
+        [](InputRig& r) {
+            r.in().pointerUp(1, {640, 180});
+        },
         [](InputRig&) {},
     };
     const auto a = run(real);
@@ -77,16 +107,28 @@ TEST(InputScriptedFeed, GivesTheSameStatesAsRealEvents) {
 TEST(InputScriptedFeed, ScriptedKeysAndPadsActAsTheDevicesDo) {
     // A script names keys and pad parts as input.json does; no platform event is made up.
     const Script real = {
-        [](InputRig& r) { r.send(keyEvent(true, SDL_SCANCODE_UP)); r.send(padButton(true, SDL_CONTROLLER_BUTTON_A)); },
+        [](InputRig& r) {
+            r.send(keyEvent(true, SDL_SCANCODE_UP));
+            r.send(padButton(true, SDL_CONTROLLER_BUTTON_A));
+        },
         [](InputRig& r) { r.send(padAxis(SDL_CONTROLLER_AXIS_LEFTX, -1.f)); },
-        [](InputRig& r) { r.send(keyEvent(false, SDL_SCANCODE_UP)); r.send(padButton(false, SDL_CONTROLLER_BUTTON_A)); },
+        [](InputRig& r) {
+            r.send(keyEvent(false, SDL_SCANCODE_UP));
+            r.send(padButton(false, SDL_CONTROLLER_BUTTON_A));
+        },
         [](InputRig& r) { r.send(padAxis(SDL_CONTROLLER_AXIS_LEFTX, 1.f)); },
         [](InputRig&) {},
     };
     const Script scripted = {
-        [](InputRig& r) { r.in().pressKey("Up", true); r.in().pressPadButton("a", true); },
+        [](InputRig& r) {
+            r.in().pressKey("Up", true);
+            r.in().pressPadButton("a", true);
+        },
         [](InputRig& r) { r.in().movePadAxis("leftx", -1.f); },
-        [](InputRig& r) { r.in().pressKey("Up", false); r.in().pressPadButton("a", false); },
+        [](InputRig& r) {
+            r.in().pressKey("Up", false);
+            r.in().pressPadButton("a", false);
+        },
         [](InputRig& r) { r.in().movePadAxis("leftx", 1.f); },
         [](InputRig&) {},
     };

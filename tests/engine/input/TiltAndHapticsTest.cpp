@@ -54,7 +54,9 @@ TEST(InputTilt, DesktopTiltComesFromTheBindings) {
         {"key to the right", {keyEvent(true, SDL_SCANCODE_D)}, {1, 0, 0}},
         {"key to the left", {keyEvent(false, SDL_SCANCODE_D), keyEvent(true, SDL_SCANCODE_A)}, {-1, 0, 0}},
         {"stick right", {keyEvent(false, SDL_SCANCODE_A), padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.6f)}, {0.6f, 0, -0.8f}},
-        {"stick up", {padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.f), padAxis(SDL_CONTROLLER_AXIS_LEFTY, -0.6f)}, {0, 0.6f, -0.8f}},
+        {"stick up",
+         {padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.f), padAxis(SDL_CONTROLLER_AXIS_LEFTY, -0.6f)},
+         {0, 0.6f, -0.8f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -95,16 +95,15 @@ TEST_F(HttpGet, TransferFailuresEndWithAnErrorAndNoBody) {
             return true;
         });
     });
-    server.routes().Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-        res.set_redirect("file:///etc/passwd");
-    });
+    server.routes().Get(
+        "/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
     server.start();
     settings().set("net.timeout_s", 1);
     settings().set("net.follow_redirects", true); // so the redirect to a file is tried
 
     const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
-    for (const std::string& url : {refused, server.url("/silent"), server.url("/cut"), server.url("/to-file"),
-                                   std::string("http://[::1/")}) {
+    for (const std::string& url :
+         {refused, server.url("/silent"), server.url("/cut"), server.url("/to-file"), std::string("http://[::1/")}) {
         auto r = http().get(url);
         framesUntilDone(*r);
         expectFailed(*r, url);
@@ -114,7 +113,8 @@ TEST_F(HttpGet, TransferFailuresEndWithAnErrorAndNoBody) {
 }
 
 TEST_F(HttpGet, OnlyWebAddressesAreFetched) {
-    server.routes().Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    server.routes().Get("/ok",
+                        [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     server.start();
 
     for (const char* url : {"file:///etc/passwd", "FILE:///etc/passwd", "ftp://127.0.0.1/x", "httpx://127.0.0.1/",
@@ -131,9 +131,8 @@ TEST_F(HttpGet, OnlyWebAddressesAreFetched) {
 
 TEST_F(HttpGet, RedirectsAreFollowedWhenTheSettingsAllowThem) {
     server.routes().Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new"); });
-    server.routes().Get("/new", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("new place", "text/plain");
-    });
+    server.routes().Get(
+        "/new", [](const httplib::Request&, httplib::Response& res) { res.set_content("new place", "text/plain"); });
     server.routes().Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
     server.start();
 
@@ -155,13 +154,14 @@ TEST_F(HttpGet, ABodyOverTheLimitIsRefused) {
     });
     server.routes().Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
         const size_t total = std::stoul(req.matches[1]);
-        res.set_chunked_content_provider("text/plain", [total, sent = size_t(0)](size_t, httplib::DataSink& sink) mutable {
-            const std::string piece(std::min<size_t>(300, total - sent), 'a');
-            sent += piece.size();
-            sink.write(piece.data(), piece.size());
-            if (sent == total) sink.done();
-            return true;
-        });
+        res.set_chunked_content_provider("text/plain",
+                                         [total, sent = size_t(0)](size_t, httplib::DataSink& sink) mutable {
+                                             const std::string piece(std::min<size_t>(300, total - sent), 'a');
+                                             sent += piece.size();
+                                             sink.write(piece.data(), piece.size());
+                                             if (sent == total) sink.done();
+                                             return true;
+                                         });
     });
     server.start();
 
@@ -196,9 +196,8 @@ TEST_F(HttpGet, DroppingARequestCancelsIt) {
         gate.pass();
         res.set_content("held", "text/plain");
     });
-    server.routes().Get("/quick", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("quick", "text/plain");
-    });
+    server.routes().Get(
+        "/quick", [](const httplib::Request&, httplib::Response& res) { res.set_content("quick", "text/plain"); });
     server.start();
     engine::HttpClient& client = http();
 
@@ -253,7 +252,8 @@ public:
 };
 
 TEST_F(HttpGet, ASequenceAwaitsItsRequestsToTheEnd) {
-    server.routes().Get("/one", [](const httplib::Request&, httplib::Response& res) { res.set_content("1", "text/plain"); });
+    server.routes().Get("/one",
+                        [](const httplib::Request&, httplib::Response& res) { res.set_content("1", "text/plain"); });
     server.routes().Get("/two", [&](const httplib::Request&, httplib::Response& res) {
         gate.pass();
         res.set_content("2", "text/plain");

@@ -26,8 +26,8 @@ public:
 
 private:
     void make(const std::string& name, const std::string& altName) {
-        const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=t2-test -addext '" + altName +
-                                "' -keyout '" + key(name) + "' -out '" + cert(name) + "' >/dev/null 2>&1";
+        const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=t2-test -addext '" +
+                                altName + "' -keyout '" + key(name) + "' -out '" + cert(name) + "' >/dev/null 2>&1";
         ok_ = ok_ && std::system(cmd.c_str()) == 0;
     }
     t2test::TempDir dir_;
@@ -62,7 +62,7 @@ TEST_P(HttpsGet, TrustsOnlyTheConfiguredCertificateForItsName) {
     };
     const Case cases[] = {
         {"", false},                                        // the system's store knows nothing of it
-        {certificates().cert("local"), served == "local"}, // trusted, but names only the right host
+        {certificates().cert("local"), served == "local"},  // trusted, but names only the right host
         {certificates().cert("elsewhere"), false},          // trusts a different certificate or the wrong name
         {certificates().cert("local") + ".missing", false}, // a missing bundle is not "trust anything"
     };

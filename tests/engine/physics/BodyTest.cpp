@@ -72,7 +72,8 @@ TEST_F(Bodies, FrictionTurnsASlidingBallIntoARollingOne) {
         rb.setVelocity({4, 0, 0});
         steps(100);
         EXPECT_NEAR(rb.velocity().x, c.speed, 0.05f);
-        if (c.friction > 0.f) EXPECT_NEAR(rb.angularVelocity().z * 0.5f, -rb.velocity().x, 0.05f) << "rolls without slip";
+        if (c.friction > 0.f)
+            EXPECT_NEAR(rb.angularVelocity().z * 0.5f, -rb.velocity().x, 0.05f) << "rolls without slip";
         else EXPECT_NEAR(rb.angularVelocity().z, 0.f, 1e-3f);
         EXPECT_NEAR(ball.position().y, 0.5f, 0.005f);
     }

@@ -80,10 +80,10 @@ TEST_F(Contacts, TriggerExitWhenASideGoesAway) {
         Events& zoneSeen = events(z);
         Events& ballSeen = events(b);
         switch (c.act) {
-            case Act::DestroyBall: engine().destroy(&b); break;
-            case Act::DeactivateBall: b.setActive(false); break;
-            case Act::DisableShell: b.child("Shell")->getComponent<engine::SphereCollider>()->setEnabled(false); break;
-            case Act::DestroyZone: engine().destroy(&z); break;
+        case Act::DestroyBall: engine().destroy(&b); break;
+        case Act::DeactivateBall: b.setActive(false); break;
+        case Act::DisableShell: b.child("Shell")->getComponent<engine::SphereCollider>()->setEnabled(false); break;
+        case Act::DestroyZone: engine().destroy(&z); break;
         }
         const bool atOnce = c.act == Act::DeactivateBall || c.act == Act::DisableShell;
         if (atOnce) {
@@ -91,12 +91,8 @@ TEST_F(Contacts, TriggerExitWhenASideGoesAway) {
             EXPECT_EQ(ballSeen, c.ball) << "at once";
         }
         steps(5); // destroys happen at the end of the frame; the exit comes then, once
-        if (c.act != Act::DestroyZone) {
-            EXPECT_EQ(zoneSeen, c.zone);
-        }
-        if (c.act != Act::DestroyBall) {
-            EXPECT_EQ(ballSeen, c.ball);
-        }
+        if (c.act != Act::DestroyZone) { EXPECT_EQ(zoneSeen, c.zone); }
+        if (c.act != Act::DestroyBall) { EXPECT_EQ(ballSeen, c.ball); }
     }
 }
 

@@ -27,10 +27,10 @@ struct LogLines {
     engine::LogSink old;
 };
 
-const json kCube = json::array({json::array({-0.5, -0.5, -0.5}), json::array({0.5, -0.5, -0.5}),
-                                json::array({0.5, 0.5, -0.5}), json::array({-0.5, 0.5, -0.5}),
-                                json::array({-0.5, -0.5, 0.5}), json::array({0.5, -0.5, 0.5}),
-                                json::array({0.5, 0.5, 0.5}), json::array({-0.5, 0.5, 0.5})});
+const json kCube =
+    json::array({json::array({-0.5, -0.5, -0.5}), json::array({0.5, -0.5, -0.5}), json::array({0.5, 0.5, -0.5}),
+                 json::array({-0.5, 0.5, -0.5}), json::array({-0.5, -0.5, 0.5}), json::array({0.5, -0.5, 0.5}),
+                 json::array({0.5, 0.5, 0.5}), json::array({-0.5, 0.5, 0.5})});
 
 using Scenes = PhysicsTest;
 
@@ -54,7 +54,8 @@ TEST_F(Scenes, SceneFilesBuildBodiesAndColliders) {
                          "triangles": [0, 1, 2, 0, 2, 3]}]}
     ]})"));
     json lump = json::parse(R"({"name": "Lump", "position": [6, 3, 0], "components": [{"type": "Rigidbody"}]})");
-    lump["components"].push_back({{"type", "MeshCollider"}, {"vertices", kCube}, {"triangles", json::array({0, 1, 2})}});
+    lump["components"].push_back(
+        {{"type", "MeshCollider"}, {"vertices", kCube}, {"triangles", json::array({0, 1, 2})}});
     json hull = json::parse(R"({"name": "Hull", "position": [9, 3, 0], "components": [{"type": "Rigidbody"}]})");
     hull["components"].push_back({{"type", "MeshCollider"}, {"convex", true}, {"vertices", kCube}});
     json scene = json::parse(std::ifstream(assets.path() / "scenes/arena.json"));

@@ -12,7 +12,8 @@ namespace {
 
 bool addressSafe(const std::string& s) {
     for (char c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && std::string("-._()").find(c) == std::string::npos) return false;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && std::string("-._()").find(c) == std::string::npos)
+            return false;
     return true;
 }
 
@@ -36,7 +37,8 @@ TEST(DeviceInfo, IdentifierIsAStableHashNotTheMachineId) {
     const std::string id = engine::deviceUniqueIdentifier();
     if (machineId().empty()) GTEST_SKIP() << "this machine has no machine id";
     ASSERT_EQ(id.size(), 32u);
-    for (char c : id) EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c)) && !std::isupper(static_cast<unsigned char>(c))) << id;
+    for (char c : id)
+        EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c)) && !std::isupper(static_cast<unsigned char>(c))) << id;
     EXPECT_EQ(engine::deviceUniqueIdentifier(), id);
     EXPECT_EQ(machineId().find(id), std::string::npos);
     EXPECT_EQ(id.find(machineId().substr(0, 16)), std::string::npos);

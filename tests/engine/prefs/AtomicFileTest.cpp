@@ -106,12 +106,11 @@ TEST_F(AtomicFileTest, OnlyTemporaryFilesOfDeadWritersAreRemoved) {
 
     const std::string live = std::to_string(getpid());
     const std::vector<std::string> removed = {"prefs.json.tmp-" + std::to_string(dead) + "-0"};
-    const std::vector<std::string> kept = {
-        "prefs.json.tmp-" + live + "-0",                       // this process may be mid-save
-        "prefs.json.tmp-" + std::to_string(getppid()) + "-3", // another live process
-        "prefs.json.tmp-junk",                                 // not a name we write
-        "other.json.tmp-" + std::to_string(dead) + "-0",       // another store's file
-        "prefs.json"};
+    const std::vector<std::string> kept = {"prefs.json.tmp-" + live + "-0", // this process may be mid-save
+                                           "prefs.json.tmp-" + std::to_string(getppid()) + "-3", // another live process
+                                           "prefs.json.tmp-junk",                                // not a name we write
+                                           "other.json.tmp-" + std::to_string(dead) + "-0",      // another store's file
+                                           "prefs.json"};
     for (const auto& name : removed) writeBytes(dir / name, "x");
     for (const auto& name : kept) writeBytes(dir / name, "x");
 

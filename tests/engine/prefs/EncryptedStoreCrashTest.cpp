@@ -40,9 +40,7 @@ std::string genText(int gen) { return "generation " + std::to_string(gen); }
             first = false;
         }
         _exit(0);
-    } catch (...) {
-        _exit(5);
-    }
+    } catch (...) { _exit(5); }
 }
 
 class EncryptedStoreCrashTest : public TempDirTest {};

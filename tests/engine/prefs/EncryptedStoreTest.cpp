@@ -76,7 +76,8 @@ TEST_F(EncryptedStoreTest, FileIsSealedWithTheDocumentedLayout) {
     int len = 0;
     EXPECT_EQ(EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key, u(bytes, 5)), 1);
     EXPECT_EQ(EVP_DecryptUpdate(ctx, nullptr, &len, u(bytes, 0), 5), 1);
-    EXPECT_EQ(EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &len, u(bytes, 17), cipherSize), 1);
+    EXPECT_EQ(EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &len, u(bytes, 17), cipherSize),
+              1);
     EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, tag.data()), 1);
     EXPECT_EQ(EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + len, &len), 1);
     EVP_CIPHER_CTX_free(ctx);

@@ -82,8 +82,8 @@ TEST_F(PlainStoreTest, ABadEntryIsDroppedAndTheOthersKept) {
         const fs::path folder = dir / ("case" + std::to_string(i));
         fs::create_directory(folder);
         const fs::path f = folder / "prefs.json";
-        const std::string bytes = R"({"version":1,"values":{"Lang":{"s":"RU"},"Cash":)" + badEntries[i].second +
-                                  R"(,"Way":{"i":4}}})";
+        const std::string bytes =
+            R"({"version":1,"values":{"Lang":{"s":"RU"},"Cash":)" + badEntries[i].second + R"(,"Way":{"i":4}}})";
         writeBytes(f, bytes);
         {
             LogCapture log;

@@ -62,9 +62,8 @@ inline std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
 class LogCapture {
 public:
     LogCapture() {
-        previous_ = engine::setLogSink([this](engine::LogLevel level, std::string_view text) {
-            lines.emplace_back(level, std::string(text));
-        });
+        previous_ = engine::setLogSink(
+            [this](engine::LogLevel level, std::string_view text) { lines.emplace_back(level, std::string(text)); });
         engine::setLogEchoLevel(engine::LogLevel::Error);
     }
     ~LogCapture() {

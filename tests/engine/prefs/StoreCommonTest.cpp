@@ -26,12 +26,11 @@ struct PlainKind {
 struct EncryptedKind {
     using Store = engine::EncryptedStore;
     static constexpr const char* kFileName = "progress.t2es";
-    static std::unique_ptr<Store> open(const fs::path& file) {
-        return std::make_unique<Store>(file, "test store key");
-    }
+    static std::unique_ptr<Store> open(const fs::path& file) { return std::make_unique<Store>(file, "test store key"); }
 };
 
-template <class Kind> class StoreCommonTest : public TempDirTest {
+template <class Kind>
+class StoreCommonTest : public TempDirTest {
 protected:
     fs::path file() const { return dir / Kind::kFileName; }
     std::unique_ptr<typename Kind::Store> open() const { return Kind::open(file()); }
@@ -41,9 +40,9 @@ using StoreKinds = ::testing::Types<PlainKind, EncryptedKind>;
 TYPED_TEST_SUITE(StoreCommonTest, StoreKinds);
 
 TYPED_TEST(StoreCommonTest, EveryValueRoundTripsThroughSaveAndReopen) {
-    const std::vector<std::pair<std::string, int>> ints = {
-        {"i.zero", 0}, {"i.one", 1}, {"i.neg", -1}, {"i.min", INT_MIN}, {"i.max", INT_MAX},
-        {"", 42}, {"with space", 7}, {"Ключ", -99}, {"a/b\\c\"d", 3}};
+    const std::vector<std::pair<std::string, int>> ints = {{"i.zero", 0},      {"i.one", 1},       {"i.neg", -1},
+                                                           {"i.min", INT_MIN}, {"i.max", INT_MAX}, {"", 42},
+                                                           {"with space", 7},  {"Ключ", -99},      {"a/b\\c\"d", 3}};
     const std::vector<std::pair<std::string, float>> floats = {
         {"f.half", 0.5f},
         {"f.tenth", 0.1f},
@@ -57,14 +56,13 @@ TYPED_TEST(StoreCommonTest, EveryValueRoundTripsThroughSaveAndReopen) {
         {"f.denormMin", std::numeric_limits<float>::denorm_min()},
         {"f.max", std::numeric_limits<float>::max()},
         {"f.lowest", std::numeric_limits<float>::lowest()}};
-    const std::vector<std::pair<std::string, std::string>> texts = {
-        {"s.empty", ""},
-        {"s.lang", "EN"},
-        {"s.cyrillic", "Полный сток"},
-        {"s.nul", std::string("a\0b\0", 4)},
-        {"s.notUtf8", std::string("\xff\xfe\x80 raw", 7)},
-        {"s.quotes", "{\"i\":1}\n\t\\"},
-        {"s.long", std::string(20000, 'x')}};
+    const std::vector<std::pair<std::string, std::string>> texts = {{"s.empty", ""},
+                                                                    {"s.lang", "EN"},
+                                                                    {"s.cyrillic", "Полный сток"},
+                                                                    {"s.nul", std::string("a\0b\0", 4)},
+                                                                    {"s.notUtf8", std::string("\xff\xfe\x80 raw", 7)},
+                                                                    {"s.quotes", "{\"i\":1}\n\t\\"},
+                                                                    {"s.long", std::string(20000, 'x')}};
     {
         auto store = this->open();
         for (const auto& [k, v] : ints) store->setInt(k, v);
@@ -221,8 +219,17 @@ TYPED_TEST(StoreCommonTest, AFileThatCannotBeReadIsKeptAndNeverSavedOver) {
         bool beforeOpen = false;                    // hog every descriptor while the store opens
     };
     const std::vector<Case> cases = {
-        {"a folder", [](const fs::path& f) { fs::remove(f); fs::create_directory(f); writeBytes(f / "inside", "keep"); }},
-        {"a FIFO", [](const fs::path& f) { fs::remove(f); ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
+        {"a folder",
+         [](const fs::path& f) {
+             fs::remove(f);
+             fs::create_directory(f);
+             writeBytes(f / "inside", "keep");
+         }},
+        {"a FIFO",
+         [](const fs::path& f) {
+             fs::remove(f);
+             ASSERT_EQ(mkfifo(f.c_str(), 0600), 0);
+         }},
         {"no descriptors left", nullptr, true},
         {"no permission", [](const fs::path& f) { fs::permissions(f, fs::perms::none); }},
     };
@@ -262,9 +269,7 @@ TYPED_TEST(StoreCommonTest, AFileThatCannotBeReadIsKeptAndNeverSavedOver) {
             EXPECT_EQ(readBytes(f), good) << "the file was saved over";
             EXPECT_EQ(TypeParam::open(f)->getInt("Cash"), 5) << "the kept file still holds the progress";
         }
-        if (before == fs::file_type::directory) {
-            EXPECT_EQ(readBytes(f / "inside"), "keep");
-        }
+        if (before == fs::file_type::directory) { EXPECT_EQ(readBytes(f / "inside"), "keep"); }
     }
 }
 

@@ -27,9 +27,24 @@ TEST(Camera, EachLayerIsDrawnOnlyWithinItsDistance) {
     const Case cases[] = {
         {{}, 17, 20.f, true, "no list: the far plane"},
         {std::vector<float>(32, 0.f), 17, 20.f, true, "0: the far plane"},
-        {[] { std::vector<float> d(32, 0.f); d[17] = 30.f; return d; }(), 17, 20.f, true, "within"},
-        {[] { std::vector<float> d(32, 0.f); d[17] = 10.f; return d; }(), 17, 20.f, false, "beyond"},
-        {[] { std::vector<float> d(32, 0.f); d[17] = 10.f; return d; }(), 18, 20.f, true, "another layer"},
+        {[] {
+             std::vector<float> d(32, 0.f);
+             d[17] = 30.f;
+             return d;
+         }(),
+         17, 20.f, true, "within"},
+        {[] {
+             std::vector<float> d(32, 0.f);
+             d[17] = 10.f;
+             return d;
+         }(),
+         17, 20.f, false, "beyond"},
+        {[] {
+             std::vector<float> d(32, 0.f);
+             d[17] = 10.f;
+             return d;
+         }(),
+         18, 20.f, true, "another layer"},
         {{5.f}, 17, 20.f, true, "a short list leaves the rest at the far plane"},
     };
     for (const Case& c : cases) {
@@ -62,9 +77,9 @@ TEST(Camera, DrawsIntoANamedTextureThatAMaterialShows) {
 
     const Image img = frame(e);
     EXPECT_EQ(r.lastFrame().cameras, 2);
-    EXPECT_TRUE(closeTo(img.pixel(32, 24), kRed, 8));          // the box in the middle of the mirror
-    EXPECT_GT(img.pixel(32, 17).g, 200);                       // the mirror's own clear colour round it
-    EXPECT_TRUE(closeTo(img.pixel(2, 2), kBlue, 0));           // the screen camera's clear colour outside
+    EXPECT_TRUE(closeTo(img.pixel(32, 24), kRed, 8)); // the box in the middle of the mirror
+    EXPECT_GT(img.pixel(32, 17).g, 200);              // the mirror's own clear colour round it
+    EXPECT_TRUE(closeTo(img.pixel(2, 2), kBlue, 0));  // the screen camera's clear colour outside
     EXPECT_FALSE(e->service<engine::Renderer>()->texture("__MirrorReflection1")); // not a procedural picture
 
     // Switched off, the mirror keeps its last picture a while, then reads black (not a

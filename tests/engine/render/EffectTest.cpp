@@ -56,9 +56,10 @@ TEST(ScreenEffect, CodeRegistersItsOwnAndBadOnesPassThePictureOn) {
     TestEngine e;
     LogCapture logs;
     engine::Renderer& r = installOffscreen(*e);
-    r.registerEffect("invert", "uniform float amount;\n"
-                               "void main() { vec3 c = texture(u_source, v_uv).rgb;"
-                               " fragColor = vec4(mix(c, 1.0 - c, amount), 1.0); }",
+    r.registerEffect("invert",
+                     "uniform float amount;\n"
+                     "void main() { vec3 c = texture(u_source, v_uv).rgb;"
+                     " fragColor = vec4(mix(c, 1.0 - c, amount), 1.0); }",
                      {{"amount", 1.f}});
     r.registerEffect("broken", "void main() { fragColor = nonsense; }");
     engine::Camera& cam = addCamera(*e, {0, 0, 0}, {0, 0, 1, 1});
@@ -128,9 +129,9 @@ TEST(GlesPasses, TargetSkyAndEffectDrawAsOnTheDesktop) {
         fx.setFloat("tintG", 0.f); // takes the green out
         const Image img = frame(e);
         const char* name = api == engine::GpuApi::GLES ? "GLES" : "DesktopGL";
-        EXPECT_TRUE(closeTo(img.pixel(32, 24), {255, 0, 0, 255}, 8)) << name;  // the box through the texture
-        EXPECT_TRUE(closeTo(img.pixel(32, 17), {0, 0, 0, 255}, 8)) << name;    // the texture's green, tinted out
-        EXPECT_TRUE(closeTo(img.pixel(1, 1), {0, 0, 255, 255}, 1)) << name;    // the sky
+        EXPECT_TRUE(closeTo(img.pixel(32, 24), {255, 0, 0, 255}, 8)) << name; // the box through the texture
+        EXPECT_TRUE(closeTo(img.pixel(32, 17), {0, 0, 0, 255}, 8)) << name;   // the texture's green, tinted out
+        EXPECT_TRUE(closeTo(img.pixel(1, 1), {0, 0, 255, 255}, 1)) << name;   // the sky
     }
 }
 

@@ -143,10 +143,8 @@ TEST(Lights, SeveralLampsLightTheirOwnPatchesAndTheNearestAreKept) {
     for (size_t i = 0; i < xs.size(); ++i) {
         const int px = int(std::lround(32.f + (xs[i] + 0.5f) / halfWidth * 32.f));
         const bool kept = i + 1 < xs.size();
-        if (kept)
-            EXPECT_GT(brightness(img.pixel(px, 24)), 120) << "lamp at x " << xs[i];
-        else
-            EXPECT_LT(brightness(img.pixel(px, 24)), 10) << "the farthest lamp";
+        if (kept) EXPECT_GT(brightness(img.pixel(px, 24)), 120) << "lamp at x " << xs[i];
+        else EXPECT_LT(brightness(img.pixel(px, 24)), 10) << "the farthest lamp";
     }
     const int between = int(std::lround(32.f + (-6.f + 0.75f + 0.5f) / halfWidth * 32.f));
     EXPECT_LT(brightness(img.pixel(between, 24)), 40); // between two patches: nearly dark

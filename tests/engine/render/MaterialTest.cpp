@@ -16,8 +16,9 @@ Image frame(TestEngine& e) {
 // Left half white, right half black (two texels each, so filtering keeps the halves).
 Image halves() {
     Image img{4, 1, {}};
-    for (int x = 0; x < 4; ++x) img.rgba.insert(img.rgba.end(), {uint8_t(x < 2 ? 255 : 0), uint8_t(x < 2 ? 255 : 0),
-                                                                 uint8_t(x < 2 ? 255 : 0), 255});
+    for (int x = 0; x < 4; ++x)
+        img.rgba.insert(img.rgba.end(),
+                        {uint8_t(x < 2 ? 255 : 0), uint8_t(x < 2 ? 255 : 0), uint8_t(x < 2 ? 255 : 0), 255});
     return img;
 }
 
@@ -126,8 +127,11 @@ TEST(Material, SceneFilesWriteAnyNamedProperty) {
     EXPECT_TRUE(m.transparent);
 
     for (const char* bad : {R"({"_a1": true})", R"({"_Sky1": [1, 2]})", R"({"tint": 1})"}) {
-        assets.writeScene("bad", nlohmann::json{{"objects", {{{"name", "X"}, {"components", {{{"type", "MeshRenderer"},
-                                                  {"material", nlohmann::json::parse(bad)}}}}}}}});
+        assets.writeScene(
+            "bad", nlohmann::json{
+                       {"objects",
+                        {{{"name", "X"},
+                          {"components", {{{"type", "MeshRenderer"}, {"material", nlohmann::json::parse(bad)}}}}}}}});
         TestEngine e2(assets.path());
         engine::registerRenderComponents(e2->registry());
         EXPECT_ANY_THROW(e2->loadSceneNow("bad")) << bad;

@@ -32,10 +32,8 @@ struct MeshFileWriter {
         for (auto& n : normals) w.f32(n.x), w.f32(n.y), w.f32(n.z);
         for (auto& uv : uvs) w.f32(uv.x), w.f32(uv.y);
         for (uint32_t i : indices) {
-            if (wide)
-                w.u32(i);
-            else
-                w.out += char(i & 0xff), w.out += char(i >> 8);
+            if (wide) w.u32(i);
+            else w.out += char(i & 0xff), w.out += char(i >> 8);
         }
         return w.out;
     }

@@ -35,7 +35,7 @@ TEST_P(OverlayApis, QuadsBlendInListOrderWithinTheirClip) {
     addCamera(*e); // clears blue
     HandSource src;
     src.build = [](OverlayList& l) {
-        l.rect({0, 0}, {32, 48}, {0, 1, 0, 1});   // left half green
+        l.rect({0, 0}, {32, 48}, {0, 1, 0, 1});    // left half green
         l.rect({0, 0}, {32, 48}, {1, 0, 0, 0.5f}); // then half-transparent red over it
         l.rect({40, 0}, {64, 48}, {1, 1, 1, 1});   // white on the right, clipped to y 0..24
         l.quads.back().clip = {0, 0, 64, 24};
@@ -44,8 +44,8 @@ TEST_P(OverlayApis, QuadsBlendInListOrderWithinTheirClip) {
     r.addOverlaySource(&src); // one entry
     const Image img = frame(e);
     EXPECT_EQ(src.asked, 1);
-    EXPECT_TRUE(closeTo(img.pixel(10, 24), {128, 128, 0, 255}, 3)); // red blended over green
-    EXPECT_TRUE(closeTo(img.pixel(36, 24), {0, 0, 255, 255}, 0));   // between the quads: the camera's picture
+    EXPECT_TRUE(closeTo(img.pixel(10, 24), {128, 128, 0, 255}, 3));   // red blended over green
+    EXPECT_TRUE(closeTo(img.pixel(36, 24), {0, 0, 255, 255}, 0));     // between the quads: the camera's picture
     EXPECT_TRUE(closeTo(img.pixel(50, 40), {255, 255, 255, 255}, 0)); // lower half of the screen (top rows last)
     EXPECT_TRUE(closeTo(img.pixel(50, 8), {0, 0, 255, 255}, 0));      // upper half clipped away
     EXPECT_EQ(r.lastFrame().overlayQuads, 3);

@@ -398,8 +398,8 @@ TEST(Renderer, TheQualityLevelComesFromTheSettings) {
         const char* setting;
         int level, shadowMap;
     };
-    for (const Case& c : {Case{"", engine::kDefaultQuality, 1024}, Case{"0", 0, 0}, Case{"1", 1, 0},
-                          Case{"2", 2, 512}, Case{"5", 5, 2048}, Case{"99", 5, 2048}, Case{"-3", 0, 0}}) {
+    for (const Case& c : {Case{"", engine::kDefaultQuality, 1024}, Case{"0", 0, 0}, Case{"1", 1, 0}, Case{"2", 2, 512},
+                          Case{"5", 5, 2048}, Case{"99", 5, 2048}, Case{"-3", 0, 0}}) {
         TestAssets assets;
         if (*c.setting)
             assets.writeFile("config/settings.json",

@@ -1,8 +1,8 @@
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 

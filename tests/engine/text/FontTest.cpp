@@ -65,8 +65,8 @@ TEST_F(FontTest, AlignmentPlacesLinesInTheBox) {
     const float lineHeight = font->lineHeight(20);
     struct Case {
         TextAnchor anchor;
-        float left;   // where the line's pen starts
-        float top;    // the top of the lines' block
+        float left; // where the line's pen starts
+        float top;  // the top of the lines' block
     } cases[] = {
         {TextAnchor::UpperLeft, 0, 200},
         {TextAnchor::MiddleCenter, (300 - width) / 2, 100 + lineHeight / 2},

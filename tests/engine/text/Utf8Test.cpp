@@ -14,9 +14,15 @@ TEST(Utf8Test, DecodesLettersAndReplacesBrokenBytes) {
         {"ascii", "Go", U"Go"},
         {"cyrillic", "Пуск", U"Пуск"},
         {"three and four bytes", "\u20AC\U0001F697", U"\u20AC\U0001F697"},
-        {"stray continuation byte", "a\x80" "b", U"a\uFFFDb"},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         U"a\uFFFDb"},
         {"cut short at the end", "a\xD0", U"a\uFFFD"},
-        {"lead byte without its continuation", "\xD0" "a", U"\uFFFDa"},
+        {"lead byte without its continuation",
+         "\xD0"
+         "a",
+         U"\uFFFDa"},
         {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},
         {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
         {"invalid lead", "\xFF", U"\uFFFD"},

@@ -32,8 +32,11 @@ TEST_F(DropdownTest, CaptionShowsSelectedOptionOrNothingWhenOutOfRange) {
         int value;
         std::string caption;
     } cases[] = {
-        {{"A", "B", "C"}, 1, "B"}, {{"A", "B", "C"}, 0, "A"}, {{"A", "B", "C"}, 3, ""},
-        {{"A", "B", "C"}, -1, ""}, {{}, 0, ""},
+        {{"A", "B", "C"}, 1, "B"},
+        {{"A", "B", "C"}, 0, "A"},
+        {{"A", "B", "C"}, 3, ""},
+        {{"A", "B", "C"}, -1, ""},
+        {{}, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "value " << c.value << " of " << c.options.size());

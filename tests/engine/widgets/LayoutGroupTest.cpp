@@ -16,8 +16,8 @@ using widgettest::WidgetRig;
 
 UiRect screen(engine::GameObject& o) { return o.getComponent<RectTransform>()->screenRect(); }
 
-engine::GameObject& child(engine::GameObject& parent, const std::string& name, glm::vec2 size, float preferredWidth = -1,
-                          float flexibleWidth = -1) {
+engine::GameObject& child(engine::GameObject& parent, const std::string& name, glm::vec2 size,
+                          float preferredWidth = -1, float flexibleWidth = -1) {
     auto& o = parent.createChild(name);
     o.addComponent<RectTransform>().sizeDelta = size;
     auto& e = o.addComponent<LayoutElement>();
@@ -36,16 +36,46 @@ TEST(LayoutGroupTest, RowPlacesChildrenByTheGroupsSettings) {
     } cases[] = {
         // Row at (0, 0) 300x100; padding 10 left, 20 right, 5 top, 15 bottom; spacing 10.
         // Children 50x20 and 70x30, preferred widths 40 and 60 (second flexible 1).
-        {"sizes left alone, no expand: packed to the upper left", false, false, false, false,
-         engine::TextAnchor::UpperLeft, {10, 75, 50, 20}, {70, 65, 70, 30}},
-        {"packed to the lower right", false, false, false, false, engine::TextAnchor::LowerRight,
-         {150, 15, 50, 20}, {210, 15, 70, 30}},
-        {"sizes left alone, expand: each in an equal share of the room", false, true, false, false,
-         engine::TextAnchor::MiddleCenter, {45, 45, 50, 20}, {175, 40, 70, 30}},
-        {"controlled, no expand: flexible child takes the room", true, false, true, false,
-         engine::TextAnchor::UpperLeft, {10, 75, 40, 20}, {60, 65, 220, 30}},
-        {"controlled and expanded both ways", true, true, true, true, engine::TextAnchor::UpperLeft,
-         {10, 15, 40 + 80, 80}, {140, 15, 60 + 80, 80}},
+        {"sizes left alone, no expand: packed to the upper left",
+         false,
+         false,
+         false,
+         false,
+         engine::TextAnchor::UpperLeft,
+         {10, 75, 50, 20},
+         {70, 65, 70, 30}},
+        {"packed to the lower right",
+         false,
+         false,
+         false,
+         false,
+         engine::TextAnchor::LowerRight,
+         {150, 15, 50, 20},
+         {210, 15, 70, 30}},
+        {"sizes left alone, expand: each in an equal share of the room",
+         false,
+         true,
+         false,
+         false,
+         engine::TextAnchor::MiddleCenter,
+         {45, 45, 50, 20},
+         {175, 40, 70, 30}},
+        {"controlled, no expand: flexible child takes the room",
+         true,
+         false,
+         true,
+         false,
+         engine::TextAnchor::UpperLeft,
+         {10, 75, 40, 20},
+         {60, 65, 220, 30}},
+        {"controlled and expanded both ways",
+         true,
+         true,
+         true,
+         true,
+         engine::TextAnchor::UpperLeft,
+         {10, 15, 40 + 80, 80},
+         {140, 15, 60 + 80, 80}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

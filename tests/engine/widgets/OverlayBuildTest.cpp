@@ -92,10 +92,10 @@ TEST(OverlayBuildTest, SlicedImageKeepsItsBorder) {
     image.border = {10, 20, 30, 40}; // no readable sprite: texture fractions of a 1-pixel picture
     OverlayList list = build(rig);
     ASSERT_EQ(list.quads.size(), 9u);
-    EXPECT_EQ(list.quads[0].corners[2], glm::vec2(10, 20));  // lower-left corner at its own size
-    EXPECT_EQ(list.quads[4].corners[0], glm::vec2(10, 20));  // the middle
+    EXPECT_EQ(list.quads[0].corners[2], glm::vec2(10, 20)); // lower-left corner at its own size
+    EXPECT_EQ(list.quads[4].corners[0], glm::vec2(10, 20)); // the middle
     EXPECT_EQ(list.quads[4].corners[2], glm::vec2(170, 60));
-    EXPECT_EQ(list.quads[8].corners[0], glm::vec2(170, 60)); // upper-right corner
+    EXPECT_EQ(list.quads[8].corners[0], glm::vec2(170, 60));        // upper-right corner
     o.getComponent<engine::RectTransform>()->sizeDelta = {20, 100}; // narrower than the borders
     list = build(rig);
     EXPECT_EQ(list.quads.size(), 6u); // no middle column

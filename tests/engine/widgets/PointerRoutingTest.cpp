@@ -28,8 +28,8 @@ TEST(PointerRoutingTest, TopmostTargetTakesTheTouch) {
         glm::vec2 at;
         const char* taker;
     } cases[] = {
-        {{50, 50}, "First"}, {{150, 50}, "Second"}, {{270, 50}, "Popup"}, {{270, 150}, "Second"},
-        {{150, 170}, "Second"}, {{600, 600}, "Backdrop"},
+        {{50, 50}, "First"},    {{150, 50}, "Second"},  {{270, 50}, "Popup"},
+        {{270, 150}, "Second"}, {{150, 170}, "Second"}, {{600, 600}, "Backdrop"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taker);
@@ -77,7 +77,8 @@ TEST(PointerRoutingTest, DragAndUpGoToThePressedObjectClickOnlyOverIt) {
     rig.move(0, {250, 50}); // over B: A still gets the drag
     rig.move(0, {250, 50}); // no movement: no drag
     rig.up(0, {250, 60});   // released over B: up to A, no click for anyone
-    EXPECT_EQ(rig.takeEvents(), (Events{"A down 0 (50,50)", "A drag 0 (250,50)", "A drag 0 (250,60)", "A up 0 (250,60)"}));
+    EXPECT_EQ(rig.takeEvents(),
+              (Events{"A down 0 (50,50)", "A drag 0 (250,50)", "A drag 0 (250,60)", "A up 0 (250,60)"}));
 
     rig.down(0, {50, 50});
     rig.move(0, {250, 50});

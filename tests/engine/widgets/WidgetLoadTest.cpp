@@ -6,12 +6,12 @@
 #include "engine/widgets/Dropdown.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/LayoutGroup.h"
-#include "engine/widgets/Slider.h"
-#include "engine/widgets/Toggle.h"
-#include "engine/widgets/UiImage.h"
 #include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Slider.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/TextMesh.h"
+#include "engine/widgets/Toggle.h"
+#include "engine/widgets/UiImage.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
