@@ -9,13 +9,17 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/widgets/Register.h"
+#include "garage/Register.h"
+#include "highway/Register.h"
 #include "modes/Register.h"
 #include "online/Register.h"
 #include "presentation/Register.h"
+#include "sound/Register.h"
 #include "t2/BuildInfo.h"
 #include "tuning/Register.h"
 #include "ui/Register.h"
 #include "vehicle/Register.h"
+#include "world/Register.h"
 
 void installGame(engine::Engine& engine) {
     engine::registerPhysicsComponents(engine.registry());
@@ -26,9 +30,13 @@ void installGame(engine::Engine& engine) {
     tuning::registerComponents(engine.registry());
     engine::registerWidgetComponents(engine.registry());
     engine::installWidgets(engine);
+    world::registerComponents(engine.registry());
+    sound::registerComponents(engine.registry());
     ui::registerComponents(engine.registry());
     presentation::registerComponents(engine.registry());
     controls::registerComponents(engine.registry());
+    garage::registerComponents(engine.registry());
+    highway::registerComponents(engine.registry());
     modes::registerComponents(engine.registry());
     online::registerComponents(engine.registry());
     T2::UsePrefs(&engine.prefs(), &engine.securePrefs());

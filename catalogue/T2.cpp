@@ -1,5 +1,8 @@
 #include "catalogue/T2.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "engine/prefs/EncryptedStore.h"
 #include "engine/prefs/PlainStore.h"
 
@@ -25,6 +28,19 @@ bool T2::IsOnline() {
 }
 
 bool T2::english() { return (g_prefs ? g_prefs->getString("Lang", "EN") : std::string("EN")) == "EN"; }
+
+std::string T2::FloatToDayTime(float daytime) {
+    int h = int(std::floor(double(daytime) * 24.0));
+    int m = int(std::nearbyint(double(daytime) * 1440.0 - 60.0 * h)); // halves to the even neighbour
+    if (m == 60) {
+        m = 0;
+        ++h;
+    }
+    if (h == 24) h = 0;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", h, m);
+    return text;
+}
 
 std::string T2::LangStr(const std::string& english_string, const std::string& russian_string) {
     return english() ? english_string : russian_string;

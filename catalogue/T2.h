@@ -32,6 +32,10 @@ public:
     // True when the saved "isOnline" is set and neither "FactoryMode" nor "DriftMode" is.
     static bool IsOnline();
 
+    // The clock text of a time of day (fraction of a day since midnight): 0.4 gives
+    // "9:36", 0.99999 "0:00".
+    static std::string FloatToDayTime(float daytime);
+
     // Table caption for an explicit language code: "EN" is English, any other Russian.
     static std::string GetUpgradeInfo(const std::string& upgrade, const std::string& lang);
 

@@ -24,17 +24,22 @@ ALLOWED = {
     "engine": set(),
     "vehicle": {"engine"},
     "catalogue": {"engine"},
-    "presentation": {"vehicle", "engine"},
-    "tuning": {"presentation", "catalogue", "vehicle", "engine"},
+    "world": {"catalogue", "engine"},
+    "presentation": {"world", "vehicle", "engine"},
+    "tuning": {"presentation", "world", "catalogue", "vehicle", "engine"},
+    "sound": {"tuning", "presentation", "world", "catalogue", "vehicle", "engine"},
     "controls": {"presentation", "vehicle", "engine"},
-    "ui": {"controls", "catalogue", "engine"},
+    "ui": {"controls", "sound", "tuning", "world", "catalogue", "engine"},
     "online/protocol": set(),
     "online": {"online/protocol", "ui", "catalogue", "engine"},
-    "modes": {"online", "ui", "controls", "tuning", "presentation", "catalogue", "vehicle", "engine"},
-    "app": {"modes", "online", "ui", "controls", "tuning", "presentation", "catalogue", "vehicle", "engine"},
-    "server": {"online/protocol"},
+    "garage": {"ui", "controls", "sound", "tuning", "presentation", "world", "catalogue", "vehicle", "engine"},
+    "highway": {"online", "ui", "controls", "sound", "tuning", "presentation", "world", "catalogue", "vehicle", "engine"},
 }
-GAME = {"vehicle", "catalogue", "presentation", "tuning", "controls", "ui", "online", "modes"}
+LOWER_THAN_MODES = {"highway", "garage", "online", "ui", "controls", "sound", "tuning", "presentation", "world", "catalogue", "vehicle", "engine"}
+ALLOWED["modes"] = set(LOWER_THAN_MODES)
+ALLOWED["app"] = LOWER_THAN_MODES | {"modes"}
+ALLOWED["server"] = {"online/protocol"}
+GAME = {"vehicle", "catalogue", "world", "presentation", "tuning", "sound", "controls", "ui", "online", "garage", "highway", "modes"}
 # Folders that may talk to the platform libraries directly.
 PLATFORM_OK = {"engine", "app", "online/protocol", "server"}
 # Header prefixes of the platform libraries.

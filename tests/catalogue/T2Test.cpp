@@ -105,3 +105,11 @@ TEST(Catalogue, HelpersForgetTheStoresOfAnEngineThatShutDown) {
     EXPECT_TRUE(T2::english());
     EXPECT_FALSE(T2::IsOnline());
 }
+
+TEST(Catalogue, DayTimeReadsAsHoursAndTwoDigitMinutes) {
+    const struct {
+        float daytime;
+        const char* text;
+    } cases[] = {{0.f, "0:00"}, {0.5f, "12:00"}, {0.041f, "0:59"}, {0.4f, "9:36"}, {0.99999f, "0:00"}, {0.25f, "6:00"}};
+    for (const auto& c : cases) EXPECT_EQ(T2::FloatToDayTime(c.daytime), c.text) << c.daytime;
+}

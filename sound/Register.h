@@ -1,0 +1,12 @@
+// Makes this room's components known to scene and template files.
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace sound {
+
+void registerComponents(engine::ComponentRegistry& registry);
+
+} // namespace sound
