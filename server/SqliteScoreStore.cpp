@@ -34,7 +34,7 @@ std::runtime_error dbError(sqlite3* db) {
 }
 
 constexpr std::size_t kMaxBatch = 512;
-constexpr int kCheckpointPages = 1000; // the journal size that asks for a checkpoint at once
+constexpr int kCheckpointPages = 1000; // the journal size (4 KB pages) after which the writer checkpoints
 constexpr std::size_t kMaxReaders = 8;
 
 } // namespace
@@ -105,8 +105,6 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         addSignature_ = writer_.prepare("INSERT INTO used_signatures (hash, guid, name, score_text)"
                                         " VALUES (?1, ?2, ?3, ?4)");
 
-        checkpointer_.open(path);
-        checkpointer_.exec("PRAGMA journal_mode=WAL"); // else it does not know the journal and copies nothing
         const unsigned cores = std::thread::hardware_concurrency();
         const std::size_t readers = std::clamp<std::size_t>(cores, 1, kMaxReaders);
         for (std::size_t i = 0; i < readers; ++i) {
@@ -118,7 +116,6 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         }
     } catch (...) {
         for (auto& r : readers_) r->connection.close();
-        checkpointer_.close();
         writer_.close();
         throw;
     }
@@ -127,33 +124,11 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
     sqlite3_wal_hook(
         writer_.db,
         [](void* self, sqlite3*, const char*, int pages) {
-            if (pages >= kCheckpointPages) {
-                auto* store = static_cast<SqliteScoreStore*>(self);
-                {
-                    std::lock_guard lock(store->checkpointMutex_);
-                    store->checkpointDue_ = true;
-                }
-                store->checkpointWanted_.notify_one();
-            }
+            static_cast<SqliteScoreStore*>(self)->journalPages_ = pages;
             return SQLITE_OK;
         },
         this);
     thread_ = std::thread([this] { writerLoop(); });
-    checkpointThread_ = std::thread([this] { checkpointLoop(); });
-}
-
-void SqliteScoreStore::checkpointLoop() {
-    for (;;) {
-        {
-            std::unique_lock lock(checkpointMutex_);
-            checkpointWanted_.wait_for(lock, std::chrono::seconds(1),
-                                       [this] { return checkpointDue_ || checkpointStop_; });
-            if (checkpointStop_) return;
-            checkpointDue_ = false;
-        }
-        // Passive: copies what no reader still needs, and never holds up the writer.
-        sqlite3_wal_checkpoint_v2(checkpointer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    }
 }
 
 SqliteScoreStore::~SqliteScoreStore() {
@@ -163,13 +138,6 @@ SqliteScoreStore::~SqliteScoreStore() {
     }
     queued_.notify_all();
     thread_.join();
-    {
-        std::lock_guard lock(checkpointMutex_);
-        checkpointStop_ = true;
-    }
-    checkpointWanted_.notify_all();
-    checkpointThread_.join();
-    checkpointer_.close();
     for (auto& r : readers_) r->connection.close();
     writer_.close();
 }
@@ -264,6 +232,12 @@ void SqliteScoreStore::writerLoop() {
         }
         // Answered only now: the commit has reached the disk.
         for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done.set_value(outcomes[i]);
+        if (journalPages_ >= kCheckpointPages) {
+            // Passive: copies what no listing still reads; the next commit then starts the
+            // journal over when everything was copied.
+            sqlite3_wal_checkpoint_v2(writer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            journalPages_ = 0;
+        }
     }
 }
 

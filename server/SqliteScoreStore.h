@@ -5,8 +5,12 @@
 // Posts are written by one writer thread in group commits: every post waiting when a commit
 // starts goes into the same transaction, so one disk flush answers them all. Listings use reader
 // connections of their own (a few, so they run side by side) and never wait for a flush.
-// Copying the journal back into the database (a checkpoint, with its own flush) is left to a
-// background thread, so no post waits for one.
+// Copying the journal back into the database (a checkpoint, with its own flush) is done by the
+// writer between commits, once the commit's posts are answered and once the journal holds
+// enough pages: so the journal starts over again and stays small, and a checkpoint never
+// copies more than a few megabytes (a checkpoint racing a busy writer on a thread of its own
+// never caught up, the journal grew to hundreds of megabytes and its copy held every flush
+// on the disk up for seconds).
 #include "server/ScoreStore.h"
 
 #include <condition_variable>
@@ -46,7 +50,6 @@ private:
     };
 
     void writerLoop();
-    void checkpointLoop();
     PostOutcome write(const ScorePost& post);
     void step(sqlite3_stmt* s);
 
@@ -74,14 +77,7 @@ private:
     std::vector<Pending> queue_;
     bool closing_ = false;
     std::thread thread_;
-
-    // Checkpoints run on a thread and connection of their own, never inside a post's commit.
-    Connection checkpointer_;
-    std::mutex checkpointMutex_;
-    std::condition_variable checkpointWanted_;
-    bool checkpointDue_ = false;
-    bool checkpointStop_ = false;
-    std::thread checkpointThread_;
+    int journalPages_ = 0; // the journal's size after the last commit (writer thread only)
 };
 
 } // namespace t2::server

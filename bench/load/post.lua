@@ -1,5 +1,7 @@
 -- wrk script: cycles through pre-signed posts (POSTS_FILE, one request path a line), each
--- thread from its own slice so no post repeats while the list lasts; counts non-2xx answers.
+-- thread through its own slice so no post repeats while the list lasts; counts non-2xx answers.
+-- Each thread keeps only its slice: a whole copy per thread made wrk itself the largest process
+-- on the machine.
 local paths = {}
 local threads = {}
 local counter = 0
@@ -11,18 +13,22 @@ function setup(thread)
 end
 
 function init(args)
+   local nthreads = tonumber(os.getenv("WRK_THREADS") or "1")
    local file = assert(io.open(os.getenv("POSTS_FILE") or "posts.txt"))
-   for line in file:lines() do paths[#paths + 1] = line end
+   local n = 0
+   for line in file:lines() do
+      if n % nthreads == id then paths[#paths + 1] = line end
+      n = n + 1
+   end
    file:close()
-   nthreads = tonumber(os.getenv("WRK_THREADS") or "1")
-   index = id + 1
+   index = 1
    bad = 0
 end
 
 function request()
    local path = paths[index]
-   index = index + nthreads
-   if index > #paths then index = id + 1 end
+   index = index + 1
+   if index > #paths then index = 1 end
    return wrk.format("GET", path)
 end
 

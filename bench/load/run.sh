@@ -6,6 +6,10 @@
 #   bash bench/load/run.sh [build dir]
 #   DURATION=10 CONNECTIONS=128 THREADS=4 ONLY=list bash bench/load/run.sh   (ONLY=list or post)
 #   PG=1 bash bench/load/run.sh      the scores in a throwaway PostgreSQL server instead of SQLite
+#   RATE=10000 bash bench/load/run.sh   a fixed rate of requests per second (our open-loop
+#                                       t2-loadgen instead of wrk: latency counted from when each
+#                                       request was due, so a stall is charged to every request
+#                                       it held up)
 #
 # Needs wrk (Debian package wrk) and python3 (and postgresql for PG=1). The server runs on
 # 127.0.0.1 with the rate limit off (every post comes from one address) and a fresh database in
@@ -23,7 +27,13 @@ connections=${CONNECTIONS:-64}
 server_threads=${SERVER_THREADS:-64}
 posts=${POSTS:-1000000}
 
-command -v wrk >/dev/null || { echo "wrk is not installed (apt-get install wrk)" >&2; exit 2; }
+rate=${RATE:-}
+loadgen=$build/bench/t2-loadgen
+if [ -n "$rate" ]; then
+    [ -x "$loadgen" ] || { echo "no $loadgen: build the bench target t2-loadgen first" >&2; exit 2; }
+else
+    command -v wrk >/dev/null || { echo "wrk is not installed (apt-get install wrk)" >&2; exit 2; }
+fi
 [ -x "$server_bin" ] || { echo "no $server_bin: build first" >&2; exit 2; }
 
 work=$(mktemp -d)
@@ -88,14 +98,25 @@ tail -n +2001 "$work/posts.txt" >"$work/fresh.txt"
 
 only=${ONLY:-}
 if [ "$only" != post ]; then
-echo "== listing: $threads threads, $connections connections, ${duration}s"
-wrk -t"$threads" -c"$connections" -d"${duration}s" --latency -s "$here/list.lua" "$base"
+if [ -n "$rate" ]; then
+    echo "== listing: $rate requests/s, $connections connections, ${duration}s"
+    for page in $(seq 0 99); do echo "/tamber2/display.php?&from=$page&guid=load-reader"; done >"$work/list.txt"
+    "$loadgen" --port "$port" --rate "$rate" --seconds "$duration" --connections "$connections" --paths "$work/list.txt"
+else
+    echo "== listing: $threads threads, $connections connections, ${duration}s"
+    wrk -t"$threads" -c"$connections" -d"${duration}s" --latency -s "$here/list.lua" "$base"
+fi
 echo
 fi
 [ "$only" = list ] && exit 0
-echo "== posting: $threads threads, $connections connections, ${duration}s"
-POSTS_FILE="$work/fresh.txt" WRK_THREADS=$threads \
-    wrk -t"$threads" -c"$connections" -d"${duration}s" --latency -s "$here/post.lua" "$base"
+if [ -n "$rate" ]; then
+    echo "== posting: $rate requests/s, $connections connections, ${duration}s"
+    "$loadgen" --port "$port" --rate "$rate" --seconds "$duration" --connections "$connections" --paths "$work/fresh.txt"
+else
+    echo "== posting: $threads threads, $connections connections, ${duration}s"
+    POSTS_FILE="$work/fresh.txt" WRK_THREADS=$threads \
+        wrk -t"$threads" -c"$connections" -d"${duration}s" --latency -s "$here/post.lua" "$base"
+fi
 echo
 [ -n "${SHOW_FILES:-}" ] && ls -la "$work"
 echo "answers other than 200 (status: count):"
