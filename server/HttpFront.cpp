@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -433,6 +434,9 @@ void HttpFront::tryParse(Connection& c) {
 }
 
 void HttpFront::refuse(Connection& c, int status) {
+    // A request line of its own in the log, like every request the service answers; what the
+    // client sent is not written (it may be anything).
+    std::fprintf(stderr, "refused - %d -\n", status);
     HttpResponse r;
     r.status = status;
     r.body = status == 414   ? "request line too long\n"

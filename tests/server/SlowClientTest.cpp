@@ -197,6 +197,10 @@ TEST(HttpFront, RawRequests) {
     }
     EXPECT_EQ(exchange(server.port(), "HEAD /health HTTP/1.1\r\n\r\n").find("ok"), std::string::npos);
     EXPECT_EQ(server.get("/health").first, 200);
+    // What the front refuses before the service sees it is in the request log too.
+    const std::string log = server.log();
+    for (const char* line : {"refused - 414 -", "refused - 431 -", "refused - 413 -"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 
 // Behind a reverse proxy the client is the one its X-Forwarded-For names, and only then: a
