@@ -124,6 +124,8 @@ def tractor(p, v, colour):
     lamps(p, v, 1.4, 1.91, -1.45, 0.55, round_front=True)
 
 
+HEAVY = 20
+
 BUILD = {"car": passenger_car, "van": van, "bus": bus, "lorry": lorry, "tractor": tractor}
 
 VEHICLES = [
@@ -178,7 +180,9 @@ def template(v):
             looks.append(n)
     L, H = v["length"], v["height"]
     components = [
-        {"type": "Rigidbody", "mass": v["mass"], "useGravity": False, "angularDrag": 5},
+        # Many times its real mass: the car holds its lane and speed whatever knocks it,
+        # so a knock from the player's car does not push it across the road.
+        {"type": "Rigidbody", "mass": v["mass"] * HEAVY, "useGravity": False, "angularDrag": 5},
         box_collider((0, (H + 0.3) / 2, 0), (v["width"], H - 0.3, L)),
     ]
     if v["horn_pitch"]:
