@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/EncryptedStore.h"
 #include "engine/render/RenderComponents.h"
+#include "highway/Highway.h"
 #include "modes/Measure.h"
 
 namespace {
@@ -58,6 +59,8 @@ void GameControl::LoadLocalPlayerCarOffline() {
         point = engine().find(playerPoint);
     }
     if (point) placeCar(point->position(), point->rotation());
+    if (engine::GameObject* h = engine().find("highway"))
+        if (auto* stage = h->getComponent<highway::Highway>()) stage->car = created;
     PrepareParams();
 }
 

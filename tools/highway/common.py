@@ -1,0 +1,100 @@
+# Shared pieces of the highway generator: materials, object nodes, the road's cross
+# section, and meshes grouped by material.
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tools", "cars"))
+
+from meshes import Mesh  # noqa: E402,F401
+
+LANE = 3.5  # m, lane width
+MEDIAN = 1.0  # m from the road's centre line to the inner edge of lane 1
+SHOULDER = 2.0  # m of asphalt outside the outer lane
+LENGTH = 100.0  # m, one segment
+TRAFFIC_LAYER = 9
+
+
+def r3(v):
+    out = []
+    for x in v:
+        x = round(float(x), 3)
+        out.append(int(x) if x == int(x) else x)
+    return out
+
+
+def lit(colour):
+    return {"shader": "lit", "_Color": r3(list(colour[:3]) + [colour[3] if len(colour) > 3 else 1])}
+
+
+def unlit(colour, transparent=False):
+    m = {"shader": "unlit", "_Color": r3(list(colour[:3]) + [colour[3] if len(colour) > 3 else 1])}
+    if transparent:
+        m["transparent"] = True
+    return m
+
+
+def node(name, position=None, rotation=None, scale=None, components=None, children=None, active=None,
+         layer=None, tag=None):
+    o = {"name": name}
+    if tag is not None:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = r3(position)
+    if rotation is not None:
+        o["rotation"] = r3(rotation)
+    if scale is not None:
+        o["scale"] = r3(scale)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def box_collider(centre, size):
+    return {"type": "BoxCollider", "center": r3(centre), "size": r3(size)}
+
+
+class Parts:
+    """Meshes by look: each look (a name and a material) becomes one child object."""
+
+    def __init__(self):
+        self.meshes = {}
+        self.materials = {}
+
+    def mesh(self, name, material):
+        if name not in self.meshes:
+            self.meshes[name] = Mesh()
+            self.materials[name] = material
+        return self.meshes[name]
+
+    def nodes(self, layer=None, shadows=True):
+        out = []
+        for name, m in self.meshes.items():
+            if m.empty():
+                continue
+            renderer = {"type": "MeshRenderer", "material": self.materials[name]}
+            if not shadows:
+                renderer["castShadows"] = False
+            out.append(node(name, components=[m.component(), renderer], layer=layer))
+        return out
+
+
+def quad(m, x0, x1, z0, z1, y):
+    """A flat upward rectangle."""
+    m.face([(x0, y, z0), (x0, y, z1), (x1, y, z1), (x1, y, z0)], (0.0, 1.0, 0.0))
+
+
+def lane_x(lane, lanes_each_way, towards):
+    """The centre of lane 1..n; towards +1 the player's side (+x), -1 the oncoming side."""
+    return towards * (MEDIAN + LANE * (lane - 0.5))
+
+
+def road_edge(lanes):
+    return MEDIAN + LANE * lanes

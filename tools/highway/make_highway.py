@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""Writes the eight highway stages, their road segments and the traffic cars.
+
+    python3 tools/highway/make_highway.py           writes everything
+    python3 tools/highway/make_highway.py --check   writes nothing; fails if a file differs
+
+Segments go to assets/resources/Highway/, traffic cars to assets/resources/Traffic/,
+their meshes to a mesh resource each under Highway/Meshes/ and Traffic/Meshes/ (the
+template's name, then the object's path), the stages to assets/scenes/highway1..8.json.
+Edit the tables here and run this rather than editing the files.
+"""
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import segments  # noqa: E402
+import traffic  # noqa: E402
+from common import ROOT, lane_x, node, r3  # noqa: E402
+from meshes import mesh_file  # noqa: E402
+
+RESOURCES = os.path.join(ROOT, "assets", "resources")
+SCENES = os.path.join(ROOT, "assets", "scenes")
+DAY_LENGTH = 720  # real seconds per day on the stages
+
+# Each stage: its length, lanes each way, segments (entry 0 also replaces a passed
+# special one), the special segment and where the first comes, its start time of day,
+# its traffic and how thickly it comes, and its light by day.
+STAGES = [
+    {"length": 3000, "lanes": 2, "pattern": ["Field", "FieldLamps"], "special": "Bridge", "so": 600,
+     "time": 0.33, "traffic": ["Hatch", "Saloon", "Estate", "Saloon"], "density": 80,
+     "sky": [0.62, 0.72, 0.82]},
+    {"length": 4000, "lanes": 2, "pattern": ["Field", "Village"], "special": "LevelCrossing", "so": 800,
+     "time": 0.5, "traffic": ["Hatch", "Saloon", "Van", "Tractor", "Estate"], "density": 70,
+     "sky": [0.58, 0.7, 0.84]},
+    {"length": 5000, "lanes": 2, "pattern": ["Village", "Field"], "special": "PolicePost", "so": 1000,
+     "time": 0.7, "traffic": ["Saloon", "Bus", "Lorry", "Hatch", "Van"], "density": 60,
+     "sky": [0.74, 0.7, 0.62]},
+    {"length": 6000, "lanes": 2, "pattern": ["FieldLamps", "Field"], "special": "Bridge", "so": 1000,
+     "time": 0.9, "traffic": ["Lorry", "Saloon", "Lorry", "Estate"], "density": 70,
+     "sky": [0.66, 0.7, 0.74]},
+    {"length": 7000, "lanes": 2, "pattern": ["CityEdge", "FieldLamps"], "special": "Overpass", "so": 1000,
+     "time": 0.2, "traffic": ["Bus", "Saloon", "Hatch", "Van"], "density": 55, "sky": [0.7, 0.66, 0.62]},
+    {"length": 8000, "lanes": 3, "pattern": ["CityEdge", "FieldLamps"], "special": "FillingStation", "so": 1000,
+     "time": 0.42, "traffic": ["Saloon", "Hatch", "Estate", "Bus", "Lorry", "Van", "Limousine"], "density": 45,
+     "sky": [0.6, 0.7, 0.8]},
+    {"length": 9000, "lanes": 3, "pattern": ["Field", "Village"], "special": "LevelCrossing", "so": 1000,
+     "time": 0.78, "traffic": ["Lorry", "Tractor", "Saloon", "Van", "Estate", "Limousine"], "density": 50,
+     "sky": [0.78, 0.66, 0.55]},
+    {"length": 10000, "lanes": 3, "pattern": ["CityEdge", "FieldLamps"], "special": "Overpass", "so": 1000,
+     "time": 0.95, "traffic": ["Saloon", "Hatch", "Estate", "Van", "Bus", "Lorry", "Limousine"], "density": 40,
+     "sky": [0.62, 0.7, 0.78]},
+]
+ROAD_LENGTH = 7  # segments alive at once: the road reaches 400 to 500 m ahead
+
+
+def panel_nodes():
+    with open(os.path.join(HERE, "panel_nodes.json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def label(name, y, size):
+    return node(name, components=[
+        {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+         "anchoredPosition": [0, y], "sizeDelta": [520, size + 12]},
+        {"type": "Text", "text": "", "fontSize": size, "alignment": "UpperCenter", "color": [1, 1, 1, 1],
+         "outlineColor": [0, 0, 0, 0.85], "outlineWidth": 2}])
+
+
+def stage_scene(number, s):
+    lanes = s["lanes"]
+    markers = []
+    for k in range(1, lanes + 1):
+        markers.append(node("vp%d" % k, position=(lane_x(k, lanes, 1), 0, 0)))
+        markers.append(node("ovp%d" % k, position=(lane_x(k, lanes, -1), 0, 0)))
+    start = (lane_x(1, lanes, 1), 0, 30)  # on the first segment, with road behind the car
+    uses_special = s["traffic"][-1] == "Limousine"
+    sky = s["sky"]
+    highway = {"type": "Highway", "road_length": ROAD_LENGTH,
+               "pattern": [segments.name(k, lanes) for k in s["pattern"]],
+               "pattern_so": segments.name(s["special"], lanes), "SO_distance": s["so"],
+               "wayLength": s["length"], "vehicle_sample": ["Traffic/" + v for v in s["traffic"]],
+               "UseSpecialVehicle": uses_special, "vehicle_density": s["density"],
+               "vehicles_gen_distance": s["length"] + 1000, "rowNum": lanes, "startDayTime": s["time"]}
+    look = {"type": "NightLook",
+            "day": {"ambient": [0.38, 0.4, 0.43], "sky": sky, "sun": 1.0, "fogStart": 200, "fogEnd": 750},
+            "night": {"ambient": [0.05, 0.055, 0.08], "sky": [0.02, 0.025, 0.05], "sun": 0.03, "fogStart": 60,
+                      "fogEnd": 420}}
+    canvas = {"template": "GUI/DriveControls", "name": "Canvas",
+              "children": [label("lbDistance", -14, 26), label("lbTime", -50, 22)] + panel_nodes()}
+    objects = [
+        node("Sky", components=[{"type": "Sky", "DayTime": s["time"], "DayLength": DAY_LENGTH, "DayBegin": 0.25,
+                                 "DayEnd": 0.85}]),
+        node("RenderSettings", components=[look]),
+        node("highway", components=[highway]),
+        node("StartPos", position=start),
+        node("CarStartPos", position=start),
+    ] + markers + [
+        node("GameControl", components=[{"type": "GameControl"}]),
+        node("Cam", position=(start[0], 2.6, -7.5), rotation=(8, 0, 0),
+             components=[{"type": "Camera", "fieldOfView": 60, "nearClip": 0.2, "farClip": 1200,
+                          "clearColor": r3(sky + [1])}]),
+        node("Sun", rotation=(40, -30 + 15 * number, 0),
+             components=[{"type": "Light", "lightType": "directional", "color": [1, 0.96, 0.88], "intensity": 1.0,
+                          "shadows": "hard"}]),
+        {"template": "Online/KorAds"},
+        canvas,
+    ]
+    return {"objects": objects}
+
+
+def dump(doc):
+    """Indented JSON with each list of plain values on one line."""
+    def put(v, depth):
+        pad = " " * (depth + 1)
+        if isinstance(v, dict) and v:
+            items = [pad + json.dumps(k, ensure_ascii=False) + ": " + put(x, depth + 1) for k, x in v.items()]
+            return "{\n" + ",\n".join(items) + "\n" + " " * depth + "}"
+        if isinstance(v, list) and any(isinstance(x, (dict, list)) for x in v):
+            return "[\n" + ",\n".join(pad + put(x, depth + 1) for x in v) + "\n" + " " * depth + "]"
+        return json.dumps(v, ensure_ascii=False)
+
+    return put(doc, 0) + "\n"
+
+
+def split_meshes(doc, resource, files):
+    """Moves each mesh of a template into a mesh resource of its own under the folder's
+    Meshes/ (Highway/Meshes/Field2/Asphalt) and has its MeshFilter name it."""
+    folder, stem = resource.split("/")
+
+    def walk(o, path):
+        for i, c in enumerate(o.get("components", [])):
+            if c["type"] != "MeshFilter" or "vertices" not in c:
+                continue
+            name = "/".join([folder, "Meshes", stem, path])
+            file = os.path.join(RESOURCES, *name.split("/")) + ".mesh"
+            if not path or file in files:
+                raise ValueError("%s: a mesh at '%s' has no path of its own" % (resource, path))
+            files[file] = mesh_file(c)
+            o["components"][i] = {"type": "MeshFilter", "mesh": name}
+        for ch in o.get("children", []):
+            walk(ch, path + "/" + ch["name"] if path else ch["name"])
+
+    walk(doc["object"], "")
+    return doc
+
+
+def outputs():
+    files = {}
+    kinds = set()
+    for s in STAGES:
+        for k in s["pattern"] + [s["special"]]:
+            kinds.add((k, s["lanes"]))
+    for kind, lanes in sorted(kinds):
+        res = segments.name(kind, lanes)
+        files[os.path.join(RESOURCES, res + ".json")] = dump(split_meshes(segments.segment(kind, lanes), res, files))
+    for v in traffic.VEHICLES:
+        res = traffic.name(v)
+        files[os.path.join(RESOURCES, res + ".json")] = dump(split_meshes(traffic.template(v), res, files))
+    for i, s in enumerate(STAGES, start=1):
+        files[os.path.join(SCENES, "highway%d.json" % i)] = dump(stage_scene(i, s))
+    return files
+
+
+def validate(files):
+    names = {v["name"] for v in traffic.VEHICLES}
+    for i, s in enumerate(STAGES, start=1):
+        for v in s["traffic"]:
+            if v not in names:
+                raise ValueError("highway%d: no traffic car '%s'" % (i, v))
+        if i > 1 and s["length"] <= STAGES[i - 2]["length"]:
+            raise ValueError("highway%d is not longer than the stage before" % i)
+    for path, text in files.items():
+        if path.endswith(".json"):
+            json.loads(text)
+
+
+def owned():
+    """Files under the folders this writes that it did not write (left from an older run)."""
+    found = []
+    for folder in ("Highway", "Traffic"):
+        for d, _, names in os.walk(os.path.join(RESOURCES, folder)):
+            found += [os.path.join(d, n) for n in names]
+    return found
+
+
+def as_bytes(content):
+    return content if isinstance(content, bytes) else content.encode("utf-8")
+
+
+def main(argv):
+    files = outputs()
+    validate(files)
+    if "--check" in argv:
+        stale = []
+        for path, content in files.items():
+            try:
+                with open(path, "rb") as f:
+                    if f.read() != as_bytes(content):
+                        stale.append(path)
+            except FileNotFoundError:
+                stale.append(path)
+        extra = sorted(p for p in owned() if p not in files)
+        for p in stale:
+            print("differs: " + os.path.relpath(p, ROOT))
+        for p in extra:
+            print("not written by the generator: " + os.path.relpath(p, ROOT))
+        return 1 if stale or extra else 0
+    for path in owned():
+        if path not in files:
+            os.remove(path)
+    for path, content in files.items():
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(as_bytes(content))
+    print("%d files" % len(files))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
