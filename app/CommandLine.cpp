@@ -10,7 +10,8 @@
 
 const char* const kUsage =
     "usage: t2 [--headless] [--scene NAME] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S] [--verbose]\n"
-    "          [--screenshot FILE.png] [--size WxH] [--car NAME] [--script FILE.t2play] [--dump-ui]\n"
+    "          [--screenshot FILE.png] [--size WxH] [--car NAME] [--day-time T] [--script FILE.t2play]\n"
+    "          [--dump-ui]\n"
     "       t2 accel --car NAME [--parts KEY,KEY...] [--data-dir DIR] [--json]\n"
     "       t2 dyno --car NAME [--parts KEY,KEY...] [--data-dir DIR] [--json] [--plot FILE.png]\n"
     "       t2 --version\n"
@@ -23,6 +24,7 @@ const char* const kUsage =
     "  --size WxH      size of the window or of the screenshot (default: the settings render.width and\n"
     "                  render.height for a window, 1280x720 for a screenshot)\n"
     "  --car NAME      drive this car in this run (Niva, Oka, ... Volga), as if chosen in the menu\n"
+    "  --day-time T    start the day clock at T (0 midnight, 0.5 noon, up to 1), saved as the menu would\n"
     "  --script FILE   feed the timed input events of FILE (see README.md); headless runs end after its last\n"
     "  --dump-ui       when the run ends, print every shown text label as a JSON line on stdout\n"
     "In a window, F11 or Alt+Enter switches between full screen and the window.\n";
@@ -99,6 +101,15 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             cl.car = *v;
+        } else if (a == "--day-time") {
+            const std::string* v = value("a time of day from 0 to 1");
+            if (!v) return std::nullopt;
+            float t = -1.f;
+            if (!parseNumber(*v, t) || !(t >= 0.f && t <= 1.f)) {
+                error = "--day-time needs a time of day from 0 (midnight) to 1, such as 0.5 for noon, not '" + *v + "'";
+                return std::nullopt;
+            }
+            cl.dayTime = t;
         } else if (a == "--script") {
             const std::string* v = value("a script file");
             if (!v) return std::nullopt;

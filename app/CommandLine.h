@@ -19,11 +19,12 @@ struct CommandLine {
     std::string screenshot; // non-empty: draw off screen, write this PNG after the frames, exit
     int width = 1280;       // --size WxH: the window's or the screenshot's size
     int height = 720;
-    bool sizeGiven = false; // --size was on the line; else a window takes render.width/height
-    std::string car;        // non-empty: the saved car choice for this run, by car name
-    std::string script;     // non-empty: a .t2play file of timed input events
-    bool dumpUi = false;    // print the active text labels as JSON lines when the run ends
-    bool version = false;   // print the version and exit
+    bool sizeGiven = false;       // --size was on the line; else a window takes render.width/height
+    std::string car;              // non-empty: the saved car choice for this run, by car name
+    std::optional<float> dayTime; // the saved time of day for this run, 0..1
+    std::string script;           // non-empty: a .t2play file of timed input events
+    bool dumpUi = false;          // print the active text labels as JSON lines when the run ends
+    bool version = false;         // print the version and exit
 
     // A window opens unless the run is headless or draws off screen for a picture.
     bool windowed() const { return !headless && screenshot.empty(); }

@@ -15,6 +15,7 @@
 #include "app/GameSetup.h"
 #include "app/Proving.h"
 #include "app/Script.h"
+#include "catalogue/SavedKeys.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
 
     // --car: saved as the player's choice, as the menu would.
     if (!cl->car.empty()) game->securePrefs().setInt("car", *carIndexByName(cl->car));
+    // --day-time: saved as the menu's time-of-day buttons would.
+    if (cl->dayTime) game->securePrefs().setFloat(keys::kDayTime, *cl->dayTime);
     std::optional<ScriptPlayer> script;
     if (!cl->script.empty()) {
         try {

@@ -1,0 +1,25 @@
+#include "world/Illumination.h"
+
+#include "engine/render/RenderComponents.h"
+#include "world/Sky.h"
+
+namespace world {
+
+void Illumination::start() {
+    sky_ = sceneSky(engine());
+    countdown.draw(engine());
+    apply(sky_ && sky_->isNight);
+}
+
+void Illumination::update() {
+    if (!countdown.tick() || !sky_) return;
+    if (sky_->isNight != nightPrepared) apply(sky_->isNight);
+}
+
+void Illumination::apply(bool night) {
+    if (auto* r = gameObject().getComponent<engine::MeshRenderer>())
+        r->activeMaterial().setFloat("_EmissionLM", night ? NightValue : 0.f);
+    nightPrepared = night;
+}
+
+} // namespace world
