@@ -203,6 +203,31 @@ TEST_F(EndToEnd, ATimeIsNotLostWhenTheGameIsKilledBeforeTheServerCanBeReached) {
     listedOnceWhenTheServerIsBack("Killed Kim");
 }
 
+TEST_F(EndToEnd, APendingTimeIsSentAtTheNextStartOfTheGame) {
+    save(9.5f, "Early Eva");
+    server.stop(SIGTERM);
+    run();
+    t2::test::ServerOptions options;
+    options.pageRows = 10;
+    server.start(options);
+    useKey(t2::test::kTestKey);
+    // A drive on the test ground, no leaderboard: the ad scheduler's object sends it.
+    const std::string command = std::string(T2_BINARY) + " --headless --scene polygon --script " + kVisit +
+                                " --data-dir " + data.path().string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(postAnswers(), std::vector<std::string>{"200"}) << server.log();
+    EXPECT_EQ(at(run(kVisit), "Name0"), "Early Eva");
+    EXPECT_EQ(postAnswers().size(), 1u);
+}
+
+TEST_F(EndToEnd, TheShippedPublishScriptTypesANameAndPublishes) {
+    save(11.25f, "");
+    run(std::string(T2_ASSETS_DIR) + "/scripts/lb100kmh-publish.t2play");
+    const auto listed = run(kVisit);
+    EXPECT_EQ(at(listed, "Name0"), "Ivan Petrov");
+    EXPECT_EQ(at(listed, "Time0"), "11.25");
+}
+
 TEST_F(EndToEnd, AFasterTimeReplacesAPendingSlowerOneAndASlowerOneDoesNot) {
     server.stop(SIGTERM);
     save(9.5f, "Ann Lee");
