@@ -83,6 +83,11 @@ void HouseAds::cache(int adType) {
         if (!(adType & type)) continue;
         Slot& s = slot(type);
         if (s.state == SlotState::Loading) continue; // one load at a time; its answer comes
+        if (s.state == SlotState::Loaded) {
+            // Already there: said again at once rather than thrown away and loaded anew.
+            post(type, type == kAdInterstitial ? AdEventKind::InterstitialLoaded : AdEventKind::RewardedLoaded, true);
+            continue;
+        }
         s.state = SlotState::Loading;
         s.readyAt = now() + options.loadSeconds;
     }

@@ -65,7 +65,7 @@ def message_box():
                         button("Cancel", "Cancel", "Отмена", (0.45, 0.18, 0.18, 1), "OnExitButtonPressed")]}
     box = {"name": "Box",
            "components": [rect((0.5, 0.5), (0.5, 0.5)),
-                          {"type": "Image", "color": [0.1, 0.12, 0.16, 0.96]},
+                          {"type": "Image", "color": [0.1, 0.12, 0.16, 1]},
                           {"type": "VerticalLayoutGroup", "spacing": 20, "childAlignment": "MiddleCenter",
                            "padding": {"left": 40, "right": 40, "top": 32, "bottom": 32},
                            "childControlWidth": False, "childControlHeight": False,
