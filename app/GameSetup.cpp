@@ -7,6 +7,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/AdProvider.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/widgets/Register.h"
 #include "garage/Register.h"
@@ -30,6 +31,7 @@ void installGame(engine::Engine& engine) {
     tuning::registerComponents(engine.registry());
     engine::registerWidgetComponents(engine.registry());
     engine::installWidgets(engine);
+    engine::installAds(engine); // the provider the setting "ads.provider" names
     world::registerComponents(engine.registry());
     sound::registerComponents(engine.registry());
     ui::registerComponents(engine.registry());

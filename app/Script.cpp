@@ -147,10 +147,13 @@ ScriptEvent parseLine(const std::vector<std::string>& w, const std::string& wher
         } else {
             e.value = float(r.num("a value or 'clear'"));
         }
+    } else if (verb == "type") {
+        e.kind = ScriptEvent::Kind::Type;
+        e.name = r.word("the text typed");
     } else if (verb == "quit") {
         e.kind = ScriptEvent::Kind::Quit;
     } else {
-        r.fail("unknown action '" + verb + "' (pointer, key, pad, padaxis, button, axis, quit)");
+        r.fail("unknown action '" + verb + "' (pointer, key, pad, padaxis, button, axis, type, quit)");
     }
     r.end();
     return e;
@@ -228,6 +231,7 @@ void ScriptPlayer::fire(engine::Engine& engine, engine::Input& input, const Scri
         break;
     }
     case K::Key: input.pressKey(e.name, e.down); break;
+    case K::Type: input.typeText(e.name); break;
     case K::Pad: input.pressPadButton(e.name, e.down); break;
     case K::PadAxis: input.movePadAxis(e.name, e.value); break;
     case K::Button:

@@ -19,7 +19,7 @@ struct ScriptError : std::runtime_error {
 };
 
 struct ScriptEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Key, Pad, PadAxis, Button, Axis, Quit };
+    enum class Kind { PointerDown, PointerMove, PointerUp, Key, Pad, PadAxis, Button, Axis, Type, Quit };
 
     // When: at a game time (seconds since the run began) or before a frame (0 first).
     double at = 0.0;
@@ -27,7 +27,7 @@ struct ScriptEvent {
 
     Kind kind = Kind::Quit;
     bool down = false; // Key, Pad, Button
-    std::string name;  // key, pad button or axis, control, or the element's object name
+    std::string name;  // key, pad button or axis, control, the element's object name, or the typed text
     bool onElement = false;
     glm::vec2 point{0.f}; // the screen point, or the offset from the element's centre
     int finger = 0;

@@ -169,7 +169,7 @@ void Control::ExitGame() {
 void Control::Evacuate() {
     engine::log("Control.Evacuate");
     if (hide_evacuator_message > 0) StartEvacuateAdwareTask();
-    // The offer's message box comes with the tow-truck offer itself.
+    else onTowTruckOffer.invoke(*this);
 }
 
 void Control::StartEvacuateAdwareTask() {

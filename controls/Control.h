@@ -36,9 +36,10 @@ public:
     bool online = false;                   // only an online panel shows the chat element
     engine::Ref<engine::GameObject> input; // the chat text-entry field
     // What leaving and the tow truck set off beyond the panel. The game control wires
-    // them (the fade into the menu and the ad; the free tow while ads are off); scene
-    // data may add calls.
+    // them (the fade into the menu and the ad; the tow-truck offer's message box; the
+    // tow paid with an ad, or free while ads are off); scene data may add calls.
     engine::UiEvent<> onExitGame;
+    engine::UiEvent<> onTowTruckOffer;
     engine::UiEvent<> onTowTruck;
 
     // --- state ---
@@ -57,7 +58,8 @@ public:
 
     static void reflect(engine::Fields<Control>& f) {
         f("shemes", &Control::shemes)("online", &Control::online)("input", &Control::input)(
-            "onExitGame", &Control::onExitGame)("onTowTruck", &Control::onTowTruck);
+            "onExitGame", &Control::onExitGame)("onTowTruckOffer", &Control::onTowTruckOffer)("onTowTruck",
+                                                                                              &Control::onTowTruck);
     }
 
     // Reads the saved settings once per scene load and makes the panel live.
@@ -93,8 +95,10 @@ public:
     void UpdateElementsLoadTime();
     void ActivateOnline();
 
-    // The tow truck: offers it (or pays for it with an ad straight away).
+    // The tow truck: raises onTowTruckOffer (the offer's message box), or, with the
+    // saved hide_evacuator_message above 0, goes straight to StartEvacuateAdwareTask.
     void Evacuate();
+    // Raises onTowTruck: the tow paid for with an ad, then the car put back on the road.
     void StartEvacuateAdwareTask();
 
     // The scheme the layout uses: the active index, or the default scheme when the

@@ -1,5 +1,7 @@
 #include "modes/GameControl.h"
 
+#include <cstdio>
+
 #include "catalogue/SavedKeys.h"
 #include "catalogue/T2.h"
 #include "engine/core/Engine.h"
@@ -116,5 +118,11 @@ void GameControl::RestorePlayerAction() {
     }
     // Back onto the road across, keeping how far along it the car had come.
     const glm::vec3 road = point->position();
-    placeCar({road.x, road.y, c->position().z}, point->rotation());
+    const glm::vec3 from = c->position();
+    const glm::vec3 to{road.x, road.y, from.z};
+    placeCar(to, point->rotation());
+    char line[128];
+    std::snprintf(line, sizeof line, "GameControl.RestorePlayer: the car from x=%.2f z=%.2f back on the road at x=%.2f",
+                  from.x, from.z, to.x);
+    engine::log(line);
 }

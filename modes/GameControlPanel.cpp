@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "modes/GameControl.h"
 #include "online/KorAds.h"
+#include "online/MsgEvacuator.h"
 #include "ui/FaderUI.h"
 #include "ui/MessageSystem.h"
 
@@ -39,11 +40,33 @@ void GameControl::connectPanel(Control& control) {
         if (KorAds* ads = adScheduler(e)) ads->PossibleAdShow();
         else engine::logWarning("Control.ExitGame: no \"KorAds\", no ad");
     });
+    control.onTowTruckOffer.removeAllListeners();
+    control.onTowTruckOffer.addListener([&e = engine(), &control] {
+        // The offer's box beside the panel, which it hides until a button is pressed.
+        engine::GameObject* box = e.instantiate("GUI/msgEvacuator", control.gameObject().parent());
+        if (MsgEvacuator* offer = box ? box->getComponent<MsgEvacuator>() : nullptr) offer->ShowMessage(control);
+        else engine::logWarning("Control.Evacuate: no offer box \"GUI/msgEvacuator\"");
+    });
     control.onTowTruck.removeAllListeners();
     control.onTowTruck.addListener([this] {
         KorAds* ads = adScheduler(engine());
-        if (ads && ads->has_as) RestorePlayer(); // ads switched off: the tow truck is free
-        // The paid tow (one rewarded video) arrives with the ad network.
+        if (!ads) {
+            engine::logWarning("Control.StartEvacuateAdwareTask: no \"KorAds\", no tow truck");
+            return;
+        }
+        if (ads->has_as) {
+            RestorePlayer(); // ads switched off: the tow truck is free
+            return;
+        }
+        // One rewarded view, then the car is back on the road; a scene left meanwhile
+        // takes its game control along, and the finished view then moves nothing.
+        engine::Ref<GameControl> self(this);
+        ads->StartTask(
+            1,
+            [self] {
+                if (self) self->RestorePlayer();
+            },
+            false);
     });
 }
 

@@ -11,6 +11,8 @@ inline constexpr const char* kAVEnCaption = "AVEnCaption";
 inline constexpr const char* kAVLink = "AVLink";
 inline constexpr const char* kActiveVersion = "ActiveVersion";
 inline constexpr const char* kHasAs = "has_as";
+// Game time of the latest ad show request; written, kept for the ad network's reports.
+inline constexpr const char* kLastAdTime = "LAT";
 
 // What a failed settings request leaves behind.
 inline constexpr int kDefaultARate = 50;

@@ -33,19 +33,52 @@ std::string HSController::Md5Sum(const std::string& strToEncrypt) const {
     return wire::md5Hex(prefix_ + strToEncrypt + secretKey);
 }
 
-engine::Sequence HSController::PostScores(std::string name, float score, std::string guid) {
+void HSController::start() {
+    if (sendPendingOnStart && !gameObject().destroyPending() && online::pendingScore(engine().securePrefs()))
+        engine().startSequence(*this, SendPending({}));
+}
+
+engine::Sequence HSController::PostScores(std::string name, float score, std::string guid,
+                                          std::function<void()> doLast) {
+    return post({std::move(name), wire::formatScore(score), std::move(guid)}, std::move(doLast));
+}
+
+engine::Sequence HSController::SendPending(std::function<void()> doLast) {
+    if (sending_) return afterPost(std::move(doLast)); // the pending time is on its way already
+    if (const auto pending = online::pendingScore(engine().securePrefs())) return post(*pending, std::move(doLast));
+    if (doLast) doLast();
+    return {};
+}
+
+engine::Sequence HSController::afterPost(std::function<void()> doLast) {
+    co_await engine::waitUntil([this] { return !sending_; });
+    if (doLast) doLast();
+}
+
+engine::Sequence HSController::post(online::PendingScore score, std::function<void()> doLast) {
     if (secretKey.empty() || prefix_.empty()) {
         // An unsigned post would only be refused: say why once, here.
         engine::logError("There was an error posting the high score: no signing values in the settings "
                          "(online.score_prefix, online.score_key)");
+        if (doLast) doLast();
         co_return;
     }
-    const std::string scoreText = wire::formatScore(score);
-    const std::string hash = Md5Sum(name + scoreText);
-    auto request = startGet(engine(), addScoreURL + wire::buildPostQuery(name, scoreText, hash, guid));
+    // Kept before it is sent: a lost connection or a killed game keeps it for later.
+    auto& store = engine().securePrefs();
+    online::keepPending(store, score);
+    const std::string hash = Md5Sum(score.name + score.score);
+    auto request = startGet(engine(), addScoreURL + wire::buildPostQuery(score.name, score.score, hash, score.guid));
+    sending_ = true;
     if (request) co_await engine::untilDone(request);
+    sending_ = false;
+    const long status = request ? request->status() : 0;
+    // A refusal is for good (a bad name or signature); a busy server is asked again later.
+    const bool refused = status >= 400 && status < 500 && status != 408 && status != 429;
+    if (request && (request->ok() || refused)) online::answered(store, score);
     if (!request || !request->ok())
-        engine::logWarning("There was an error posting the high score: " + (request ? request->error() : kNoNetwork));
+        engine::logWarning("There was an error posting the high score: " + (request ? request->error() : kNoNetwork) +
+                           (refused ? "" : "; kept to send again"));
+    if (doLast) doLast();
 }
 
 engine::Sequence HSController::GetScores(engine::Ref<engine::Text> text, int from, engine::Ref<engine::Text> guid,

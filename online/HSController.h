@@ -11,6 +11,7 @@
 #include "engine/core/Sequence.h"
 #include "engine/data/Reflect.h"
 #include "engine/widgets/Text.h"
+#include "online/PendingScore.h"
 
 // How the text of a failed listing request begins; the error itself follows.
 inline constexpr std::string_view kListingErrorText = "There was an error getting the high score: ";
@@ -25,11 +26,19 @@ public:
     std::string addScoreURL;
     std::string highscoreURL;
 
+    // Sends the time still pending from an earlier run when the component starts: set on
+    // the controller that lives across scenes, so the time goes out at the game's start.
+    bool sendPendingOnStart = false;
+
     HSController() { skipFramePasses(); }
     void awake() override;
+    void start() override;
 
-    // Sends the signed post of a best time and logs a failure; shows nothing.
-    engine::Sequence PostScores(std::string name, float score, std::string guid);
+    // Sends the signed post of a best time and logs a failure; shows nothing. The time is
+    // kept as pending until the server has answered it; doLast runs when the post ends.
+    engine::Sequence PostScores(std::string name, float score, std::string guid, std::function<void()> doLast = {});
+    // Sends the pending time, if there is one, then calls doLast.
+    engine::Sequence SendPending(std::function<void()> doLast);
     // Fetches the page `from` (0 when negative), puts the reply body or an error text into
     // `text`, then calls doLast.
     engine::Sequence GetScores(engine::Ref<engine::Text> text, int from, engine::Ref<engine::Text> guid,
@@ -38,9 +47,13 @@ public:
     std::string Md5Sum(const std::string& strToEncrypt) const;
 
     static void reflect(engine::Fields<HSController>& f) {
-        f("addScoreURL", &HSController::addScoreURL)("highscoreURL", &HSController::highscoreURL);
+        f("addScoreURL", &HSController::addScoreURL)("highscoreURL", &HSController::highscoreURL)(
+            "sendPendingOnStart", &HSController::sendPendingOnStart);
     }
 
 private:
-    std::string prefix_; // the signing prefix, from "online.score_prefix"
+    engine::Sequence post(online::PendingScore score, std::function<void()> doLast);
+    engine::Sequence afterPost(std::function<void()> doLast);
+    bool sending_ = false; // a post is waiting for its answer
+    std::string prefix_;   // the signing prefix, from "online.score_prefix"
 };

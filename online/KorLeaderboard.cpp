@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/prefs/EncryptedStore.h"
+#include "online/PendingScore.h"
 #include "online/ShownTime.h"
 #include "online/protocol/ScoreWire.h"
 #include "ui/Language.h"
@@ -66,10 +67,36 @@ void KorLeaderboard::start() {
     }
     const std::string saved = store.getString(keys::kPlayerName, "");
     setNameText(!saved.empty() ? saved : say(kPlaceholderEn, kPlaceholderRu));
-    Refresh();
+    showPending();
+    if (!controller || !online::pendingScore(store)) {
+        Refresh();
+        return;
+    }
+    // A time left over from a run without the server goes first, so the page shows it;
+    // the controller kept across scenes may be sending it already.
+    HSController* sender = controller.get();
+    if (engine::GameObject* kept = engine().find("KorAds"))
+        if (auto* keptSender = kept->getComponent<HSController>()) sender = keptSender;
+    engine::Ref<KorLeaderboard> self(this);
+    engine().startSequence(*sender, sender->SendPending([self] {
+        if (!self) return;
+        self->showPending();
+        self->Refresh();
+    }));
+}
+
+void KorLeaderboard::showPending() {
+    if (!pending_label) return;
+    const auto pending = online::pendingScore(engine().securePrefs());
+    const auto seconds = pending ? wire::parseScoreText(pending->score) : std::nullopt;
+    pending_label->text =
+        seconds ? say(kPendingEn, kPendingRu) + online::shownTime(float(*seconds)) + " (" + pending->name + ")"
+                : std::string();
 }
 
 void KorLeaderboard::update() {
+    // A tap on the name field takes the placeholder away, so the name typed stands alone.
+    if (myName && myName->isFocused() && nameIsPlaceholder()) setNameText("");
     if (!publish_text) return;
     publish_text->color = nameIsPlaceholder() ? glm::vec4(0.5f, 0.5f, 0.5f, 1.f) : glm::vec4(0.f, 1.f, 0.f, 1.f);
 }
@@ -124,7 +151,11 @@ void KorLeaderboard::Publish() {
     }
     if (!rs || wire::formatScore(result) != *rs) return;
     if (!controller) return;
-    engine().startSequence(*controller, controller->PostScores(name, result, label_guid ? label_guid->text : ""));
+    engine::Ref<KorLeaderboard> self(this);
+    engine().startSequence(*controller,
+                           controller->PostScores(name, result, label_guid ? label_guid->text : "", [self] {
+                               if (self) self->showPending();
+                           }));
 }
 
 void KorLeaderboard::ExitScene() {

@@ -35,6 +35,8 @@ public:
     // Says why the table is empty: no answer from the score server, or no times on the
     // page; empty while rows are shown.
     engine::Ref<engine::Text> status_label;
+    // The player's time still waiting for the score server, when there is one.
+    engine::Ref<engine::Text> pending_label;
 
     static constexpr const char* kPlaceholderEn = "Enter you name here";
     static constexpr const char* kPlaceholderRu = "Введите ваше имя";
@@ -42,6 +44,8 @@ public:
     static constexpr const char* kNoServerRu = "Нет связи с сервером рекордов";
     static constexpr const char* kNoTimesEn = "No times on this page";
     static constexpr const char* kNoTimesRu = "На этой странице нет результатов";
+    static constexpr const char* kPendingEn = "Waiting to be sent: ";
+    static constexpr const char* kPendingRu = "Ждёт отправки: ";
 
     void start() override;
     void update() override; // the publish caption is grey while the name is a placeholder
@@ -60,12 +64,15 @@ public:
         f("leaders", &KorLeaderboard::leaders)("results", &KorLeaderboard::results);
         f("temp_text", &KorLeaderboard::temp_text)("separators", &KorLeaderboard::separators);
         f("label_guid", &KorLeaderboard::label_guid)("status_label", &KorLeaderboard::status_label);
+        f("pending_label", &KorLeaderboard::pending_label);
     }
 
 private:
     std::string nameText() const;
     void setNameText(const std::string& text);
     bool nameIsPlaceholder() const;
+    // Shows the pending time in pending_label, or clears it.
+    void showPending();
     // The English or the Russian text, as the language read when the screen opened says.
     const char* say(const char* english, const char* russian) const;
 };

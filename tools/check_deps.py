@@ -31,7 +31,7 @@ ALLOWED = {
     "controls": {"presentation", "vehicle", "engine"},
     "ui": {"controls", "sound", "tuning", "world", "catalogue", "engine"},
     "online/protocol": set(),
-    "online": {"online/protocol", "ui", "catalogue", "engine"},
+    "online": {"online/protocol", "ui", "controls", "catalogue", "engine"},
     "garage": {"ui", "controls", "sound", "tuning", "presentation", "world", "catalogue", "vehicle", "engine"},
     "highway": {"online", "ui", "controls", "sound", "tuning", "presentation", "world", "catalogue", "vehicle", "engine"},
 }

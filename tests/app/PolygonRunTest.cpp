@@ -124,7 +124,7 @@ TEST(PolygonRun, BadScriptStopsBeforeTheRunWithOneLine) {
     const PlayResult r = play("--script " + (data.path() / "bad.t2play").string(), data);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err, "t2: " + (data.path() / "bad.t2play").string() +
-                         ":2: unknown action 'press' (pointer, key, pad, padaxis, button, axis, quit)\n");
+                         ":2: unknown action 'press' (pointer, key, pad, padaxis, button, axis, type, quit)\n");
     EXPECT_TRUE(r.labels.empty());
     EXPECT_EQ(r.scene, "");
 }

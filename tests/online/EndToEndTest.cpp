@@ -12,6 +12,10 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +31,8 @@ namespace {
 using t2::test::ServerProcess;
 
 const std::string kScript = std::string(T2_TESTS_DIR) + "/publish.t2play";
+const std::string kVisit = std::string(T2_TESTS_DIR) + "/visit.t2play";
+const std::string kPublishAndStay = std::string(T2_TESTS_DIR) + "/publish-and-stay.t2play";
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -60,8 +66,8 @@ protected:
 
     // One headless run of the screen with the scripted tap on Publish; returns the dumped
     // labels, object name to text (rows have names of their own).
-    std::multimap<std::string, std::string> run() {
-        const std::string command = std::string(T2_BINARY) + " --headless --scene lb100kmh --script " + kScript +
+    std::multimap<std::string, std::string> run(const std::string& script = kScript) {
+        const std::string command = std::string(T2_BINARY) + " --headless --scene lb100kmh --script " + script +
                                     " --dump-ui --data-dir " + data.path().string() + " 2>/dev/null";
         FILE* out = popen(command.c_str(), "r");
         std::string text;
@@ -92,6 +98,50 @@ protected:
     static std::string at(const std::multimap<std::string, std::string>& labels, const std::string& object) {
         const auto it = labels.find(object);
         return it == labels.end() ? "<no label>" : it->second;
+    }
+
+    // Publishes in a game that stays on the screen, and kills it (SIGKILL, nothing saved
+    // on the way out) once it has logged that the post failed.
+    void publishAndKill() {
+        const std::string err = (data.path() / "stderr.txt").string();
+        const std::string command = "exec " + std::string(T2_BINARY) + " --headless --scene lb100kmh --script " +
+                                    kPublishAndStay + " --data-dir " + data.path().string() + " >/dev/null 2>" + err;
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        bool failed = false;
+        for (int i = 0; i < 600 && !failed; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::ifstream in(err);
+            failed =
+                std::string(std::istreambuf_iterator<char>(in), {}).find("kept to send again") != std::string::npos;
+        }
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(failed) << "the post never failed";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+
+    // The server comes up again; the next visit sends the pending time and lists it, the
+    // one after lists it once more, and it was posted only the once.
+    void listedOnceWhenTheServerIsBack(const std::string& name) {
+        const std::size_t postsBefore = postAnswers().size();
+        t2::test::ServerOptions options;
+        options.pageRows = 10;
+        server.start(options);
+        useKey(t2::test::kTestKey);
+        const auto back = run(kVisit);
+        EXPECT_EQ(at(back, "Pending"), "");
+        EXPECT_EQ(at(back, "Name0"), name);
+        EXPECT_EQ(at(back, "Time0"), "9.50");
+        const auto again = run(kVisit);
+        EXPECT_EQ(at(again, "Name0"), name);
+        EXPECT_EQ(at(again, "Name1"), "");
+        EXPECT_EQ(postAnswers().size(), postsBefore + 1) << server.log();
     }
 
     ServerProcess server;
@@ -134,6 +184,58 @@ TEST_F(EndToEnd, WithoutAServerTheScreenSaysSoInThePlayersLanguage) {
     EXPECT_EQ(at(russian, "Title"), "Лучшие 0-100 км/ч");
     EXPECT_EQ(at(russian, "MyResult"), "Мой результат:7.25");
     EXPECT_EQ(at(russian, "Name0"), "");
+}
+
+TEST_F(EndToEnd, ATimePublishedWhileTheServerIsDownIsListedOnceTheServerIsUpAgain) {
+    save(9.5f, "Offline Ann");
+    server.stop(SIGTERM);
+    const auto offline = run();
+    EXPECT_EQ(at(offline, "Pending"), "Waiting to be sent: 9.50 (Offline Ann)");
+    EXPECT_EQ(at(offline, "Status"), "No connection to the score server");
+    EXPECT_EQ(at(run(kVisit), "Pending"), "Waiting to be sent: 9.50 (Offline Ann)");
+    listedOnceWhenTheServerIsBack("Offline Ann");
+}
+
+TEST_F(EndToEnd, ATimeIsNotLostWhenTheGameIsKilledBeforeTheServerCanBeReached) {
+    save(9.5f, "Killed Kim");
+    server.stop(SIGTERM);
+    publishAndKill();
+    listedOnceWhenTheServerIsBack("Killed Kim");
+}
+
+TEST_F(EndToEnd, APendingTimeIsSentAtTheNextStartOfTheGame) {
+    save(9.5f, "Early Eva");
+    server.stop(SIGTERM);
+    run();
+    t2::test::ServerOptions options;
+    options.pageRows = 10;
+    server.start(options);
+    useKey(t2::test::kTestKey);
+    // A drive on the test ground, no leaderboard: the ad scheduler's object sends it.
+    const std::string command = std::string(T2_BINARY) + " --headless --scene polygon --script " + kVisit +
+                                " --data-dir " + data.path().string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(postAnswers(), std::vector<std::string>{"200"}) << server.log();
+    EXPECT_EQ(at(run(kVisit), "Name0"), "Early Eva");
+    EXPECT_EQ(postAnswers().size(), 1u);
+}
+
+TEST_F(EndToEnd, TheShippedPublishScriptTypesANameAndPublishes) {
+    save(11.25f, "");
+    run(std::string(T2_ASSETS_DIR) + "/scripts/lb100kmh-publish.t2play");
+    const auto listed = run(kVisit);
+    EXPECT_EQ(at(listed, "Name0"), "Ivan Petrov");
+    EXPECT_EQ(at(listed, "Time0"), "11.25");
+}
+
+TEST_F(EndToEnd, AFasterTimeReplacesAPendingSlowerOneAndASlowerOneDoesNot) {
+    server.stop(SIGTERM);
+    save(9.5f, "Ann Lee");
+    run();
+    save(8.75f, "Ann Lee");
+    EXPECT_EQ(at(run(), "Pending"), "Waiting to be sent: 8.75 (Ann Lee)");
+    save(9.9f, "Ann Lee");
+    EXPECT_EQ(at(run(), "Pending"), "Waiting to be sent: 8.75 (Ann Lee)");
 }
 
 TEST_F(EndToEnd, WhatTheServiceRefusesNeverReachesTheTable) {
