@@ -1,6 +1,7 @@
 #include "world/Illumination.h"
 
 #include "engine/render/RenderComponents.h"
+#include "world/DrawnMaterial.h"
 #include "world/Sky.h"
 
 namespace world {
@@ -18,7 +19,7 @@ void Illumination::update() {
 
 void Illumination::apply(bool night) {
     if (auto* r = gameObject().getComponent<engine::MeshRenderer>())
-        r->activeMaterial().setFloat("_EmissionLM", night ? NightValue : 0.f);
+        if (auto m = drawnMaterial(engine(), *r)) m->setFloat("_EmissionLM", night ? NightValue : 0.f);
     nightPrepared = night;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/EncryptedStore.h"
 #include "engine/render/Renderer.h"
+#include "world/DrawnMaterial.h"
 #include "world/MainCamera.h"
 
 namespace world {
@@ -67,13 +68,7 @@ std::shared_ptr<engine::Material> Sky::material(const std::string& name) const {
 std::shared_ptr<engine::Material> Sky::dome() const {
     if (!up.empty()) return material(up);
     auto* r = gameObject().getComponent<engine::MeshRenderer>();
-    if (!r) return nullptr;
-    if (!r->shared) {
-        // The dome's own material, made shareable so the sky and the renderer see one.
-        r->shared =
-            r->sharedMaterial.empty() ? std::make_shared<engine::Material>(r->material) : material(r->sharedMaterial);
-    }
-    return r->shared;
+    return r ? drawnMaterial(engine(), *r) : nullptr;
 }
 
 void Sky::SelectMaterialToSlot(int slot, int type) {

@@ -175,4 +175,18 @@ TEST(ScriptCommandLine, CarScriptAndDumpFlags) {
     EXPECT_FALSE(parseCommandLine({"--script"}, error));
 }
 
+TEST(ScriptCommandLine, DayTimeTakesATimeOfDayFromZeroToOne) {
+    std::string error;
+    for (const char* good : {"0", "0.5", "1"}) {
+        auto cl = parseCommandLine({"--day-time", good}, error);
+        ASSERT_TRUE(cl) << good << ": " << error;
+        EXPECT_FLOAT_EQ(*cl->dayTime, std::stof(good));
+    }
+    EXPECT_FALSE(parseCommandLine({}, error)->dayTime) << "the saved time stays without the option";
+    for (const char* bad : {"1.5", "-0.1", "noon", "nan"}) {
+        EXPECT_FALSE(parseCommandLine({"--day-time", bad}, error)) << bad;
+        EXPECT_NE(error.find("--day-time needs a time of day"), std::string::npos) << error;
+    }
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "catalogue/SavedKeys.h"
+#include "engine/prefs/EncryptedStore.h"
 #include "tests/world/WorldFixture.h"
 #include "world/Illumination.h"
 #include "world/Migalka.h"
@@ -43,15 +45,15 @@ TEST(NightLights, StartInTheSkysStateAndFollowItWithinTheirCheckPeriod) {
     engine::MeshRenderer& window = rig.glass("Window");
     rig.e.frames(1);
     EXPECT_TRUE(post.child("Lamp")->activeSelf());
-    EXPECT_EQ(window.material.emission, 2.f);
+    EXPECT_EQ(window.activeMaterial().emission, 2.f);
 
     rig.sky.DayTime = 0.5f; // morning came
     rig.e.frames(200);      // no check comes before frame 201
     EXPECT_TRUE(post.child("Lamp")->activeSelf());
-    EXPECT_EQ(window.material.emission, 2.f);
+    EXPECT_EQ(window.activeMaterial().emission, 2.f);
     rig.e.frames(200);
     EXPECT_FALSE(post.child("Lamp")->activeSelf());
-    EXPECT_EQ(window.material.emission, 0.f);
+    EXPECT_EQ(window.activeMaterial().emission, 0.f);
 }
 
 TEST(NightLights, ManyLightsSpreadTheirChecksOverDifferentFrames) {
@@ -80,6 +82,26 @@ TEST(Migalka, TurnsThreeHundredDegreesASecondAboutItsOwnVertical) {
     const glm::quat turn =
         glm::inverse(glm::angleAxis(glm::radians(20.f), glm::vec3(1, 0, 0))) * beacon.transform.localRotation;
     EXPECT_NEAR(glm::degrees(glm::angle(turn)), 150.f, 0.05f);
+}
+
+// The test ground as shipped: its sky, street lights and beacon, at night and by day.
+TEST(NightLights, TheTestGroundsStreetLightsAreLitOnlyAtNight) {
+    for (float t : {0.05f, 0.5f}) {
+        t2test::TestEngine e;
+        engine::installRenderer(*e, engine::RenderMode::null());
+        e->securePrefs().setFloat(keys::kDayTime, t);
+        e->loadSceneNow("polygon");
+        e.frames(2);
+        world::Sky* sky = world::sceneSky(*e);
+        ASSERT_NE(sky, nullptr);
+        EXPECT_EQ(sky->isNight, t < 0.25f);
+        auto posts = e->find("StreetLights")->getComponentsInChildren<world::nstolb>();
+        ASSERT_EQ(posts.size(), 4u);
+        for (auto* p : posts) EXPECT_EQ(p->gameObject().child("Lamp")->activeSelf(), sky->isNight) << "t=" << t;
+        auto* head = e->find("StreetLights/nstolb0/Head")->getComponent<engine::MeshRenderer>();
+        EXPECT_EQ(head->activeMaterial().emission, sky->isNight ? 2.f : 0.f);
+        EXPECT_NE(e->find("Migalka/Head")->getComponent<world::Migalka>(), nullptr);
+    }
 }
 
 } // namespace

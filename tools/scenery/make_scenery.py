@@ -193,16 +193,20 @@ def place(kind, x, z, scale):
             "scale": [round(scale, 2)] * 3}
 
 
-def verge(rnd, z0, z1, near, far_x, count, kinds):
-    """Plants on both sides of a road along z, between near and far_x metres from its middle."""
+def verge(rnd, z0, z1, near, far_x, count, kinds, clear=None):
+    """Plants on both sides of a road along z, between near and far_x metres from its
+    middle; `clear` (z from, z to, half width) keeps an open patch free of trees."""
     out = []
-    for _ in range(count):
+    while len(out) < count:
         side = rnd.choice((-1, 1))
         kind = rnd.choices([k for k, _ in kinds], [w for _, w in kinds])[0]
         x = side * rnd.uniform(near, far_x)
         if kind in ("Grass", "Bush"):
             x = side * rnd.uniform(near - 2, near + 8)
-        out.append(place(kind, x, rnd.uniform(z0, z1), rnd.uniform(0.75, 1.3)))
+        z = rnd.uniform(z0, z1)
+        if clear and clear[0] < z < clear[1] and abs(x) < clear[2] and kind not in ("Grass", "Bush"):
+            continue
+        out.append(place(kind, x, z, rnd.uniform(0.75, 1.3)))
     out.sort(key=lambda p: (p["position"][2], p["position"][0]))
     return out
 
@@ -212,8 +216,10 @@ TREE_MIX = [("Birch", 4), ("Pine", 3), ("Spruce", 3), ("Bush", 3), ("Grass", 4)]
 
 def polygon_verges():
     rnd = random.Random(7)
-    # The test ground's grass runs 80 m either side; the track is 14 m wide.
-    return {"object": {"name": "Verges", "children": verge(rnd, -120, 2650, 14, 75, 420, TREE_MIX)}}
+    # The test ground's grass runs 80 m either side; the track is 14 m wide. The start
+    # pad stays open, so the view from behind the car at the line is clear.
+    return {"object": {"name": "Verges", "children": verge(rnd, -120, 2650, 14, 75, 420, TREE_MIX,
+                                                           clear=(-120, 80, 45))}}
 
 
 def segment_verge():
@@ -232,10 +238,11 @@ def band(x0, z0, x1, z1, height, repeat):
 
 
 def far_forest():
-    """Tree lines round the road ahead: across it 700 m ahead of the backdrop's origin
-    (850 m ahead of the car, just short of the fog's end) and along both sides."""
-    strips = [band(600, 700, -600, 700, 70, 12), band(-260, -400, -260, 700, 45, 10),
-              band(260, 700, 260, -400, 45, 10)]
+    """A tree line across the road 700 m ahead of the backdrop's origin (850 m ahead of
+    the car, just short of the fog's end), bending back a little at both ends; the
+    verges' own plants line the sides."""
+    strips = [band(-300, 700, -900, 520, 70, 6), band(300, 700, -300, 700, 70, 6), band(900, 520, 300, 700, 70, 6)]
+    strips = [strips[1], strips[0], strips[2]]
     children = []
     for name, strip in zip(("Ahead", "Left", "Right"), strips):
         children.append({"name": name, "components": [
