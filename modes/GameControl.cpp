@@ -8,6 +8,7 @@
 #include "engine/prefs/EncryptedStore.h"
 #include "engine/render/RenderComponents.h"
 #include "modes/Measure.h"
+#include "presentation/Mirror.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ void GameControl::LoadMirror() {
     if (!source) source = engine().find("Cam");
     if (camera && source)
         if (auto* sourceCamera = source->getComponent<engine::Camera>()) camera->farClip = sourceCamera->farClip;
+    if (auto* reflection = mirror->getComponent<presentation::MirrorReflection>()) reflection->InitMirror();
+    if (auto* custom = c->getComponent<presentation::CustomMirror>()) custom->Init(*mirror);
 }
 
 void GameControl::HideMessage() { hideMessageSystem(); }
