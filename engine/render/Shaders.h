@@ -45,7 +45,9 @@ uniform vec3 u_lightColor[MAX_LIGHTS];
 uniform vec3 u_cameraPos;
 uniform vec3 u_fog;       // start, end, on (1) or off (0)
 uniform vec3 u_fogColor;
-uniform highp sampler2D u_shadowMap;
+#if FEATURE_SHADOW
+uniform highp sampler2DShadow u_shadowMap;
+#endif
 uniform mat4 u_shadowMatrix;
 uniform vec4 u_shadow;    // on, texel size, soft (1) or hard (0), strength
 uniform sampler2D u_sky1; // _Sky1, _Sky2: the sky looks a surface reflects (latitude-longitude pictures)
@@ -54,24 +56,20 @@ uniform vec3 u_reflect;   // strength (0: none), weight of _Sky1 (_a1), of _Sky2
 out vec4 fragColor;
 
 #if FEATURE_SHADOW
-// How much of the sun reaches this point: 1 in the open, 1 - strength in shadow.
+// How much of the sun reaches this point: 1 in the open, 1 - strength in shadow. Each
+// lookup compares and filters 2 x 2 texels; soft shadows average four of them.
 float sunLight(vec3 n) {
     vec4 p = u_shadowMatrix * vec4(v_world + n * 0.03, 1.0);
     vec3 s = p.xyz / p.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-    const float bias = 0.002;
+    float z = s.z - 0.002;
 #if FEATURE_SOFT_SHADOW
-    // soft: 3 x 3 taps averaged
-    float open = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            float d = texture(u_shadowMap, s.xy + vec2(float(x), float(y)) * u_shadow.y).r;
-            open += s.z - bias > d ? 0.0 : 1.0;
-        }
-    }
-    open /= 9.0;
+    float d = u_shadow.y * 1.2;
+    float open = (texture(u_shadowMap, vec3(s.xy + vec2(-d, -d), z)) + texture(u_shadowMap, vec3(s.xy + vec2(d, -d), z)) +
+                  texture(u_shadowMap, vec3(s.xy + vec2(-d, d), z)) + texture(u_shadowMap, vec3(s.xy + vec2(d, d), z))) *
+                 0.25;
 #else
-    float open = s.z - bias > texture(u_shadowMap, s.xy).r ? 0.0 : 1.0;
+    float open = texture(u_shadowMap, vec3(s.xy, z));
 #endif
     return mix(1.0, open, u_shadow.w);
 }
