@@ -11,6 +11,7 @@
 #include "engine/render/RenderComponents.h"
 #include "highway/Highway.h"
 #include "modes/Measure.h"
+#include "presentation/Mirror.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ void GameControl::LoadMirror() {
     if (!source) source = engine().find("Cam");
     if (camera && source)
         if (auto* sourceCamera = source->getComponent<engine::Camera>()) camera->farClip = sourceCamera->farClip;
+    if (auto* reflection = mirror->getComponent<presentation::MirrorReflection>()) reflection->InitMirror();
+    if (auto* custom = c->getComponent<presentation::CustomMirror>()) custom->Init(*mirror);
 }
 
 void GameControl::HideMessage() { hideMessageSystem(); }

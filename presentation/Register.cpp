@@ -10,6 +10,9 @@
 #include "presentation/HeadLamps.h"
 #include "presentation/InCarEffect.h"
 #include "presentation/KorDashboard.h"
+#include "presentation/Mirror.h"
+#include "presentation/MotionBlurEdge.h"
+#include "presentation/RenderQuality.h"
 
 namespace presentation {
 
@@ -23,6 +26,16 @@ void registerComponents(engine::ComponentRegistry& registry) {
     registry.add<CopyText>("CopyText");
     registry.add<KorDashboard>("KorDashboard");
     registry.add<HeadLamps>("HeadLamps");
+    registry.add<KorFPS>("KorFPS");
+    registry.add<EffectController>("EffectController");
+    registry.add<KorTransparentRadius>("KorTransparentRadius");
+    registry.add<KorSpecialMaterial>("KorSpecialMaterial");
+    registry.add<GerstnerDisplace>("GerstnerDisplace");
+    registry.add<TestScript>("TestScript");
+    registry.add<MotionBlurEdge>("MotionBlurEdge");
+    registry.add<MirrorReflection>("MirrorReflection");
+    registry.add<CustomMirror>("CustomMirror");
+    registry.add<LRMirror>("LRMirror");
 }
 
 } // namespace presentation

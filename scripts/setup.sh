@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game's build and tests need. Safe to run again:
-# only what is missing is installed.
+# only what is missing is installed. With --bench also the peer that
+# bench/glmark2_compare.sh measures against (glmark2, run under a virtual X server).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream clang-format
 )
+[ "${1:-}" = "--bench" ] && packages+=(glmark2-x11 xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -31,6 +31,12 @@ GpuMesh upload(const MeshData& m) {
     setFloatAttributes({3, 3, 2});
     gl.BindVertexArray(0);
     g.count = GLsizei(m.indices.size());
+    if (!m.positions.empty()) {
+        glm::vec3 lo = m.positions[0], hi = lo;
+        for (const glm::vec3& v : m.positions) lo = glm::min(lo, v), hi = glm::max(hi, v);
+        g.centre = (lo + hi) * 0.5f;
+        for (const glm::vec3& v : m.positions) g.radius = std::max(g.radius, glm::length(v - g.centre));
+    }
     return g;
 }
 
@@ -55,9 +61,16 @@ uint64_t meshKey(const MeshFilter& f) {
     return h;
 }
 
-MeshProgram makeMeshProgram(GpuApi api) {
+MeshProgram makeMeshProgram(GpuApi api, unsigned features) {
+    static constexpr const char* kNames[kMeshFeatureCount] = {"LIT", "LIGHTS",   "SHADOW",   "SOFT_SHADOW", "REFLECT",
+                                                              "FOG", "MAIN_TEX", "EMISSION", "ILLUM_TEX"};
+    std::string defines;
+    for (unsigned i = 0; i < kMeshFeatureCount; ++i)
+        defines += "#define FEATURE_" + std::string(kNames[i]) + ((features >> i) & 1u ? " 1\n" : " 0\n");
+    const std::string fragment = defines + shaders::kMeshFragment;
     MeshProgram p;
-    p.id = makeProgram(api, shaders::kMeshVertex, shaders::kMeshFragment, {"a_position", "a_normal", "a_uv"}, "mesh");
+    p.features = features;
+    p.id = makeProgram(api, shaders::kMeshVertex, fragment.c_str(), {"a_position", "a_normal", "a_uv"}, "mesh");
     auto u = [&](const char* name) { return gl.GetUniformLocation(p.id, name); };
     p.model = u("u_model");
     p.viewProj = u("u_viewProj");
@@ -66,7 +79,6 @@ MeshProgram makeMeshProgram(GpuApi api) {
     p.mainTex = u("u_mainTex");
     p.illum = u("u_illum");
     p.emission = u("u_emission");
-    p.lit = u("u_lit");
     p.ambient = u("u_ambient");
     p.sunDir = u("u_sunDir");
     p.sunColor = u("u_sunColor");
@@ -134,7 +146,6 @@ void ColourTarget::release() {
 }
 
 Renderer::Gpu::Gpu(GpuApi a, const Renderer& o) : api(a), owner(&o) {
-    program = makeMeshProgram(api);
     sky = makeSkyProgram(api);
     shadowProgram = makeProgram(api, shaders::kShadowVertex, shaders::kShadowFragment, {"a_position"}, "shadow");
     shadowModel = gl.GetUniformLocation(shadowProgram, "u_model");
@@ -169,7 +180,7 @@ Renderer::Gpu::~Gpu() {
     GLuint own[3] = {white, black, fallback};
     gl.DeleteTextures(3, own);
     gl.DeleteVertexArrays(1, &emptyVao);
-    gl.DeleteProgram(program.id);
+    for (auto& [_, p] : meshPrograms) gl.DeleteProgram(p.id);
     gl.DeleteProgram(sky.id);
     gl.DeleteProgram(shadowProgram);
 }
@@ -271,10 +282,13 @@ bool Renderer::Gpu::ensureShadowMap(int size) {
     gl.GenTextures(1, &shadowMap);
     bindForSetup(GL_TEXTURE_2D, shadowMap);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Compared in the sampler and filtered: each lookup is a 2 x 2 percentage-closer test.
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     endSetup();
     gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
@@ -284,6 +298,12 @@ bool Renderer::Gpu::ensureShadowMap(int size) {
     const bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!ok) reportOnce("Renderer: no shadow map of " + std::to_string(size) + " texels; the sun casts none");
     return ok;
+}
+
+MeshProgram& Renderer::Gpu::meshProgram(unsigned features) {
+    auto it = meshPrograms.find(features);
+    if (it == meshPrograms.end()) it = meshPrograms.emplace(features, makeMeshProgram(api, features)).first;
+    return it->second;
 }
 
 EffectProgram* Renderer::Gpu::effect(const std::string& name, const std::string& body) {

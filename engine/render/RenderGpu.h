@@ -26,14 +26,41 @@ class TextMesh;
 
 inline constexpr int kMaxLights = 8;
 
+// The six planes of a view-projection's clip volume, for spheres wholly outside it.
+struct Frustum {
+    explicit Frustum(const glm::mat4& viewProj);
+    bool touches(const glm::vec3& centre, float radius) const;
+    glm::vec4 plane[6];
+};
+// The largest stretch a matrix gives any of its axes.
+float maxScale(const glm::mat4& m);
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    glm::vec3 centre{0.f}; // a sphere round every vertex, in the mesh's own space
+    float radius = 0.f;
 };
+
+// What a surface's shader does; each combination is a program of its own.
+enum MeshFeature : unsigned {
+    kFeatureLit = 1u << 0,
+    kFeatureLights = 1u << 1, // spot and point lights
+    kFeatureShadow = 1u << 2,
+    kFeatureSoftShadow = 1u << 3,
+    kFeatureReflect = 1u << 4, // the sky looks _Sky1/_Sky2
+    kFeatureFog = 1u << 5,
+    kFeatureMainTex = 1u << 6,
+    kFeatureEmission = 1u << 7,
+    kFeatureIllumTex = 1u << 8,
+};
+inline constexpr unsigned kMeshFeatureCount = 9;
 
 struct MeshProgram {
     GLuint id = 0;
-    GLint model, viewProj, normalMatrix, color, mainTex, illum, emission, lit, ambient, sunDir, sunColor, lightCount,
+    unsigned features = 0;
+    long pass = -1; // the camera pass whose shared uniforms it holds
+    GLint model, viewProj, normalMatrix, color, mainTex, illum, emission, ambient, sunDir, sunColor, lightCount,
         lightPos, lightDir, lightColor, cameraPos, fog, fogColor, shadowMap, shadowMatrix, shadow, sky1, sky2, reflect;
 };
 
@@ -59,7 +86,8 @@ struct EffectProgram {
 
 struct Renderer::Gpu {
     GpuApi api;
-    MeshProgram program;
+    std::unordered_map<unsigned, MeshProgram> meshPrograms; // by features, built on first use
+    long pass = 0;                                          // camera passes drawn, for MeshProgram::pass
     SkyProgram sky;
     GLuint shadowProgram = 0;
     GLint shadowModel = -1, shadowViewProj = -1;
@@ -114,6 +142,8 @@ struct Renderer::Gpu {
     GLuint namedTexture(const std::string& name, const GameObject* object, GLuint empty);
     GLuint namedTexture(const std::string& name, const GameObject* object) { return namedTexture(name, object, white); }
     bool ensureShadowMap(int size);
+    // The surface program with these features, built on first use.
+    MeshProgram& meshProgram(unsigned features);
     EffectProgram* effect(const std::string& name, const std::string& body);
 };
 
@@ -127,6 +157,11 @@ struct Renderer::Frame {
     bool softShadows = false;
     float shadowStrength = 1.f;
     glm::mat4 shadowMatrix{1.f};
+    // The lights every surface program sees.
+    glm::vec3 sunDir{0.f, 1.f, 0.f}, sunColor{0.f};
+    int lightCount = 0;
+    glm::vec4 lightPos[kMaxLights], lightDir[kMaxLights];
+    glm::vec3 lightColor[kMaxLights];
 };
 
 } // namespace engine

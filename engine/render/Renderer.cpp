@@ -47,6 +47,27 @@ glm::mat4 viewOf(const GameObject& o) {
     return v;
 }
 
+} // namespace
+
+Frustum::Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    const glm::vec4 planes[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (int i = 0; i < 6; ++i) plane[i] = planes[i] / std::max(glm::length(glm::vec3(planes[i])), 1e-12f);
+}
+
+bool Frustum::touches(const glm::vec3& centre, float radius) const {
+    for (const glm::vec4& p : plane)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
+float maxScale(const glm::mat4& m) {
+    return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                               glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+}
+
+namespace {
+
 glm::ivec2 targetSizeOf(const Camera& c) {
     return glm::clamp(glm::ivec2(c.targetWidth, c.targetHeight), glm::ivec2(1), glm::ivec2(4096));
 }
@@ -58,6 +79,10 @@ Renderer::Renderer(const RenderMode& mode) : mode_(mode) {
         "colorGrade", shaders::kColorGrade,
         {{"brightness", 1.f}, {"contrast", 1.f}, {"saturation", 1.f}, {"tintR", 1.f}, {"tintG", 1.f}, {"tintB", 1.f}});
     registerEffect("vignette", shaders::kVignette, {{"strength", 0.5f}, {"radius", 0.6f}, {"softness", 0.4f}});
+    registerEffect("glow", shaders::kGlow, {{"threshold", 0.8f}, {"intensity", 1.f}, {"radius", 3.f}});
+    registerEffect(kAntialiasEffect, shaders::kAntialias);
+    antialias_ = std::make_unique<ScreenEffect>();
+    antialias_->effect = kAntialiasEffect;
     if (mode.kind == RenderMode::Null) return;
     context_ = mode.kind == RenderMode::Window ? createWindowContext(mode.window)
                                                : createOffscreenContext(mode.size, mode.api);
@@ -187,37 +212,16 @@ void Renderer::drawScene(Engine& engine, unsigned framebuffer, glm::ivec2 size) 
     // The sun's shadows, drawn once a frame.
     if (sun && sun->shadows != LightShadows::None && settings_.shadowMapSize > 0) drawShadowMap(f, *sun, *main);
 
-    const MeshProgram& p = gpu_->program;
-    gl.UseProgram(p.id);
-    gl.Uniform1i(p.mainTex, 0);
-    gl.Uniform1i(p.illum, 1);
-    gl.Uniform1i(p.shadowMap, 2);
-    gl.Uniform1i(p.sky1, 3);
-    gl.Uniform1i(p.sky2, 4);
-    gl.Uniform3fv(p.ambient, 1, glm::value_ptr(settings_.ambientColor));
-    const glm::vec3 sunDir = sun ? -glm::normalize(sun->gameObject().forward()) : glm::vec3(0, 1, 0);
-    const glm::vec3 sunColor = sun ? sun->color * sun->intensity : glm::vec3(0.f);
-    gl.Uniform3fv(p.sunDir, 1, glm::value_ptr(sunDir));
-    gl.Uniform3fv(p.sunColor, 1, glm::value_ptr(sunColor));
-    glm::vec4 lpos[kMaxLights], ldir[kMaxLights];
-    glm::vec3 lcol[kMaxLights];
+    f.sunDir = sun ? -glm::normalize(sun->gameObject().forward()) : glm::vec3(0, 1, 0);
+    f.sunColor = sun ? sun->color * sun->intensity : glm::vec3(0.f);
+    f.lightCount = int(local.size());
     for (size_t i = 0; i < local.size(); ++i) {
         const Light& l = *local[i];
-        lpos[i] = glm::vec4(l.gameObject().position(), l.range);
+        f.lightPos[i] = glm::vec4(l.gameObject().position(), l.range);
         const float cosHalf = std::cos(glm::radians(glm::clamp(l.spotAngle, 1.f, 179.f) * 0.5f));
-        ldir[i] = glm::vec4(glm::normalize(l.gameObject().forward()), l.type == LightType::Spot ? cosHalf : -2.f);
-        lcol[i] = l.color * l.intensity;
+        f.lightDir[i] = glm::vec4(glm::normalize(l.gameObject().forward()), l.type == LightType::Spot ? cosHalf : -2.f);
+        f.lightColor[i] = l.color * l.intensity;
     }
-    gl.Uniform1i(p.lightCount, GLint(local.size()));
-    if (!local.empty()) {
-        gl.Uniform4fv(p.lightPos, GLsizei(local.size()), glm::value_ptr(lpos[0]));
-        gl.Uniform4fv(p.lightDir, GLsizei(local.size()), glm::value_ptr(ldir[0]));
-        gl.Uniform3fv(p.lightColor, GLsizei(local.size()), glm::value_ptr(lcol[0]));
-    }
-    const glm::vec3 fog(settings_.fogStart, settings_.fogEnd, settings_.fog ? 1.f : 0.f);
-    gl.Uniform3fv(p.fog, 1, glm::value_ptr(fog));
-    gl.Uniform3fv(p.fogColor, 1, glm::value_ptr(settings_.fogColor));
-    gl.UniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
     bindTexture(2, f.shadows ? gpu_->shadowMap : gpu_->white);
     bindTexture(0, gpu_->white);
 
@@ -258,6 +262,9 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         }
         effects.emplace_back(e, &it->second);
     }
+    // The screen's picture is smoothed last at the top quality levels.
+    if (cam.targetTexture.empty() && quality_ >= kAntialiasFrom)
+        effects.emplace_back(antialias_.get(), &effects_.at(kAntialiasEffect));
     unsigned into = framebuffer;
     if (!effects.empty()) {
         if (gpu_->effectTargets[0].ensure(size) && gpu_->effectTargets[1].ensure(size))
@@ -280,8 +287,10 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
     struct Item {
         MeshRenderer* r;
         float depth;
+        const GpuMesh* mesh;
     };
     std::vector<Item> sky, opaque, transparent;
+    const Frustum frustum(viewProj);
     for (MeshRenderer* r : f.meshes) {
         const GameObject& o = r->gameObject();
         if (!cam.seesLayer(o.layer)) {
@@ -289,8 +298,10 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             continue;
         }
         const Material& m = r->activeMaterial();
+        const GpuMesh* mesh = gpu_->meshFor(*r);
+        if (!mesh) continue;
         if (m.shader == "sky") {
-            sky.push_back({r, 0.f});
+            sky.push_back({r, 0.f, mesh});
             continue;
         }
         const float reach = cam.cullDistance(o.layer);
@@ -298,8 +309,14 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             ++stats_.distanceCulled;
             continue;
         }
-        const float d = -(view * glm::vec4(o.position(), 1.f)).z;
-        (m.transparent ? transparent : opaque).push_back({r, d});
+        const glm::mat4 model = o.localToWorld();
+        const glm::vec3 centre(model * glm::vec4(mesh->centre, 1.f));
+        if (!frustum.touches(centre, mesh->radius * maxScale(model))) {
+            ++stats_.frustumCulled;
+            continue;
+        }
+        const float d = -(view * glm::vec4(centre, 1.f)).z;
+        (m.transparent ? transparent : opaque).push_back({r, d, mesh});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
     std::stable_sort(transparent.begin(), transparent.end(),
@@ -319,8 +336,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         gl.DepthMask(GL_FALSE);
         gl.Disable(GL_CULL_FACE); // seen from inside
         for (const Item& i : sky) {
-            const GpuMesh* mesh = gpu_->meshFor(*i.r);
-            if (!mesh) continue;
+            const GpuMesh* mesh = i.mesh;
             const Material& m = i.r->activeMaterial();
             glm::mat4 model = i.r->gameObject().localToWorld();
             model[3] = glm::vec4(eye, 1.f); // wherever its object is, the dome is round the camera
@@ -341,15 +357,48 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         }
     }
 
-    const MeshProgram& p = gpu_->program;
-    gl.UseProgram(p.id);
-    gl.UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl.Uniform3fv(p.cameraPos, 1, glm::value_ptr(eye));
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
     gl.DepthMask(GL_TRUE);
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
+
+    // Each surface program takes the pass's shared uniforms the first time it is used in it.
+    const long pass = ++gpu_->pass;
+    const MeshProgram* current = nullptr;
+    auto use = [&](unsigned features) -> const MeshProgram& {
+        MeshProgram& p = gpu_->meshProgram(features);
+        if (&p == current) return p;
+        current = &p;
+        gl.UseProgram(p.id);
+        if (p.pass == pass) return p;
+        p.pass = pass;
+        gl.UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl.Uniform3fv(p.cameraPos, 1, glm::value_ptr(eye));
+        gl.Uniform1i(p.mainTex, 0);
+        gl.Uniform1i(p.illum, 1);
+        gl.Uniform1i(p.shadowMap, 2);
+        gl.Uniform1i(p.sky1, 3);
+        gl.Uniform1i(p.sky2, 4);
+        gl.Uniform3fv(p.ambient, 1, glm::value_ptr(settings_.ambientColor));
+        gl.Uniform3fv(p.sunDir, 1, glm::value_ptr(f.sunDir));
+        gl.Uniform3fv(p.sunColor, 1, glm::value_ptr(f.sunColor));
+        gl.Uniform1i(p.lightCount, f.lightCount);
+        if (f.lightCount > 0) {
+            gl.Uniform4fv(p.lightPos, f.lightCount, glm::value_ptr(f.lightPos[0]));
+            gl.Uniform4fv(p.lightDir, f.lightCount, glm::value_ptr(f.lightDir[0]));
+            gl.Uniform3fv(p.lightColor, f.lightCount, glm::value_ptr(f.lightColor[0]));
+        }
+        const glm::vec3 fog(settings_.fogStart, settings_.fogEnd, settings_.fog ? 1.f : 0.f);
+        gl.Uniform3fv(p.fog, 1, glm::value_ptr(fog));
+        gl.Uniform3fv(p.fogColor, 1, glm::value_ptr(settings_.fogColor));
+        gl.UniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
+        const glm::vec4 shadow(1.f, 1.f / float(std::max(gpu_->shadowSize, 1)), f.softShadows ? 1.f : 0.f,
+                               f.shadowStrength);
+        gl.Uniform4fv(p.shadow, 1, glm::value_ptr(shadow));
+        return p;
+    };
+    const unsigned fogFeature = settings_.fog ? kFeatureFog : 0u;
 
     // Texture units as the draws left them, so unchanged ones are not bound again.
     GLuint bound[5] = {0, 0, f.shadows ? gpu_->shadowMap : gpu_->white, 0, 0};
@@ -362,39 +411,48 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
     };
     auto draw = [&](const Item& item) {
         const MeshRenderer& r = *item.r;
-        const GpuMesh* mesh = gpu_->meshFor(r);
-        if (!mesh) return;
+        const GpuMesh* mesh = item.mesh;
         const Material& m = r.activeMaterial();
         const bool lit = m.shader != "unlit";
         if (m.shader != "lit" && m.shader != "unlit")
             gpu_->reportOnce("MeshRenderer on '" + r.gameObject().name + "': no shader named '" + m.shader +
                              "' (lit, unlit, sky); drawn lit");
+        const GameObject* who = &r.gameObject();
+        const std::string &sky1 = m.getTexture("_Sky1"), &sky2 = m.getTexture("_Sky2");
+        const std::string& illum = m.getTexture("_Illum");
+        const bool reflects = lit && (!sky1.empty() || !sky2.empty()) && m.getFloat("_Reflectivity", 0.3f) > 0.f;
+        unsigned features = fogFeature;
+        if (!m.mainTex.empty()) features |= kFeatureMainTex;
+        if (lit) {
+            features |= kFeatureLit;
+            if (f.lightCount > 0) features |= kFeatureLights;
+            if (f.shadows && r.receiveShadows)
+                features |= f.softShadows ? kFeatureShadow | kFeatureSoftShadow : kFeatureShadow;
+            if (reflects) features |= kFeatureReflect;
+            if (m.emission != 0.f) features |= illum.empty() ? kFeatureEmission : kFeatureEmission | kFeatureIllumTex;
+        }
+        const MeshProgram& p = use(features);
         const glm::mat4 model = r.gameObject().localToWorld();
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
         gl.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-        gl.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        if (lit) gl.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         const glm::vec4 colour = m.color * m.getColor("_TintColor");
         gl.Uniform4fv(p.color, 1, glm::value_ptr(colour));
-        gl.Uniform1f(p.emission, m.emission);
-        gl.Uniform1i(p.lit, lit ? 1 : 0);
-        const glm::vec4 shadow(f.shadows && r.receiveShadows ? 1.f : 0.f, 1.f / float(std::max(gpu_->shadowSize, 1)),
-                               f.softShadows ? 1.f : 0.f, f.shadowStrength);
-        gl.Uniform4fv(p.shadow, 1, glm::value_ptr(shadow));
-        const GameObject* who = &r.gameObject();
-        const std::string &sky1 = m.getTexture("_Sky1"), &sky2 = m.getTexture("_Sky2");
-        glm::vec3 reflect(0.f);
-        if (lit && (!sky1.empty() || !sky2.empty())) {
+        if (features & kFeatureEmission) gl.Uniform1f(p.emission, m.emission);
+        if (reflects) {
             const float a1 = m.getFloat("_a1", 1.f);
-            reflect = {glm::clamp(m.getFloat("_Reflectivity", 0.3f), 0.f, 1.f), a1, m.getFloat("_a2", 1.f - a1)};
+            const glm::vec3 reflect(glm::clamp(m.getFloat("_Reflectivity", 0.3f), 0.f, 1.f), a1,
+                                    m.getFloat("_a2", 1.f - a1));
+            gl.Uniform3fv(p.reflect, 1, glm::value_ptr(reflect));
             bindOnce(3, gpu_->namedTexture(sky1, who, gpu_->black));
             bindOnce(4, gpu_->namedTexture(sky2, who, gpu_->black));
         }
-        gl.Uniform3fv(p.reflect, 1, glm::value_ptr(reflect));
-        bindOnce(1, gpu_->namedTexture(m.getTexture("_Illum"), who));
-        bindOnce(0, gpu_->namedTexture(m.mainTex, who));
+        if (features & kFeatureIllumTex) bindOnce(1, gpu_->namedTexture(illum, who));
+        if (features & kFeatureMainTex) bindOnce(0, gpu_->namedTexture(m.mainTex, who));
         gl.BindVertexArray(mesh->vao);
         gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawn;
+        stats_.triangles += mesh->count / 3;
     };
     for (const Item& i : opaque) draw(i);
     if (!transparent.empty()) {
@@ -418,7 +476,9 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         std::vector<TextMesh*> ordered;
         for (auto& [_, t] : near) ordered.push_back(t);
-        stats_.texts += gpu_->text->draw(*gpu_->engine, ordered, p);
+        if (!ordered.empty()) {
+            stats_.texts += gpu_->text->draw(*gpu_->engine, ordered, use(kFeatureMainTex | fogFeature));
+        }
     }
     gl.FrontFace(GL_CW);
 
@@ -446,6 +506,16 @@ std::optional<Image> Renderer::readTarget() {
     if (!context_) return std::nullopt;
     context_->makeCurrent();
     return readPixels(context_->framebuffer(), context_->drawableSize());
+}
+
+std::optional<Image> Renderer::cameraPicture(const std::string& texture) {
+    if (!context_) return std::nullopt;
+    auto it = gpu_->cameraTargets.find(texture);
+    if (it == gpu_->cameraTargets.end() || !it->second.fbo) return std::nullopt;
+    context_->makeCurrent();
+    Image img = readPixels(it->second.fbo, it->second.size);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, context_->framebuffer());
+    return img;
 }
 
 std::optional<Image> Renderer::renderImage(Engine& engine, glm::ivec2 size) {

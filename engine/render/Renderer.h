@@ -59,12 +59,15 @@ struct RenderSettings {
 // Quality levels, lowest first, as the settings and the game's quality controls name them.
 inline constexpr int kQualityLevels = 6; // 0 fastest .. 5 best
 inline constexpr int kDefaultQuality = 3;
+inline constexpr int kAntialiasFrom = 4; // quality levels that smooth the edges of the picture
 
 struct RenderStats {
     int cameras = 0;
     int drawn = 0;          // mesh draws over all cameras
     int culled = 0;         // renderers a camera's culling mask left out
     int distanceCulled = 0; // renderers beyond their layer's draw distance
+    int frustumCulled = 0;  // renderers wholly outside a camera's view
+    int triangles = 0;      // of the mesh draws
     int shadowCasters = 0;  // draws into the sun's shadow map
     int effects = 0;        // screen effect passes
     int texts = 0;          // TextMesh draws
@@ -91,6 +94,8 @@ public:
     std::optional<Image> renderImage(Engine& engine, glm::ivec2 size = {0, 0});
     // Whatever the current target holds now, read back; nullopt for the Null renderer.
     std::optional<Image> readTarget();
+    // The last picture a camera drew into the texture of that name; nullopt when none has.
+    std::optional<Image> cameraPicture(const std::string& texture);
 
     // Shared materials by name (MeshRenderer::sharedMaterial).
     MaterialLibrary& materials() { return materials_; }
@@ -108,7 +113,7 @@ public:
     bool hasEffect(const std::string& name) const { return effects_.count(name) > 0; }
 
     // 0 (fastest) .. kQualityLevels - 1; sets the shadow map size: none below 2, then
-    // 512, 1024, 2048. Out-of-range values are clamped.
+    // 512, 1024, 2048, and smooths the edges from kAntialiasFrom. Out-of-range values are clamped.
     void setQualityLevel(int level);
     int qualityLevel() const { return quality_; }
 
@@ -152,6 +157,8 @@ private:
     std::map<std::string, Procedural> procedural_;
     uint64_t proceduralVersion_ = 0;
     std::map<std::string, EffectSource> effects_;
+    static constexpr const char* kAntialiasEffect = "__antialias";
+    std::unique_ptr<ScreenEffect> antialias_; // the edge smoothing, run as a screen effect
     int quality_ = kDefaultQuality;
 };
 

@@ -35,6 +35,7 @@ void Renderer::drawShadowMap(Frame& f, const Light& sun, const Camera& main) {
     gl.Disable(GL_BLEND);
     gl.UseProgram(gpu_->shadowProgram);
     gl.UniformMatrix4fv(gpu_->shadowViewProj, 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
+    const Frustum box(f.shadowMatrix); // only what lies in the shadowed box casts
     for (MeshRenderer* r : f.meshes) {
         const Material& m = r->activeMaterial();
         if (!r->castShadows || m.transparent || m.shader == "sky") continue;
@@ -42,6 +43,7 @@ void Renderer::drawShadowMap(Frame& f, const Light& sun, const Camera& main) {
         const GpuMesh* mesh = gpu_->meshFor(*r);
         if (!mesh) continue;
         const glm::mat4 model = r->gameObject().localToWorld();
+        if (!box.touches(glm::vec3(model * glm::vec4(mesh->centre, 1.f)), mesh->radius * maxScale(model))) continue;
         gl.UniformMatrix4fv(gpu_->shadowModel, 1, GL_FALSE, glm::value_ptr(model));
         gl.BindVertexArray(mesh->vao);
         gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);

@@ -22,7 +22,10 @@ void main() {
 }
 )";
 
-// u_lit 0 is the unlit shader: colour times texture, then fog.
+// The surface shader, built once per combination of the features a draw needs (the
+// FEATURE_ macros below, set by the renderer): a software rasteriser pays for every
+// instruction on every pixel, so what a surface does not use is not compiled in.
+// Without FEATURE_LIT it is the unlit shader: colour times texture, then fog.
 inline constexpr const char* kMeshFragment = R"(
 #define MAX_LIGHTS 8
 in vec3 v_world;
@@ -32,7 +35,6 @@ uniform vec4 u_color;      // _Color times _TintColor
 uniform sampler2D u_mainTex;
 uniform sampler2D u_illum; // _Illum: where the emission shows
 uniform float u_emission;  // _EmissionLM
-uniform int u_lit;
 uniform vec3 u_ambient;
 uniform vec3 u_sunDir;    // towards the sun
 uniform vec3 u_sunColor;  // colour times intensity; black without a sun
@@ -43,7 +45,9 @@ uniform vec3 u_lightColor[MAX_LIGHTS];
 uniform vec3 u_cameraPos;
 uniform vec3 u_fog;       // start, end, on (1) or off (0)
 uniform vec3 u_fogColor;
-uniform highp sampler2D u_shadowMap;
+#if FEATURE_SHADOW
+uniform highp sampler2DShadow u_shadowMap;
+#endif
 uniform mat4 u_shadowMatrix;
 uniform vec4 u_shadow;    // on, texel size, soft (1) or hard (0), strength
 uniform sampler2D u_sky1; // _Sky1, _Sky2: the sky looks a surface reflects (latitude-longitude pictures)
@@ -51,64 +55,80 @@ uniform sampler2D u_sky2;
 uniform vec3 u_reflect;   // strength (0: none), weight of _Sky1 (_a1), of _Sky2 (_a2)
 out vec4 fragColor;
 
-// How much of the sun reaches this point: 1 in the open, 1 - strength in shadow.
+#if FEATURE_SHADOW
+// How much of the sun reaches this point: 1 in the open, 1 - strength in shadow. Each
+// lookup compares and filters 2 x 2 texels; soft shadows average four of them.
 float sunLight(vec3 n) {
-    if (u_shadow.x < 0.5) return 1.0;
     vec4 p = u_shadowMatrix * vec4(v_world + n * 0.03, 1.0);
     vec3 s = p.xyz / p.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-    const float bias = 0.002;
-    float open = 0.0;
-    float taps = 0.0;
-    int r = u_shadow.z > 0.5 ? 1 : 0; // soft: 3 x 3 taps averaged
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            if (abs(x) > r || abs(y) > r) continue;
-            float d = texture(u_shadowMap, s.xy + vec2(float(x), float(y)) * u_shadow.y).r;
-            open += s.z - bias > d ? 0.0 : 1.0;
-            taps += 1.0;
-        }
-    }
-    return mix(1.0, open / taps, u_shadow.w);
+    float z = s.z - 0.002;
+#if FEATURE_SOFT_SHADOW
+    float d = u_shadow.y * 1.2;
+    float open = (texture(u_shadowMap, vec3(s.xy + vec2(-d, -d), z)) + texture(u_shadowMap, vec3(s.xy + vec2(d, -d), z)) +
+                  texture(u_shadowMap, vec3(s.xy + vec2(-d, d), z)) + texture(u_shadowMap, vec3(s.xy + vec2(d, d), z))) *
+                 0.25;
+#else
+    float open = texture(u_shadowMap, vec3(s.xy, z));
+#endif
+    return mix(1.0, open, u_shadow.w);
 }
+#endif
 
 vec2 skyUv(vec3 d) {
     return vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
 }
 
 void main() {
+#if FEATURE_MAIN_TEX
     vec4 base = u_color * texture(u_mainTex, v_uv);
+#else
+    vec4 base = u_color;
+#endif
     vec3 rgb = base.rgb;
-    if (u_lit != 0) {
-        vec3 n = normalize(v_normal);
-        float facing = max(dot(n, u_sunDir), 0.0);
-        vec3 light = u_ambient + u_sunColor * facing * (facing > 0.0 ? sunLight(n) : 1.0);
-        for (int i = 0; i < MAX_LIGHTS; ++i) {
-            if (i >= u_lightCount) break;
-            vec3 toLight = u_lightPos[i].xyz - v_world;
-            float d = length(toLight);
-            vec3 l = toLight / max(d, 1e-4);
-            float fade = clamp(1.0 - d / max(u_lightPos[i].w, 1e-4), 0.0, 1.0);
-            fade *= fade;
-            if (u_lightDir[i].w > -1.5) {
-                float c = dot(-l, u_lightDir[i].xyz);
-                fade *= smoothstep(u_lightDir[i].w, mix(u_lightDir[i].w, 1.0, 0.2), c);
-            }
-            light += u_lightColor[i] * fade * max(dot(n, l), 0.0);
+#if FEATURE_LIT
+    vec3 n = normalize(v_normal);
+    float facing = max(dot(n, u_sunDir), 0.0);
+#if FEATURE_SHADOW
+    vec3 light = u_ambient + u_sunColor * facing * (facing > 0.0 ? sunLight(n) : 1.0);
+#else
+    vec3 light = u_ambient + u_sunColor * facing;
+#endif
+#if FEATURE_LIGHTS
+    for (int i = 0; i < MAX_LIGHTS; ++i) {
+        if (i >= u_lightCount) break;
+        vec3 toLight = u_lightPos[i].xyz - v_world;
+        float d = length(toLight);
+        vec3 l = toLight / max(d, 1e-4);
+        float fade = clamp(1.0 - d / max(u_lightPos[i].w, 1e-4), 0.0, 1.0);
+        fade *= fade;
+        if (u_lightDir[i].w > -1.5) {
+            float c = dot(-l, u_lightDir[i].xyz);
+            fade *= smoothstep(u_lightDir[i].w, mix(u_lightDir[i].w, 1.0, 0.2), c);
         }
-        rgb = base.rgb * light + base.rgb * u_emission * texture(u_illum, v_uv).rgb;
-        if (u_reflect.x > 0.0) {
-            vec3 r = reflect(normalize(v_world - u_cameraPos), n);
-            vec2 uv = skyUv(r);
-            vec3 sky = texture(u_sky1, uv).rgb * u_reflect.y + texture(u_sky2, uv).rgb * u_reflect.z;
-            rgb = mix(rgb, sky, u_reflect.x);
-        }
+        light += u_lightColor[i] * fade * max(dot(n, l), 0.0);
     }
-    if (u_fog.z > 0.5) {
-        float d = length(v_world - u_cameraPos);
-        float keep = clamp((u_fog.y - d) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
-        rgb = mix(u_fogColor, rgb, keep);
-    }
+#endif
+    rgb = base.rgb * light;
+#if FEATURE_EMISSION
+#if FEATURE_ILLUM_TEX
+    rgb += base.rgb * u_emission * texture(u_illum, v_uv).rgb;
+#else
+    rgb += base.rgb * u_emission;
+#endif
+#endif
+#if FEATURE_REFLECT
+    vec3 r = reflect(normalize(v_world - u_cameraPos), n);
+    vec2 uv = skyUv(r);
+    vec3 sky = texture(u_sky1, uv).rgb * u_reflect.y + texture(u_sky2, uv).rgb * u_reflect.z;
+    rgb = mix(rgb, sky, u_reflect.x);
+#endif
+#endif
+#if FEATURE_FOG
+    float fd = length(v_world - u_cameraPos);
+    float keep = clamp((u_fog.y - fd) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
+    rgb = mix(u_fogColor, rgb, keep);
+#endif
     fragColor = vec4(rgb, base.a);
 }
 )";
@@ -206,6 +226,49 @@ void main() {
     float d = length(v_uv - 0.5) * 1.41421356;
     float k = smoothstep(radius, radius + max(softness, 1e-3), d);
     fragColor = vec4(c * (1.0 - strength * k), 1.0);
+}
+)";
+
+// Smooths stair-stepped edges: where the contrast round a pixel is high, it is blended
+// with neighbours taken along the edge (a light form of FXAA).
+inline constexpr const char* kAntialias = R"(
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec2 px = 1.0 / u_size;
+    vec3 c = texture(u_source, v_uv).rgb;
+    float l = luma(c);
+    float n = luma(texture(u_source, v_uv + vec2(0.0, px.y)).rgb);
+    float s = luma(texture(u_source, v_uv - vec2(0.0, px.y)).rgb);
+    float e = luma(texture(u_source, v_uv + vec2(px.x, 0.0)).rgb);
+    float w = luma(texture(u_source, v_uv - vec2(px.x, 0.0)).rgb);
+    float lo = min(l, min(min(n, s), min(e, w))), hi = max(l, max(max(n, s), max(e, w)));
+    float range = hi - lo;
+    if (range < max(0.04, hi * 0.125)) {
+        fragColor = vec4(c, 1.0);
+        return;
+    }
+    vec2 along = normalize(vec2(-(n - s), e - w) + 1e-6) * px; // across the gradient: along the edge
+    vec3 soft = (texture(u_source, v_uv + along * 0.5).rgb + texture(u_source, v_uv - along * 0.5).rgb +
+                 texture(u_source, v_uv + along * 1.5).rgb + texture(u_source, v_uv - along * 1.5).rgb) * 0.25;
+    fragColor = vec4(mix(c, soft, clamp(range * 2.0, 0.0, 0.75)), 1.0);
+}
+)";
+
+// A little bloom: what is brighter than `threshold` spreads a few pixels round it.
+inline constexpr const char* kGlow = R"(
+uniform float threshold;
+uniform float intensity;
+uniform float radius; // pixels
+void main() {
+    vec3 c = texture(u_source, v_uv).rgb;
+    vec3 glow = vec3(0.0);
+    for (int i = 0; i < 8; ++i) {
+        float a = float(i) * 0.7853982;
+        vec2 d = vec2(cos(a), sin(a)) * radius / u_size;
+        glow += max(texture(u_source, v_uv + d).rgb - threshold, 0.0);
+        glow += max(texture(u_source, v_uv + d * 2.0).rgb - threshold, 0.0) * 0.5;
+    }
+    fragColor = vec4(c + glow * (intensity / 12.0), 1.0);
 }
 )";
 

@@ -41,11 +41,6 @@ int TextMeshPass::draw(Engine& engine, const std::vector<TextMesh*>& texts, cons
     int drawn = 0;
     std::vector<float> vertices;
     std::vector<uint32_t> indices;
-    gl.Uniform1i(p.lit, 0);
-    gl.Uniform1f(p.emission, 0.f);
-    const glm::vec4 noShadow(0.f), noReflection(0.f);
-    gl.Uniform4fv(p.shadow, 1, glm::value_ptr(noShadow));
-    gl.Uniform3fv(p.reflect, 1, glm::value_ptr(glm::vec3(noReflection)));
     gl.Disable(GL_CULL_FACE); // a sign reads from the front; its back shows it mirrored
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -45,6 +45,7 @@ protected:
 
     void SetUp() override {
         renderer = &engine::installRenderer(eng.get(), engine::RenderMode::offscreen(W, H));
+        renderer->setQualityLevel(1); // the cars' shapes alone: no sun shadows joining them
         eng->loadSceneNow("showroom");
         eng.frames(1);
         for (const std::string& name : T2::CarNames()) {

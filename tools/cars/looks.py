@@ -780,6 +780,9 @@ def extend(car, obj, g):
         node("Parts", children=part_objects(car, f))])
     kids = [body, exterior, interior(car, f), lights(f)] + anchors(f) + [shadow(f)]
     obj["children"] = [c for c in obj["children"] if c["name"] not in ("Body", "Cabin")] + kids
+    # The rear-view mirror's glass shows the mirror camera's picture when the mirror is on.
+    obj["components"].append({"type": "CustomMirror", "mirror": MIRROR_SURFACE,
+                              "MirrorMaterial": {"shader": "lit", "_Color": [0.3, 0.3, 0.3, 1]}})
     show_body_parts(obj)
     check_published(car, obj)
 
