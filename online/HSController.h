@@ -25,7 +25,6 @@ public:
     std::string addScoreURL;
     std::string highscoreURL;
 
-    HSController() { skipFramePasses(); }
     void awake() override;
 
     // Sends the signed post of a best time and logs a failure; shows nothing.

@@ -20,7 +20,6 @@ public:
     bool has_as = false;           // saved: ads only where the running ad task asks for one
     engine::Ref<KorServer> server; // set in the scene
 
-    KorAds() { skipFramePasses(); }
     void awake() override; // keeps one instance across scenes, reads the saved values
     void start() override; // asks the settings client for the remote values
 
