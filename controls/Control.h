@@ -29,8 +29,6 @@ public:
         caPressed = 2, // still held: repeated once per physics step
     };
 
-    Control() { skipFramePasses(); } // reacts to calls only
-
     // --- set in the scene data ---
     std::vector<ControlScheme> shemes;     // six schemes, indices 0 to 5
     bool online = false;                   // only an online panel shows the chat element

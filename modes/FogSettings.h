@@ -14,7 +14,6 @@ public:
     float fogStart = 150.f;                     // metres from the camera
     float fogEnd = 900.f;                       // metres from the camera where the fog is full
 
-    FogSettings() { skipFramePasses(); }
     void awake() override;
 
     static void reflect(engine::Fields<FogSettings>& f) {

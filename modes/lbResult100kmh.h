@@ -11,8 +11,6 @@ public:
     float result_100m = 0.f;  // the saved best as read on creation
     float result_check = 0.f; // its saved check copy
 
-    lbResult100kmh() { skipFramePasses(); }
-
     void awake() override; // reads the saved values
     void start() override; // writes the text in the saved language
 

@@ -30,7 +30,6 @@ public:
     // the controller that lives across scenes, so the time goes out at the game's start.
     bool sendPendingOnStart = false;
 
-    HSController() { skipFramePasses(); }
     void awake() override;
     void start() override;
 

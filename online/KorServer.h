@@ -10,7 +10,6 @@ class KorServer : public engine::Component {
 public:
     bool SettingsOK = false; // the request of this run has been started
 
-    KorServer() { skipFramePasses(); }
     void awake() override;
 
     // Starts the request unless this run already did.

@@ -15,7 +15,6 @@ class MsgEvacuator : public engine::Component {
 public:
     engine::Ref<Control> c; // the driving controls that opened the offer
 
-    MsgEvacuator() { skipFramePasses(); }
     void start() override { RefreshContentFitters(); }
 
     // Hides the controls and lays the box out for its texts.

@@ -24,7 +24,6 @@ public:
     engine::Material material;
     std::shared_ptr<engine::Material> MirrorMaterial;
 
-    MirrorReflection() { skipFramePasses(); }
     static void reflect(engine::Fields<MirrorReflection>& f) {
         f("m_TextureSize", &MirrorReflection::m_TextureSize)("MirrorMaterial", &MirrorReflection::material);
     }
@@ -42,7 +41,6 @@ public:
     engine::Material MirrorMaterial;
     std::string mirror; // path from the car to the mirror surface's object
 
-    CustomMirror() { skipFramePasses(); }
     static void reflect(engine::Fields<CustomMirror>& f) {
         f("MirrorMaterial", &CustomMirror::MirrorMaterial)("mirror", &CustomMirror::mirror);
     }

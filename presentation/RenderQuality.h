@@ -88,12 +88,10 @@ public:
 // Markers the scenery carries for its materials and water; nothing happens at run time.
 class KorSpecialMaterial : public engine::Component {
 public:
-    KorSpecialMaterial() { skipFramePasses(); }
     static void reflect(engine::Fields<KorSpecialMaterial>&) {}
 };
 class GerstnerDisplace : public engine::Component {
 public:
-    GerstnerDisplace() { skipFramePasses(); }
     static void reflect(engine::Fields<GerstnerDisplace>&) {}
 };
 

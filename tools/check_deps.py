@@ -7,6 +7,7 @@ Fails (exit 1, one line per fault) on:
   - a game file including SDL, GL, EGL, Bullet, curl or OpenSSL headers (only engine/,
     app/ and the shared wire code online/protocol/ may),
   - an engine file including game code,
+  - an engine part including a part above it in ENGINE_LAYERS,
   - a platform header reached, directly or through other headers, from the engine's
     sealed headers: the input's interface and the widget core know no platform library.
 
@@ -40,6 +41,13 @@ ALLOWED["modes"] = set(LOWER_THAN_MODES)
 ALLOWED["app"] = LOWER_THAN_MODES | {"modes"}
 ALLOWED["server"] = {"online/protocol"}
 GAME = {"vehicle", "catalogue", "world", "presentation", "tuning", "sound", "controls", "ui", "online", "garage", "highway", "modes"}
+# The engine's own parts in layers, lowest first: a part may include the parts below it,
+# never one above. The log and the JSON nesting guard are libraries of their own inside
+# core/ that the stores use; core/ and data/ are built as one library and still include
+# each other, so they count as one part until the loader moves out of the frame loop.
+ENGINE_LAYERS = ["core/Log", "core/JsonDepth", "prefs", "core+data", "text", "render", "input", "widgets",
+                 "physics", "audio", "net", "platform"]
+ENGINE_OWN_LIBRARIES = {"Log": "core/Log", "JsonDepth": "core/JsonDepth"}
 # Folders that may talk to the platform libraries directly.
 PLATFORM_OK = {"engine", "app", "online/protocol", "server"}
 # Header prefixes of the platform libraries.
@@ -58,6 +66,33 @@ def folder_of(path):
     if parts[0] == "online" and len(parts) > 1 and parts[1] == "protocol":
         return "online/protocol"
     return parts[0] if parts[0] in ALLOWED else None
+
+
+def engine_part(path):
+    """The ENGINE_LAYERS part of an engine path, "?" for a folder not in it, None outside the engine."""
+    parts = path.split("/")
+    if parts[0] != ENGINE or len(parts) < 3:
+        return None
+    sub, stem = parts[1], os.path.splitext(parts[-1])[0]
+    if sub == "core" and stem in ENGINE_OWN_LIBRARIES:
+        return ENGINE_OWN_LIBRARIES[stem]
+    if sub in ("core", "data"):
+        return "core+data"
+    return sub if sub in ENGINE_LAYERS else "?"
+
+
+def engine_fault(where, rel, header):
+    """Why an engine file may not include an engine header, or None."""
+    src, dst = engine_part(rel), engine_part(header)
+    if src is None or dst is None or src == dst:
+        return None
+    if src == "?" or dst == "?":
+        folder = rel if src == "?" else header
+        return "%s: engine/%s/ is not among the engine's layers; add it to ENGINE_LAYERS" % (where, folder.split("/")[1])
+    if ENGINE_LAYERS.index(dst) > ENGINE_LAYERS.index(src):
+        return "%s: engine part %s may not use %s, which stands above it (\"%s\"); see ARCHITECTURE.md" % (
+            where, src, dst, header)
+    return None
 
 
 def scan(root):
@@ -139,6 +174,11 @@ def check(root):
             faults.append("%s: game code includes the platform header <%s>; only engine/ and app/ may" % (where, header))
             continue
         dst = folder_of(header)
+        if src == ENGINE and dst == ENGINE:
+            fault = engine_fault(where, rel, header)
+            if fault:
+                faults.append(fault)
+            continue
         if dst is None or dst == src:
             continue
         graph.setdefault(src, set()).add(dst)

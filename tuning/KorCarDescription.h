@@ -7,11 +7,10 @@
 
 class KorCarDescription : public engine::Component {
 public:
-    KorCarDescription() { skipFramePasses(); } // data and calls only: no frame passes
-    std::string car_name;                      // builds the wheel offset and ride-height keys
-    float mass = 1000.f;                       // kg; weight parts lower and raise it
-    std::string default_wheels;                // factory wheel model under "Wheels/"
-    float default_wheel_radius = 0.3f;         // metres
+    std::string car_name;              // builds the wheel offset and ride-height keys
+    float mass = 1000.f;               // kg; weight parts lower and raise it
+    std::string default_wheels;        // factory wheel model under "Wheels/"
+    float default_wheel_radius = 0.3f; // metres
 
     static void reflect(engine::Fields<KorCarDescription>& f) {
         f("car_name", &KorCarDescription::car_name)("mass", &KorCarDescription::mass)(

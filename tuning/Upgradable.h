@@ -26,8 +26,7 @@ class Drivetrain;
 
 class Upgradable : public engine::Component {
 public:
-    Upgradable() { skipFramePasses(); } // data and calls only: no frame passes
-    std::string car_name;               // prefix of every per-car saved key
+    std::string car_name; // prefix of every per-car saved key
     // Nominal figures shown by the garage board (power in hp at powa_rpm, torque in N m at
     // moment_rpm, rev limit); installing never changes them.
     float powa = 0.f, powa_rpm = 0.f, moment = 0.f, moment_rpm = 0.f, max_rpm = 0.f;

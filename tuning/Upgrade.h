@@ -9,7 +9,6 @@
 
 class Upgrade : public engine::Component {
 public:
-    Upgrade() { skipFramePasses(); }      // data and calls only: no frame passes
     std::string kind;                     // installing removes every other installed part of this kind
     std::string cap_rus, cap_eng;         // car-specific captions, used when custom_caption is set
     bool installed = false;               // effects applied to the car now

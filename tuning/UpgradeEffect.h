@@ -8,7 +8,6 @@ class Upgradable;
 
 class UpgradeEffect : public engine::Component {
 public:
-    UpgradeEffect() { skipFramePasses(); } // data and calls only: no frame passes
     virtual void Apply(Upgradable& car, bool bSetup) {}
 
     // The tuned car this part object belongs to (the component on its parent), if any.

@@ -17,12 +17,11 @@ class Wheel;
 
 class UpgradeWheels : public engine::Component {
 public:
-    UpgradeWheels() { skipFramePasses(); } // data and calls only: no frame passes
-    float forwardGripFactor = 1.f;         // factor on the tyres' grip along the wheel
-    float sidewaysGripFactor = 1.f;        // factor on the tyres' grip across the wheel
-    float radius = 0.3f;                   // m, the model as built
-    float rim_radius = 0.2f;               // m
-    float wheel_width = 0.2f;              // m; also the width of a spacer
+    float forwardGripFactor = 1.f;  // factor on the tyres' grip along the wheel
+    float sidewaysGripFactor = 1.f; // factor on the tyres' grip across the wheel
+    float radius = 0.3f;            // m, the model as built
+    float rim_radius = 0.2f;        // m
+    float wheel_width = 0.2f;       // m; also the width of a spacer
     // m, range the model may be scaled to; unbounded unless the model says so
     float min_radius = 0.f;
     float max_radius = std::numeric_limits<float>::infinity();

@@ -17,8 +17,6 @@ public:
     std::string optionalSceneLoad;               // faded to on close; empty for none
     std::function<void()> doLast;                // run on close; empty for nothing
 
-    MessageSystem() { skipFramePasses(); }
-
     // Shows every sibling panel, hides the backdrop, restarts the controls' fade-in, then
     // runs doLast and fades to optionalSceneLoad when they are set. Both are kept.
     void Hide();

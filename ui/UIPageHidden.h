@@ -12,7 +12,6 @@ class UIPageHidden : public engine::Component {
 public:
     std::vector<engine::Ref<engine::GameObject>> pages; // pages moved off screen when this one wakes
 
-    UIPageHidden() { skipFramePasses(); }
     void awake() override; // every page to (-2000, -2000)
 
     void Show(engine::GameObject& tr, bool active);

@@ -7,10 +7,9 @@ namespace vehicle {
 
 class AeroDrag : public engine::Component {
 public:
-    AeroDrag() { skipFramePasses(); } // data and calls only: no frame passes
-    float dragCoefficient = 0.45f;    // Cd, dimensionless
-    float frontalArea = 1.9f;         // m^2
-    float airDensity = 1.225f;        // kg/m^3, sea level
+    float dragCoefficient = 0.45f; // Cd, dimensionless
+    float frontalArea = 1.9f;      // m^2
+    float airDensity = 1.225f;     // kg/m^3, sea level
 
     static void reflect(engine::Fields<AeroDrag>& f) {
         f("dragCoefficient", &AeroDrag::dragCoefficient)("frontalArea", &AeroDrag::frontalArea)("airDensity",

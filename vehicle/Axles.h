@@ -48,7 +48,6 @@ struct Axle {
 
 class Axles : public engine::Component {
 public:
-    Axles() { skipFramePasses(); } // data and calls only: no frame passes
     Axle frontAxle, rearAxle;
     std::vector<Axle> otherAxles;
 

@@ -9,7 +9,6 @@ namespace vehicle {
 
 class CarSound : public engine::Component {
 public:
-    CarSound() { skipFramePasses(); }              // data and calls only: no frame passes
     bool turbo = false;                            // play the turbo whistle layer
     bool drossels = false;                         // play the throttle-bodies intake layer
     engine::Ref<engine::GameObject> exhaustSource; // object whose audio is the exhaust layer

@@ -86,8 +86,6 @@ struct DrivetrainState {
 // reached by its own name as before (d.revLimit, d.rpm) or as a whole (settings()).
 class Drivetrain : public engine::Component, public DrivetrainSettings, public DrivetrainState {
 public:
-    Drivetrain() { skipFramePasses(); } // data and calls only: no frame passes
-
     DrivetrainSettings& settings() { return *this; }
     const DrivetrainSettings& settings() const { return *this; }
     DrivetrainState& state() { return *this; }

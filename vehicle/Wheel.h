@@ -12,7 +12,6 @@ namespace vehicle {
 
 class Wheel : public engine::Component {
 public:
-    Wheel() { skipFramePasses(); } // data and calls only: no frame passes
     // Looks.
     engine::Ref<engine::GameObject> model;   // the visual wheel, spun and steered by the simulation
     engine::Ref<engine::GameObject> caliper; // brake caliper meshes, may be hidden by a wheel model

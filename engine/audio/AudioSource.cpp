@@ -10,7 +10,7 @@
 
 namespace engine {
 
-AudioSource::AudioSource() : history_(kHistory * 2, 0.f) { skipFramePasses(); }
+AudioSource::AudioSource() : history_(kHistory * 2, 0.f) {}
 
 AudioSource::~AudioSource() {
     if (mixer_) mixer_->remove(this);
@@ -152,8 +152,6 @@ void magnitudeSpectrum(const float* input, size_t count, float* bins, size_t bin
         bins[k] = float(std::sqrt(re * re + im * im) / double(count));
     }
 }
-
-AudioListener::AudioListener() { skipFramePasses(); }
 
 void AudioListener::onEnable() {
     if (auto* m = engine().service<AudioMixer>()) m->addListener(this);

@@ -79,7 +79,6 @@ private:
 // Where spatial sources are heard from; the most recently enabled one counts.
 class AudioListener : public Component {
 public:
-    AudioListener();
     void onEnable() override;
     void onDisable() override;
     static void reflect(Fields<AudioListener>&) {}

@@ -68,9 +68,9 @@ public:
     EntryPoints entryPoints() const { return framePasses_ ? entryPoints_ : EntryPoints(entryPoints_ & ~kFramePasses); }
 
 protected:
-    // A component that only holds data and reacts to calls (a part record, a collider)
-    // may say so in its constructor; the frame passes then skip it. Its awake, start,
-    // enable and event entry points still run.
+    // Keeps the frame passes off a component whose class overrides one of them. A class
+    // that overrides none needs no call: the passes visit only the classes that have
+    // them. Its awake, start, enable and event entry points still run.
     void skipFramePasses() { framePasses_ = false; }
 
 private:

@@ -244,7 +244,7 @@ void PhysicsWorld::Impl::writeBackBodies() {
 
 // --- the component ---
 
-Rigidbody::Rigidbody() { skipFramePasses(); } // the world steps it
+Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
     if (world) world->impl().dropBody(*this);

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-Collider::Collider() { skipFramePasses(); } // the world steps it
+Collider::Collider() = default;
 
 Collider::~Collider() {
     if (world) world->impl().dropCollider(*this);

@@ -20,7 +20,6 @@ namespace {
 // stays up while the menu loads under it.
 class HouseAdCard : public Component {
 public:
-    HouseAdCard() { skipFramePasses(); }
 };
 
 RectTransform& place(GameObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position,

@@ -51,7 +51,6 @@ public:
     // Flips which faces are culled, for a projection that mirrors the picture.
     bool invertCulling = false;
 
-    Camera() { skipFramePasses(); }
     bool seesLayer(int layer) const { return layer >= 0 && layer < 32 && (unsigned(cullingMask) >> layer) & 1u; }
     // 0 for a layer drawn to the far plane.
     float cullDistance(int layer) const {
@@ -100,7 +99,6 @@ public:
     LightShadows shadows = LightShadows::None;
     float shadowStrength = 1.f; // 0: no darkening, 1: the sun's light fully kept out
 
-    Light() { skipFramePasses(); }
     static void reflect(Fields<Light>& f) {
         f("lightType", &Light::type)("color", &Light::color)("intensity", &Light::intensity)("range", &Light::range)(
             "spotAngle", &Light::spotAngle)("shadows", &Light::shadows)("shadowStrength", &Light::shadowStrength);
@@ -118,7 +116,6 @@ public:
     std::vector<glm::vec3> normals; // optional, one per vertex
     std::vector<glm::vec2> uvs;     // optional, one per vertex
 
-    MeshFilter() { skipFramePasses(); }
     static void reflect(Fields<MeshFilter>& f) {
         f("mesh", &MeshFilter::mesh)("vertices", &MeshFilter::vertices)("triangles", &MeshFilter::triangles)(
             "normals", &MeshFilter::normals)("uvs", &MeshFilter::uvs);
@@ -143,7 +140,6 @@ public:
     bool castShadows = true;
     bool receiveShadows = true;
 
-    MeshRenderer() { skipFramePasses(); }
     // The material the renderer draws now.
     Material& activeMaterial() { return shared ? *shared : material; }
     const Material& activeMaterial() const { return shared ? *shared : material; }
@@ -181,7 +177,6 @@ public:
     EffectVectors vectors;
     bool keepHistory = false;
 
-    ScreenEffect() { skipFramePasses(); }
     void setFloat(const std::string& name, float v) { params[name] = v; }
     void setVector(const std::string& name, glm::vec4 v) { vectors[name] = v; }
     static void reflect(Fields<ScreenEffect>& f) {

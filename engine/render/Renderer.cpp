@@ -14,7 +14,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderGpu.h"
 #include "engine/render/Shaders.h"
-#include "engine/widgets/TextMesh.h"
+#include "engine/text/TextMesh.h"
 
 namespace engine {
 

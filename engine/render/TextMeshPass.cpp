@@ -10,7 +10,7 @@
 #include "engine/render/RenderGpu.h"
 #include "engine/text/Font.h"
 #include "engine/text/TextLayout.h"
-#include "engine/widgets/TextMesh.h"
+#include "engine/text/TextMesh.h"
 
 namespace engine {
 

@@ -15,7 +15,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/Image.h"
+#include "engine/data/Image.h"
 
 namespace engine {
 

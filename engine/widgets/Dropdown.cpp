@@ -15,7 +15,6 @@ namespace {
 struct DropdownItem : Component {
     Ref<Dropdown> owner;
     int index = -1; // -1: the blocker around the list, which closes it
-    DropdownItem() { skipFramePasses(); }
     void onPointerClick(const PointerEvent&) override {
         if (Dropdown* d = owner.get()) index < 0 ? d->hide() : d->pick(index);
     }

@@ -33,7 +33,6 @@ public:
     float preferredWidth = -1.f, preferredHeight = -1.f;
     float flexibleWidth = -1.f, flexibleHeight = -1.f; // share of spare room, relative to siblings
 
-    LayoutElement() { skipFramePasses(); }
     static void reflect(Fields<LayoutElement>& f) {
         f("ignoreLayout", &LayoutElement::ignoreLayout)("preferredWidth", &LayoutElement::preferredWidth)(
             "preferredHeight", &LayoutElement::preferredHeight)("flexibleWidth", &LayoutElement::flexibleWidth)(
@@ -48,8 +47,6 @@ public:
     TextAnchor childAlignment = TextAnchor::UpperLeft;
     bool childControlWidth = false, childControlHeight = false;
     bool childForceExpandWidth = true, childForceExpandHeight = true;
-
-    LayoutGroup() { skipFramePasses(); }
 
     // Along which axis the children follow one another: 0 horizontal, 1 vertical.
     virtual int axis() const = 0;

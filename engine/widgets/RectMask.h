@@ -8,7 +8,6 @@ namespace engine {
 
 class RectMask : public Component {
 public:
-    RectMask() { skipFramePasses(); }
     static void reflect(Fields<RectMask>&) {}
 };
 

@@ -29,9 +29,16 @@ glm::vec2 RectTransform::parentSize() const {
 }
 
 UiRect RectTransform::rect() const {
+    if (rootCanvasOn(gameObject())) return rectUnder(nullptr);
+    const RectTransform* p = parentRect();
+    const UiRect pr = p ? p->rect() : UiRect{};
+    return rectUnder(p ? &pr : nullptr);
+}
+
+UiRect RectTransform::rectUnder(const UiRect* parent) const {
     glm::vec2 s;
     if (Canvas* c = rootCanvasOn(gameObject())) s = c->size();
-    else s = parentSize() * (anchorMax - anchorMin) + sizeDelta;
+    else s = (parent ? parent->size() : glm::vec2(0.f)) * (anchorMax - anchorMin) + sizeDelta;
     return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
@@ -44,14 +51,22 @@ glm::vec2 RectTransform::canvasSize() const {
 
 glm::vec2 RectTransform::anchorReference() const {
     const RectTransform* p = parentRect();
-    if (!p) return glm::vec2(0.f);
-    const UiRect pr = p->rect();
+    return p ? anchorReferenceIn(p->rect()) : glm::vec2(0.f);
+}
+
+glm::vec2 RectTransform::anchorReferenceIn(const UiRect& pr) const {
     const glm::vec2 lo = pr.min() + pr.size() * anchorMin;
     const glm::vec2 hi = pr.min() + pr.size() * anchorMax;
     return glm::mix(lo, hi, pivot);
 }
 
 void RectTransform::syncSelf() {
+    const RectTransform* p = rootCanvasOn(gameObject()) ? nullptr : parentRect();
+    const UiRect pr = p ? p->rect() : UiRect{};
+    syncSelfUnder(p ? &pr : nullptr);
+}
+
+void RectTransform::syncSelfUnder(const UiRect* parent) {
     if (Canvas* c = rootCanvasOn(gameObject())) {
         c->placeOnScreen();
         anchorMin = anchorMax = pivot = glm::vec2(0.5f);
@@ -59,11 +74,11 @@ void RectTransform::syncSelf() {
         sizeDelta = c->size();
         return;
     }
-    if (!parentRect()) return; // a free object keeps its Transform as it is
+    if (!parent) return; // a free object keeps its Transform as it is
     glm::vec3& local = gameObject().transform.localPosition;
     if (driven_ && glm::vec2(local) != writtenLocal_ && anchoredPosition == writtenAnchored_)
         anchoredPosition = glm::vec2(local) - writtenReference_; // moved through its Transform
-    const glm::vec2 reference = anchorReference();
+    const glm::vec2 reference = anchorReferenceIn(*parent);
     local.x = reference.x + anchoredPosition.x;
     local.y = reference.y + anchoredPosition.y;
     driven_ = true;
@@ -82,16 +97,30 @@ void RectTransform::sync() {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->syncSelf();
 }
 
-void RectTransform::syncBelow(GameObject& o) {
+// Each rect is worked out once, from its parent's, on the way down: asking every object
+// for its rect alone would walk up to the canvas from each of them.
+void RectTransform::syncBelow(GameObject& o, const UiRect* rect) {
     for (auto& child : o.children()) {
-        if (auto* r = child->getComponent<RectTransform>()) r->syncSelf();
-        syncBelow(*child);
+        UiRect childRect;
+        const UiRect* below = nullptr;
+        if (auto* r = child->getComponent<RectTransform>()) {
+            r->syncSelfUnder(rect);
+            childRect = r->rectUnder(rect);
+            below = &childRect;
+        }
+        syncBelow(*child, below);
     }
 }
 
 void RectTransform::syncTree(GameObject& root) {
-    if (auto* r = root.getComponent<RectTransform>()) r->sync();
-    syncBelow(root);
+    UiRect rootRect;
+    const UiRect* below = nullptr;
+    if (auto* r = root.getComponent<RectTransform>()) {
+        r->sync();
+        rootRect = r->rect();
+        below = &rootRect;
+    }
+    syncBelow(root, below);
 }
 
 std::array<glm::vec3, 4> RectTransform::worldCorners() {

@@ -40,8 +40,6 @@ public:
     // The older name of sizeDelta: with both anchors at one point it is the rect's size.
     glm::vec2& size = sizeDelta;
 
-    RectTransform() { skipFramePasses(); }
-
     // The object's rect, added when it has none yet.
     static RectTransform& of(GameObject& object) {
         if (auto* r = object.getComponent<RectTransform>()) return *r;
@@ -93,8 +91,12 @@ public:
 private:
     // Point in the parent's local coordinates that anchoredPosition is measured from.
     glm::vec2 anchorReference() const;
+    glm::vec2 anchorReferenceIn(const UiRect& parent) const;
+    // rect() and syncSelf() told the parent's rect (nullptr: no parent rect).
+    UiRect rectUnder(const UiRect* parent) const;
     void syncSelf();
-    static void syncBelow(GameObject& o);
+    void syncSelfUnder(const UiRect* parent);
+    static void syncBelow(GameObject& o, const UiRect* rect);
 
     // What syncSelf last wrote, so that a Transform moved by other code is taken back
     // into anchoredPosition instead of being overwritten.

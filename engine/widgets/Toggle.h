@@ -18,7 +18,6 @@ class Toggle;
 class ToggleGroup : public Component {
 public:
     bool allowSwitchOff = false;
-    ToggleGroup() { skipFramePasses(); }
     // The group's toggles that are live, in scene order.
     std::vector<Toggle*> toggles() const;
     static void reflect(Fields<ToggleGroup>& f) { f("allowSwitchOff", &ToggleGroup::allowSwitchOff); }

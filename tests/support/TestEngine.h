@@ -41,8 +41,9 @@ private:
 std::filesystem::path shippedAssets();
 
 // What every TestEngine gets installed. Each test program links one definition: the
-// whole game (t2_test_game), the engine's own parts only (t2_test_engine), or one of
-// its own, so an engine test cannot lean on game code.
+// whole game (t2_test_game), the engine's own parts (t2_test_engine), those and the game
+// folders up to one layer (t2_test_presentation...), or one of its own, so a test cannot
+// lean on code above the layer it installs.
 void installForTests(engine::Engine& engine);
 
 // An engine over an assets folder and a fresh data folder, with installForTests run.

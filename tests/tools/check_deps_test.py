@@ -27,6 +27,9 @@ class CheckDeps(unittest.TestCase):
             "controls/B.h": '#include "vehicle/C.h"\n',
             "engine/input/Pump.cpp": "#include <SDL.h>\n",
             "online/protocol/Wire.cpp": "#include <openssl/md5.h>\n",
+            "engine/widgets/Text.h": '#include "engine/render/Renderer.h"\n#include "engine/text/Font.h"\n',
+            "engine/prefs/Store.cpp": '#include "engine/core/Log.h"\n',
+            "engine/core/Engine.h": '#include "engine/data/Resources.h"\n#include "engine/prefs/Store.h"\n',
         })
         self.assertEqual(code, 0, out)
 
@@ -43,6 +46,12 @@ class CheckDeps(unittest.TestCase):
                                                 "engine/input/Input.h": '#include "engine/input/Sdl.h"\n',
                                                 "engine/input/Sdl.h": "#include <SDL.h>\n"},
              "engine/widgets/Button.h: reaches the platform header <SDL.h> (engine/widgets/Button.h -> engine/input/Input.h"),
+            ("the renderer using the widgets", {"engine/render/Pass.cpp": '#include "engine/widgets/TextMesh.h"\n'},
+             "engine part render may not use widgets"),
+            ("the stores using the object model", {"engine/prefs/Store.cpp": '#include "engine/core/Engine.h"\n'},
+             "engine part prefs may not use core+data"),
+            ("an engine folder outside the layers", {"engine/gizmo/G.cpp": '#include "engine/core/Log.h"\n'},
+             "engine/gizmo/ is not among the engine's layers"),
             ("a cycle", {"ui/M.cpp": '#include "controls/C.h"\n', "controls/C.cpp": '#include "ui/F.h"\n'},
              "include cycle between folders: controls -> ui"),
         ]

@@ -1,12 +1,15 @@
-// Test engines of engine tests get the engine's own component types and systems, and
-// nothing of the game.
+// The engine's own component types and systems, which every test engine but the `own`
+// ones gets first; the layers of the game come on top (InstallLayer.cpp.in).
+#pragma once
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/widgets/Register.h"
-#include "tests/support/TestEngine.h"
 
-void t2test::installForTests(engine::Engine& engine) {
+namespace t2test {
+
+inline void installEngineParts(engine::Engine& engine) {
     engine::registerPhysicsComponents(engine.registry());
     engine::installPhysics(engine);
     engine::registerRenderComponents(engine.registry());
@@ -14,3 +17,5 @@ void t2test::installForTests(engine::Engine& engine) {
     engine::registerWidgetComponents(engine.registry());
     engine::installWidgets(engine);
 }
+
+} // namespace t2test
