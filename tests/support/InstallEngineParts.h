@@ -4,6 +4,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/AdProvider.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/widgets/Register.h"
 
@@ -16,6 +17,7 @@ inline void installEngineParts(engine::Engine& engine) {
     engine::registerAudioComponents(engine.registry());
     engine::registerWidgetComponents(engine.registry());
     engine::installWidgets(engine);
+    engine::installAds(engine); // the provider the setting "ads.provider" names
 }
 
 } // namespace t2test
