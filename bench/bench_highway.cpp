@@ -13,7 +13,6 @@
 #include <string>
 
 #include "bench/BenchEngine.h"
-#include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -43,7 +42,6 @@ struct Drive {
         engine::setLogSink([](engine::LogLevel, std::string_view) {});
         engine::setLogEchoLevel(engine::LogLevel::Error);
         input = &engine::installInput(*be.engine);
-        engine::installAudio(*be.engine, true); // the horns sound into the null device
     }
     void restart() {
         input->releaseButton("Throttle");
