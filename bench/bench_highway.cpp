@@ -3,7 +3,8 @@
 // kept ahead, traffic spawned, driven, probing ahead and removed, the labels, the panel
 // and the car's own steps; and, in the same run, the test ground's frame to compare.
 //
-// Each scene is loaded afresh every kFramesPerRun frames, outside the timed part.
+// Each scene is loaded afresh every kFramesPerRun frames and driven for 20 s, outside the
+// timed part, so the timed frames see the car under way and the traffic come in.
 // Counters: traffic_alive (mean traffic cars on the road over the timed frames),
 // plants_drawn (mean roadside plants drawn; none on the stages yet), realtime_x
 // (simulated seconds per wall second) and km_per_run.
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr int kFramesPerRun = 3600; // 60 s at 60 frames a second
+constexpr int kWarmUpFrames = 1200; // 20 s of full throttle before them
 constexpr double kFrame = 1.0 / 60.0;
 
 int trafficAlive(engine::Engine& e) {
@@ -47,6 +49,8 @@ struct Drive {
         be.engine->runFrame(kFrame); // the car is created and placed
         car = be.engine->find("GameControl")->getComponent<GameControl>()->car.get();
         input->pressButton("Throttle");
+        // Under way, with the traffic come in, before the timed frames.
+        for (int i = 0; i < kWarmUpFrames; ++i) be.engine->runFrame(kFrame);
     }
 };
 
@@ -58,7 +62,7 @@ void runDrive(benchmark::State& state, const char* scene) {
     for (auto _ : state) {
         if (frame == kFramesPerRun) {
             state.PauseTiming();
-            if (d.car) distance += d.car->position().z, ++runs;
+            if (d.car) distance += d.car->position().z, ++runs; // from the start, warm-up included
             d.restart();
             frame = 0;
             state.ResumeTiming();

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Layers.h"
@@ -79,7 +80,7 @@ void Vehicle::fixedUpdate() {
     if (speed > max_speed) speed -= kEaseOff * dt;
     if (obtacle) {
         if (speed > 0.f) speed = std::max(0.f, speed - kBrake * dt);
-        if (signal)
+        if (signal && engine().service<engine::AudioMixer>()) // no sound system, no horn
             if (auto* horn = gameObject().getComponent<engine::AudioSource>(); horn && !horn->isPlaying())
                 if (engine().random().range(0.f, 10.f) > 9.f) horn->play();
     } else if (speed < startspeed) {

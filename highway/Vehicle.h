@@ -46,6 +46,7 @@ public:
     void Init();
     void fixedUpdate() override;
 
+    // Night lights on or off, and the glow of the lamp lenses ("Lamps"), when night turns day or back.
     void CheckLight();
     void RotateWheels();
     void CheckOutOfRoad();

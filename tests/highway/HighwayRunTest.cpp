@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -70,8 +71,8 @@ TEST(HighwayRun, EveryStageOpensWithItsLabels) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.scene, "highway" + std::to_string(stage));
         const std::string km = std::to_string(2 + stage) + " km";
-        EXPECT_EQ(r.labels.at("lbDistance"), "0 m / " + km);
-        EXPECT_EQ(r.labels.at("lbTime").size(), 5u) << r.labels.at("lbTime");
+        EXPECT_EQ(r.labels.at("lbDistance"), "30 m / " + km) << "the car starts 30 m along the road";
+        EXPECT_TRUE(std::regex_match(r.labels.at("lbTime"), std::regex(R"(\d?\d:\d\d)"))) << r.labels.at("lbTime");
     }
 }
 

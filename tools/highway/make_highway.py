@@ -50,7 +50,7 @@ STAGES = [
      "time": 0.78, "traffic": ["Lorry", "Tractor", "Saloon", "Van", "Estate", "Limousine"], "density": 50,
      "sky": [0.78, 0.66, 0.55]},
     {"length": 10000, "lanes": 3, "pattern": ["CityEdge", "FieldLamps"], "special": "Overpass", "so": 1000,
-     "time": 0.95, "traffic": ["Saloon", "Hatch", "Estate", "Van", "Bus", "Lorry", "Limousine"], "density": 40,
+     "time": 0.95, "traffic": ["Saloon", "Hatch", "Estate", "Van", "Bus", "Lorry", "Limousine"], "density": 30,
      "sky": [0.62, 0.7, 0.78]},
 ]
 ROAD_LENGTH = 7  # segments alive at once: the road reaches 400 to 500 m ahead
