@@ -11,6 +11,7 @@
 const char* const kUsage =
     "usage: t2 [--headless] [--scene NAME] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S] [--verbose]\n"
     "          [--screenshot FILE.png] [--size WxH] [--car NAME] [--script FILE.t2play] [--dump-ui]\n"
+    "          [--audio-out FILE.wav]\n"
     "       t2 accel --car NAME [--parts KEY,KEY...] [--data-dir DIR] [--json]\n"
     "       t2 dyno --car NAME [--parts KEY,KEY...] [--data-dir DIR] [--json] [--plot FILE.png]\n"
     "       t2 --version\n"
@@ -25,6 +26,8 @@ const char* const kUsage =
     "  --car NAME      drive this car in this run (Niva, Oka, ... Volga), as if chosen in the menu\n"
     "  --script FILE   feed the timed input events of FILE (see README.md); headless runs end after its last\n"
     "  --dump-ui       when the run ends, print every shown text label as a JSON line on stdout\n"
+    "  --audio-out F   write what the game plays to F (WAV, 48 kHz stereo); headless and picture runs\n"
+    "                  write exactly the run's game time\n"
     "In a window, F11 or Alt+Enter switches between full screen and the window.\n";
 
 namespace {
@@ -103,6 +106,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             const std::string* v = value("a script file");
             if (!v) return std::nullopt;
             cl.script = *v;
+        } else if (a == "--audio-out") {
+            const std::string* v = value("a file name");
+            if (!v) return std::nullopt;
+            cl.audioOut = *v;
         } else if (a == "--dump-ui") {
             cl.dumpUi = true;
         } else {
