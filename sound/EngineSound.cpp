@@ -49,6 +49,7 @@ void EngineSound::start() {
     uint32_t seed = 7;
     for (char c : gameObject().name) seed = seed * 31u + uint32_t(uint8_t(c));
     synth_ = std::make_shared<EngineSynth>(voice, seed);
+    lastPosition_ = gameObject().position();
     synth_->set(readState());
 
     engine::GameObject& holder = engine().createObject("EngineAudio");
@@ -82,6 +83,11 @@ EngineState EngineSound::readState() const {
         s.limiter = d->limiter;
         s.boost = d->boost;
         s.blowOffs = d->blowOffCount;
+    } else {
+        // A car without a drivetrain of its own (traffic driven along the road): revs
+        // from its speed, as if in a middle gear, at a light throttle.
+        s.rpm = kTrafficIdleRpm + kTrafficRpmPerMps * speed();
+        s.load = kTrafficLoad;
     }
     s.exhaust = stockExhaust;
     if (const vehicle::CarSound* cs = carSound_) {
@@ -100,9 +106,11 @@ EngineState EngineSound::readState() const {
     for (const vehicle::Wheel* w : wheels_)
         if (w->grounded) slip = std::max({slip, std::fabs(w->slipRatio), std::fabs(w->slipAngle)});
     s.tyreSlip = slip;
-    if (body_) s.speed = glm::length(body_->velocity());
+    s.speed = spatial ? 0.f : speed(); // the wind is the listener's own, not a passing car's
     return s;
 }
+
+float EngineSound::speed() const { return body_ ? glm::length(body_->velocity()) : movedSpeed_; }
 
 void EngineSound::fixedUpdate() {
     if (!drivetrain_) return;
@@ -114,6 +122,9 @@ void EngineSound::fixedUpdate() {
 
 void EngineSound::update() {
     if (!synth_) return;
+    const glm::vec3 at = gameObject().position();
+    if (time().deltaTime > 0.f) movedSpeed_ = glm::length(at - lastPosition_) / time().deltaTime;
+    lastPosition_ = at;
     if (source_) source_->volume = volume;
     synth_->set(readState());
 }

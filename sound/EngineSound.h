@@ -1,6 +1,9 @@
 // The car's sound controller on the game's side: plays the synthesised engine note
 // (EngineSynth) from what the simulation reports on the car's CarSound, its drivetrain
-// and its wheels, and the car's list of harmonics. On the car's root object.
+// and its wheels, and the car's list of harmonics. On the car's root object. With
+// `spatial` set (traffic) it is heard from where the car is, falling off with distance
+// and pitched by the Doppler effect as it passes; a car without a drivetrain is heard
+// at revs worked out from its speed.
 #pragma once
 #include <memory>
 #include <vector>
@@ -23,6 +26,11 @@ class Wheel;
 } // namespace vehicle
 
 namespace sound {
+
+// Revs of a car heard without a drivetrain: idle plus this much per m/s, at this throttle.
+inline constexpr float kTrafficIdleRpm = 1500.f;
+inline constexpr float kTrafficRpmPerMps = 40.f;
+inline constexpr float kTrafficLoad = 0.4f;
 
 class EngineSound : public engine::Component {
 public:
@@ -51,6 +59,7 @@ public:
 
 private:
     void findParts();
+    float speed() const; // m/s: the body's, or how fast the object moved in the last frame
 
     vehicle::CarSound* carSound_ = nullptr;
     vehicle::Drivetrain* drivetrain_ = nullptr;
@@ -60,6 +69,8 @@ private:
     std::shared_ptr<EngineSynth> synth_;
     engine::AudioSource* source_ = nullptr;
     float startMaxRpm_ = 6000.f;
+    glm::vec3 lastPosition_{0.f};
+    float movedSpeed_ = 0.f;
 };
 
 } // namespace sound
