@@ -44,6 +44,8 @@ void EngineSound::start() {
         voice.idleRpm = drivetrain_->idleRpm;
         voice.maxRpm = drivetrain_->revLimit;
         startMaxRpm_ = drivetrain_->revLimit;
+        // Louder with the swept volume: the Oka's twin is quiet beside the Gelik's V8.
+        voice.level = std::clamp(drivetrain_->stockDisplacement / kReferenceLitres, 0.6f, 2.2f);
     }
     // Each car its own noise, the same on every run.
     uint32_t seed = 7;

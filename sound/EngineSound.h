@@ -31,6 +31,8 @@ namespace sound {
 inline constexpr float kTrafficIdleRpm = 1500.f;
 inline constexpr float kTrafficRpmPerMps = 40.f;
 inline constexpr float kTrafficLoad = 0.4f;
+// Litres of an engine heard at the note's own level.
+inline constexpr float kReferenceLitres = 1.5f;
 
 class EngineSound : public engine::Component {
 public:

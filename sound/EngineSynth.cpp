@@ -167,7 +167,7 @@ bool EngineSynth::read(float* out, size_t frames, double rate) {
             windR_.step(noise(), windRight, high);
         }
 
-        const float centre = 0.8f * (exhaust + bay) + intake + turbo;
+        const float centre = voice_.level * (0.22f * (exhaust + bay) + 0.3f * intake) + 0.3f * turbo;
         out[2 * f] = centre + squeal + windLevel * windLeft;
         out[2 * f + 1] = centre + squeal + windLevel * windRight;
     }

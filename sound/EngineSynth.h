@@ -33,6 +33,7 @@ struct EngineVoice {
     float maxRpm = 6000.f;   // the rev limit
     float pipeHz = 110.f;    // the exhaust pipe's resonance: lower for a big engine
     float unevenness = 0.1f; // 0..1: how much the cylinders' firings differ (a V8's burble)
+    float level = 1.f;       // factor on the engine's loudness: a bigger engine is louder
 };
 
 // What the car is doing now; set once per frame.
