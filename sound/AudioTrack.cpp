@@ -1,6 +1,7 @@
 #include "sound/AudioTrack.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -34,9 +35,15 @@ void AudioTrack::LoadRandomTrack() {
     source_->setClip(nullptr);
     if (tracks.empty()) return;
     TrackName = tracks[size_t(engine().random().range(0, int(tracks.size())))];
-    source_->clip = "Sounds/Music/" + TrackName;
+    const std::string path = "Sounds/Music/" + TrackName;
+    double length = 0.0;
+    if (auto tune = engine::synth::builtinTune(path, length)) {
+        source_->setStream(std::move(tune));
+    } else {
+        source_->clip = path;
+    }
     source_->play();
-    const double length = source_->loadedClip() ? source_->loadedClip()->length() : 0.0;
+    if (source_->loadedClip()) length = source_->loadedClip()->length();
     min_switch_time = now() + length;
 }
 

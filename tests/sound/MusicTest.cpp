@@ -141,3 +141,26 @@ TEST_F(Music, SpectrumBarsFollowTheMusic) {
     EXPECT_LT(fx.images[2]->sizeDelta.y, 1.f);
     EXPECT_FLOAT_EQ(fx.images[4]->sizeDelta.x, 4.f) << "width unchanged";
 }
+
+TEST_F(Music, BuiltInTunesPlayAsTheyAreMadeAndLastTheirLength) {
+    AudioTrack& t = tracker({"track2"});
+    engine.frames(2);
+    ASSERT_TRUE(t.source()->isPlaying());
+    EXPECT_NE(t.source()->stream(), nullptr) << "made block by block, not all at once";
+    EXPECT_NEAR(t.min_switch_time - engine->time().gameTime, engine::synth::builtinTrackLength(1), 0.05);
+    engine.frames(60);
+    std::vector<float> heard(4800);
+    t.source()->getOutputData(heard, 0);
+    double sum = 0;
+    for (float x : heard) sum += double(x) * x;
+    EXPECT_GT(std::sqrt(sum / 4800), 0.02) << "the tune is heard";
+    // The same notes as the whole track made at once.
+    double seconds = 0;
+    auto tune = engine::synth::builtinTune("Sounds/Music/track2", seconds);
+    ASSERT_NE(tune, nullptr);
+    std::vector<float> block(4800 * 2);
+    EXPECT_TRUE(tune->read(block.data(), 4800, 48000));
+    const auto whole = engine::synth::musicTrack(1, seconds);
+    for (size_t i = 0; i < block.size(); ++i) ASSERT_EQ(block[i], whole.samples()[i]) << i;
+    EXPECT_EQ(engine::synth::builtinTune("Sounds/Music/other", seconds), nullptr);
+}
