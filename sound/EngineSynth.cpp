@@ -98,7 +98,9 @@ bool EngineSynth::read(float* out, size_t frames, double rate) {
         const int firing = int(cyclePhase_ * cylinders) % cylinders;
         if (firing != lastFiring_) {
             lastFiring_ = firing;
-            float amp = (0.3f + 0.7f * l) * cylinderTone_[size_t(firing)] * (1.f + 0.06f * noise());
+            // Stronger with the throttle and with the revs: an idling engine is a murmur.
+            float amp = (0.3f + 0.7f * l) * (0.2f + 0.8f * std::min(rpm / maxRpm, 1.f)) *
+                        cylinderTone_[size_t(firing)] * (1.f + 0.06f * noise());
             if (to.limiter) amp *= 0.05f; // the fuel is cut
             if (!to.running) amp = 0.f;
             // Unburnt fuel popping in a free-flowing exhaust on the overrun.
