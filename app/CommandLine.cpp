@@ -11,7 +11,7 @@
 const char* const kUsage =
     "usage: t2 [--headless] [--scene NAME] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S] [--verbose]\n"
     "          [--screenshot FILE.png] [--size WxH] [--car NAME] [--day-time T] [--script FILE.t2play]\n"
-    "          [--dump-ui]\n"
+    "          [--dump-ui] [--audio-out FILE.wav]\n"
     "       t2 accel --car NAME [--parts KEY,KEY...] [--data-dir DIR] [--json]\n"
     "       t2 dyno --car NAME [--parts KEY,KEY...] [--data-dir DIR] [--json] [--plot FILE.png]\n"
     "       t2 --version\n"
@@ -27,6 +27,8 @@ const char* const kUsage =
     "  --day-time T    start the day clock at T (0 midnight, 0.5 noon, up to 1), saved as the menu would\n"
     "  --script FILE   feed the timed input events of FILE (see README.md); headless runs end after its last\n"
     "  --dump-ui       when the run ends, print every shown text label as a JSON line on stdout\n"
+    "  --audio-out F   write what the game plays to F (WAV, 48 kHz stereo); headless and picture runs\n"
+    "                  write exactly the run's game time\n"
     "In a window, F11 or Alt+Enter switches between full screen and the window.\n";
 
 namespace {
@@ -114,6 +116,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             const std::string* v = value("a script file");
             if (!v) return std::nullopt;
             cl.script = *v;
+        } else if (a == "--audio-out") {
+            const std::string* v = value("a file name");
+            if (!v) return std::nullopt;
+            cl.audioOut = *v;
         } else if (a == "--dump-ui") {
             cl.dumpUi = true;
         } else {

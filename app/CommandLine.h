@@ -25,6 +25,7 @@ struct CommandLine {
     std::string script;           // non-empty: a .t2play file of timed input events
     bool dumpUi = false;          // print the active text labels as JSON lines when the run ends
     bool version = false;         // print the version and exit
+    std::string audioOut;         // non-empty: write the mixer's output to this WAV file
 
     // A window opens unless the run is headless or draws off screen for a picture.
     bool windowed() const { return !headless && screenshot.empty(); }

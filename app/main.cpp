@@ -17,6 +17,7 @@
 #include "app/Script.h"
 #include "catalogue/SavedKeys.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -103,7 +104,13 @@ int main(int argc, char** argv) {
     try {
         renderer = &engine::installRenderer(*game, mode);
     } catch (const std::exception& e) { return fail(e.what(), 2); }
-    engine::installAudio(*game, cl->headless || screenshot); // before the scene: its sources play on awake
+    // Before the scene: its sources play on awake.
+    engine::AudioMixer& mixer = engine::installAudio(*game, cl->headless || screenshot);
+    if (!cl->audioOut.empty()) {
+        try {
+            mixer.recordTo(std::make_unique<engine::WavWriter>(cl->audioOut, mixer.sampleRate(), 2));
+        } catch (const std::exception& e) { return fail(e.what(), 2); }
+    }
     if (screenshot && cl->frames < 0) cl->frames = 1;
 
     // --car: saved as the player's choice, as the menu would.
@@ -154,6 +161,8 @@ int main(int argc, char** argv) {
     if (screenshot && !engine::Screenshot::save(*game, cl->screenshot, {cl->width, cl->height}))
         code = fail("no screenshot written to " + cl->screenshot + " (see the log)", 1);
     if (cl->dumpUi) std::fputs(dumpLabels(*game).c_str(), stdout);
+    if (!cl->audioOut.empty() && !mixer.finishRecording())
+        code = fail("the sound was not written whole to " + cl->audioOut + " (see the log)", 1);
     game->shutdown(); // saves both stores
     game.reset();
     engine::setLogSink({});

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -32,6 +33,7 @@ float softLimit(float x) {
 AudioMixer::AudioMixer(Engine& engine, bool headless) : engine_(engine), headless_(headless) {}
 
 AudioMixer::~AudioMixer() {
+    finishRecording();
     for (AudioSource* s : sources_) s->mixer_ = nullptr;
     if (device_) {
         SDL_CloseAudioDevice(device_);
@@ -94,20 +96,76 @@ void AudioMixer::spatialGains(const AudioSource& s, float& left, float& right) c
     right = gain * std::min(1.f, std::sqrt(2.f) * std::sin(angle));
 }
 
+float dopplerShift(glm::vec3 toSource, glm::vec3 sourceVelocity, glm::vec3 listenerVelocity, float amount) {
+    constexpr float kSpeedOfSound = 343.f; // m/s
+    const float d = glm::length(toSource);
+    if (d < 1e-4f || amount <= 0.f) return 1.f;
+    const glm::vec3 u = toSource / d;
+    // Closing speeds along the line between them, the source's counted towards the listener.
+    const float listenerClosing =
+        std::clamp(glm::dot(listenerVelocity, u) * amount, -0.5f * kSpeedOfSound, 0.5f * kSpeedOfSound);
+    const float sourceClosing =
+        std::clamp(-glm::dot(sourceVelocity, u) * amount, -0.5f * kSpeedOfSound, 0.5f * kSpeedOfSound);
+    return std::clamp((kSpeedOfSound + listenerClosing) / (kSpeedOfSound - sourceClosing), 0.5f, 2.f);
+}
+
+void AudioMixer::updateDoppler(AudioSource& s, double seconds) const {
+    const glm::vec3 at = s.gameObject().position();
+    if (!s.spatial || s.doppler <= 0.f || listeners_.empty() || seconds <= 0.0) {
+        s.dopplerFactor_ = 1.f;
+    } else {
+        const glm::vec3 velocity = s.heardBefore_ ? (at - s.lastPosition_) / float(seconds) : glm::vec3(0.f);
+        s.dopplerFactor_ =
+            dopplerShift(at - listeners_.back()->gameObject().position(), velocity, listenerVelocity_, s.doppler);
+    }
+    if (seconds > 0.0) {
+        s.lastPosition_ = at;
+        s.heardBefore_ = true;
+    }
+}
+
 void AudioMixer::mix(size_t frames) {
     lastOutput_.assign(frames * kChannels, 0.f);
+    // The listener's velocity over this block, for the Doppler effect.
+    const double seconds = double(frames) / kSampleRate;
+    const AudioListener* ear = listeners_.empty() ? nullptr : listeners_.back();
+    if (ear && seconds > 0.0) {
+        const glm::vec3 at = ear->gameObject().position();
+        listenerVelocity_ = ear == lastListener_ ? (at - listenerLastPosition_) / float(seconds) : glm::vec3(0.f);
+        listenerLastPosition_ = at;
+        lastListener_ = ear;
+    }
     // Sources may stop, and components may go, while we mix: work on a copy.
     const std::vector<AudioSource*> playing = sources_;
     for (AudioSource* s : playing) {
+        const bool sounding = s->playing_ && (s->clip_ || s->stream_);
         float gl = 0.f, gr = 0.f;
-        if (s->playing_ && s->clip_) spatialGains(*s, gl, gr);
-        if (s->playing_ && s->clip_) s->mixInto(lastOutput_.data(), frames, kSampleRate, gl, gr);
+        if (sounding) {
+            spatialGains(*s, gl, gr);
+            updateDoppler(*s, seconds);
+        }
+        if (sounding && s->stream_) s->mixStream(lastOutput_.data(), frames, kSampleRate, gl, gr);
+        else if (sounding) s->mixInto(lastOutput_.data(), frames, kSampleRate, gl, gr);
         else
             for (size_t f = 0; f < frames; ++f) s->record(0.f, 0.f);
     }
     for (float& x : lastOutput_) x = softLimit(x);
     framesMixed_ += frames;
+    if (recorder_) recorder_->write(lastOutput_.data(), frames);
     if (device_) SDL_QueueAudio(device_, lastOutput_.data(), Uint32(lastOutput_.size() * sizeof(float)));
+}
+
+void AudioMixer::recordTo(std::unique_ptr<WavWriter> writer) {
+    finishRecording();
+    recorder_ = std::move(writer);
+}
+
+bool AudioMixer::finishRecording() {
+    if (!recorder_) return false;
+    const bool ok = recorder_->close();
+    if (!ok) logError("Audio: the recording " + recorder_->path().string() + " could not be written whole");
+    recorder_.reset();
+    return ok;
 }
 
 void AudioMixer::openDevice() {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
 
@@ -20,6 +22,7 @@ namespace engine {
 
 class AudioSource;
 class AudioListener;
+class WavWriter;
 
 class AudioMixer : public EngineSystem {
 public:
@@ -43,6 +46,13 @@ public:
     // it with the frame's length; tests may call it directly.
     void mix(size_t frames);
 
+    // Writes everything mixed from now on to this file as well (nullptr stops). The
+    // render hook mixes exactly the game clock's frames on the null device, so the file
+    // of a headless or picture run lasts exactly as long as its frames.
+    void recordTo(std::unique_ptr<WavWriter> writer);
+    // Closes the recording; false when a write failed (or nothing was recorded).
+    bool finishRecording();
+
     // The frames mixed by the last render (or mix call), interleaved left, right.
     const std::vector<float>& lastOutput() const { return lastOutput_; }
     // Frames mixed since the start.
@@ -63,6 +73,7 @@ private:
     void removeListener(AudioListener* l);
     void openDevice();
     void spatialGains(const AudioSource& s, float& left, float& right) const;
+    void updateDoppler(AudioSource& s, double seconds) const;
 
     Engine& engine_;
     bool headless_;
@@ -75,8 +86,16 @@ private:
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;
     std::vector<float> lastOutput_;
+    std::unique_ptr<WavWriter> recorder_;
+    glm::vec3 listenerVelocity_{0.f};
+    glm::vec3 listenerLastPosition_{0.f};
+    const AudioListener* lastListener_ = nullptr;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
 };
+
+// Pitch factor of the Doppler effect for a sound heard along `toSource` (listener to
+// source), both velocities in m/s, scaled by `amount`; kept within half and twice.
+float dopplerShift(glm::vec3 toSource, glm::vec3 sourceVelocity, glm::vec3 listenerVelocity, float amount);
 
 // Soft limiter of the sum: unchanged up to ±0.8, then bent towards ±1, never past it.
 float softLimit(float x);

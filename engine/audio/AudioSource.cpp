@@ -54,6 +54,10 @@ bool AudioSource::ensureClip() {
 
 void AudioSource::play() {
     position_ = 0.0;
+    if (stream_) {
+        playing_ = true;
+        return;
+    }
     playing_ = ensureClip() && clip_->frames() > 0;
 }
 
@@ -69,9 +73,15 @@ void AudioSource::setTime(double seconds) {
     position_ = std::clamp(seconds * clip_->sampleRate(), 0.0, double(clip_->frames()));
 }
 
+void AudioSource::setStream(std::shared_ptr<AudioStream> s) {
+    setClip(nullptr);
+    stream_ = std::move(s);
+}
+
 void AudioSource::setClip(std::shared_ptr<const AudioClip> c) {
     playing_ = false;
     position_ = 0.0;
+    stream_.reset();
     clip_ = std::move(c);
     clip.clear();
     loadedPath_.clear();
@@ -86,7 +96,7 @@ void AudioSource::record(float left, float right) {
 void AudioSource::mixInto(float* out, size_t frames, int outputRate, float gainLeft, float gainRight) {
     const AudioClip& c = *clip_;
     const size_t n = c.frames();
-    const double stepSize = double(std::max(pitch, 0.01f)) * c.sampleRate() / outputRate;
+    const double stepSize = double(std::max(pitch, 0.01f) * dopplerFactor_) * c.sampleRate() / outputRate;
     const float v = std::clamp(volume, 0.f, 1.f);
     for (size_t f = 0; f < frames; ++f) {
         float l = 0.f, r = 0.f;
@@ -109,6 +119,19 @@ void AudioSource::mixInto(float* out, size_t frames, int outputRate, float gainL
                 }
             }
         }
+        out[2 * f] += l;
+        out[2 * f + 1] += r;
+        record(l, r);
+    }
+}
+
+void AudioSource::mixStream(float* out, size_t frames, int outputRate, float gainLeft, float gainRight) {
+    streamBlock_.assign(frames * 2, 0.f);
+    const double rate = double(outputRate) / double(std::max(pitch, 0.01f) * dopplerFactor_);
+    if (!stream_->read(streamBlock_.data(), frames, rate)) playing_ = false;
+    const float v = std::clamp(volume, 0.f, 1.f);
+    for (size_t f = 0; f < frames; ++f) {
+        const float l = streamBlock_[2 * f] * v * gainLeft, r = streamBlock_[2 * f + 1] * v * gainRight;
         out[2 * f] += l;
         out[2 * f + 1] += r;
         record(l, r);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
@@ -12,6 +14,17 @@
 namespace engine {
 
 class AudioMixer;
+
+// Sound made while it plays (an engine note, a tune from a pattern): the mixer asks for
+// each block as it mixes, on the main thread. `rate` is the output rate divided by the
+// source's pitch and Doppler factor, so a stream that counts its time by it follows both.
+class AudioStream {
+public:
+    virtual ~AudioStream() = default;
+    // Writes `frames` stereo frames, interleaved left, right, into out (overwriting).
+    // Returns false once the stream has ended; the source then stops.
+    virtual bool read(float* out, size_t frames, double rate) = 0;
+};
 
 class AudioSource : public Component {
 public:
@@ -27,11 +40,13 @@ public:
     bool spatial = false;      // attenuated by distance and panned by the listener
     float minDistance = 1.f;   // full volume up to here
     float maxDistance = 500.f; // no further fall-off beyond
+    float doppler = 0.f;       // spatial only: 1 shifts the pitch by the real Doppler effect, 0 none
 
     static void reflect(Fields<AudioSource>& f) {
         f("clip", &AudioSource::clip)("loop", &AudioSource::loop)("volume", &AudioSource::volume)(
             "pitch", &AudioSource::pitch)("playOnAwake", &AudioSource::playOnAwake)("spatial", &AudioSource::spatial)(
-            "minDistance", &AudioSource::minDistance)("maxDistance", &AudioSource::maxDistance);
+            "minDistance", &AudioSource::minDistance)("maxDistance", &AudioSource::maxDistance)("doppler",
+                                                                                                &AudioSource::doppler);
     }
 
     // Plays from the start. A clip that cannot be loaded is logged and nothing plays.
@@ -45,6 +60,12 @@ public:
     // A clip made in code; replaces the path's clip. nullptr clears the source.
     void setClip(std::shared_ptr<const AudioClip> c);
     const std::shared_ptr<const AudioClip>& loadedClip() const { return clip_; }
+    // Sound made as it plays, in place of a clip; play() starts it, it ends when its
+    // read says so. nullptr clears it. Setting a clip clears the stream and back.
+    void setStream(std::shared_ptr<AudioStream> s);
+    const std::shared_ptr<AudioStream>& stream() const { return stream_; }
+    // The pitch factor of the Doppler effect in the last mix (1 when not moving).
+    float dopplerFactor() const { return dopplerFactor_; }
 
     // The last samples.size() samples of one channel (0 left, 1 right) this source
     // produced, after volume and panning, oldest first; zeros before it ever played.
@@ -65,10 +86,16 @@ private:
     // Adds this source's next `frames` frames into out (interleaved stereo) with the
     // given channel gains, and records them.
     void mixInto(float* out, size_t frames, int outputRate, float gainLeft, float gainRight);
+    void mixStream(float* out, size_t frames, int outputRate, float gainLeft, float gainRight);
     void record(float left, float right);
 
     AudioMixer* mixer_ = nullptr; // while registered with it
     std::shared_ptr<const AudioClip> clip_;
+    std::shared_ptr<AudioStream> stream_;
+    std::vector<float> streamBlock_;
+    float dopplerFactor_ = 1.f;
+    glm::vec3 lastPosition_{0.f}; // where the mixer last heard it, for the Doppler effect
+    bool heardBefore_ = false;
     std::string loadedPath_;
     bool playing_ = false;
     double position_ = 0.0;      // in clip frames

@@ -1,5 +1,7 @@
 #include "engine/audio/Synth.h"
 
+#include "engine/audio/AudioSource.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -131,14 +133,21 @@ const std::array<Tune, 3> kTunes = {{
 
 double builtinTrackLength(int index) { return 28.0 + 4.0 * (index % 3); }
 
-AudioClip musicTrack(int index, double seconds) {
-    const Tune& tune = kTunes[size_t(((index % 3) + 3) % 3)];
-    const size_t n = size_t(std::llround(seconds * kRate));
-    std::vector<float> s(n * 2, 0.f);
-    const double beat = 60.0 / tune.bpm, step = beat / 4.0, bar = beat * 4.0;
-    Noise noise{uint32_t(1234 + index)};
-    double hatFilter = 0.0;
-    for (size_t i = 0; i < n; ++i) {
+namespace {
+
+// Plays a tune sample by sample, in order: what a clip of it holds and what its
+// stream hands out block by block.
+class TunePlayer {
+public:
+    TunePlayer(int index, double seconds)
+        : tune_(kTunes[size_t(((index % 3) + 3) % 3)]), seconds_(seconds), noise_{uint32_t(1234 + index)} {}
+    size_t frames() const { return size_t(std::llround(seconds_ * kRate)); }
+
+    // Sample i (the next one) of both channels.
+    void next(size_t i, float& left, float& right) {
+        const Tune& tune = tune_;
+        const double seconds = seconds_;
+        const double beat = 60.0 / tune.bpm, step = beat / 4.0, bar = beat * 4.0;
         const double t = double(i) / kRate;
         const int barIndex = int(t / bar);
         const double inBar = t - barIndex * bar;
@@ -167,23 +176,69 @@ AudioClip musicTrack(int index, double seconds) {
         // Drums on sixteenths.
         const uint16_t bit = uint16_t(1u << stepIndex);
         double drums = 0.0;
-        const double white = noise.next();
+        const double white = noise_.next();
         if (tune.kick & bit) {
             const double f = 50.0 + 90.0 * std::exp(-inStep * 30.0);
             drums += 0.5 * std::exp(-inStep * 18.0) * std::sin(kTwoPi * f * inStep);
         }
         if (tune.snare & bit)
             drums += 0.22 * std::exp(-inStep * 25.0) * (white + 0.5 * std::sin(kTwoPi * 190.0 * inStep));
-        hatFilter = 0.6 * hatFilter + 0.4 * white;
-        if (tune.hat & bit) drums += 0.08 * std::exp(-inStep * 80.0) * (white - hatFilter);
+        hatFilter_ = 0.6 * hatFilter_ + 0.4 * white;
+        if (tune.hat & bit) drums += 0.08 * std::exp(-inStep * 80.0) * (white - hatFilter_);
 
         // Fade in and out over the track's first and last half second.
         const double fade = std::min({1.0, t / 0.5, (seconds - t) / 0.5});
         const double centre = bass + drums;
-        s[2 * i] = float(fade * std::tanh(centre + pad * 1.1));
-        s[2 * i + 1] = float(fade * std::tanh(centre + pad * 0.9));
+        left = float(fade * std::tanh(centre + pad * 1.1));
+        right = float(fade * std::tanh(centre + pad * 0.9));
     }
+
+private:
+    const Tune& tune_;
+    double seconds_;
+    Noise noise_;
+    double hatFilter_ = 0.0;
+};
+
+// A built-in tune made as it plays, a block a frame, so starting one costs nothing.
+class TuneStream : public AudioStream {
+public:
+    TuneStream(int index, double seconds) : player_(index, seconds), frames_(player_.frames()) {}
+    bool read(float* out, size_t frames, double) override {
+        for (size_t f = 0; f < frames; ++f, ++at_) {
+            if (at_ < frames_) player_.next(at_, out[2 * f], out[2 * f + 1]);
+            else out[2 * f] = out[2 * f + 1] = 0.f;
+        }
+        return at_ < frames_;
+    }
+
+private:
+    TunePlayer player_;
+    size_t frames_;
+    size_t at_ = 0;
+};
+
+int builtinTrackIndex(std::string_view path) {
+    for (int i = 0; i < 3; ++i)
+        if (path == "Sounds/Music/track" + std::to_string(i + 1)) return i;
+    return -1;
+}
+
+} // namespace
+
+AudioClip musicTrack(int index, double seconds) {
+    TunePlayer player(index, seconds);
+    const size_t n = player.frames();
+    std::vector<float> s(n * 2, 0.f);
+    for (size_t i = 0; i < n; ++i) player.next(i, s[2 * i], s[2 * i + 1]);
     return AudioClip(std::move(s), 2, kRate, "track" + std::to_string(index + 1));
+}
+
+std::shared_ptr<AudioStream> builtinTune(std::string_view path, double& seconds) {
+    const int i = builtinTrackIndex(path);
+    if (i < 0) return nullptr;
+    seconds = builtinTrackLength(i);
+    return std::make_shared<TuneStream>(i, seconds);
 }
 
 std::shared_ptr<const AudioClip> builtinClip(std::string_view path) {
@@ -202,8 +257,7 @@ std::shared_ptr<const AudioClip> builtinClip(std::string_view path) {
     if (path == "Sounds/Horn") return named(horn());
     if (path == "Sounds/UI/click") return named(click());
     if (path == "Sounds/UI/chime") return named(chime());
-    for (int i = 0; i < 3; ++i)
-        if (path == "Sounds/Music/track" + std::to_string(i + 1)) return named(musicTrack(i, builtinTrackLength(i)));
+    if (const int i = builtinTrackIndex(path); i >= 0) return named(musicTrack(i, builtinTrackLength(i)));
     return nullptr;
 }
 

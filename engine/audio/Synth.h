@@ -11,6 +11,10 @@
 
 #include "engine/audio/AudioClip.h"
 
+namespace engine {
+class AudioStream;
+}
+
 namespace engine::synth {
 
 constexpr int kRate = 48000;
@@ -29,6 +33,9 @@ AudioClip chime();
 AudioClip musicTrack(int index, double seconds);
 // Length in seconds of the built-in tracks Sounds/Music/track1..3.
 double builtinTrackLength(int index);
+// A built-in track made as it plays (the music player's way: a whole track made at
+// once takes a few tenths of a second), with its length; nullptr for other paths.
+std::shared_ptr<AudioStream> builtinTune(std::string_view path, double& seconds);
 
 // The recipe for a resource path, or nullptr when there is none.
 std::shared_ptr<const AudioClip> builtinClip(std::string_view path);

@@ -300,7 +300,7 @@ def car_children(car):
 # (the player's controller and cameras), instruments (dashboard, lights, shadow). Each
 # has extend(car, obj, g): car is the row of cars.py, obj the template's object, g its
 # geometry(); it edits obj in place.
-EXTENSION_MODULES = ["looks", "driving", "instruments"]
+EXTENSION_MODULES = ["looks", "driving", "instruments", "sounds"]
 
 
 def extension(name):
