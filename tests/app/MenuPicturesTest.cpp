@@ -114,10 +114,14 @@ TEST_F(MenuPictures, EveryPageShowsItsPanelWithReadableTextBesideTheCarInBothLan
                 EXPECT_GT(share(img, chosen, orange), 0.6f);
                 EXPECT_LT(share(img, other, orange), 0.05f);
             }
-            if (std::string(p.name) == "daytime") { // and its options tab
+            if (std::string(p.name) == "daytime") { // the hours in the page's language, then its options tab
+                const std::string panelPath = "Canvas/DayTimePage/Panel/";
+                EXPECT_EQ(e->find(panelPath + "TimeEn") != nullptr, std::string(lang) == "EN");
+                EXPECT_EQ(e->find(panelPath + "TimeRu") != nullptr, std::string(lang) == "RU");
                 page->find("Panel/OptionsTab")->getComponent<engine::Button>()->press();
                 e.frames(2);
                 const Image options = shot(std::string("options-") + lang);
+                EXPECT_FALSE(e->find(panelPath + "TimeEn") || e->find(panelPath + "TimeRu")) << "the hours make way";
                 EXPECT_GT(share(options, panel, [](glm::u8vec4 c) { return luma(c) > 170; }), 0.05f);
                 labelsFit(*page, "options-" + std::string(lang));
             }

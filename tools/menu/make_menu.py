@@ -195,7 +195,9 @@ def time_panel(name, lang):
         col, row = hour % 6, hour // 6
         kids.append(menu_button("H%02d" % hour, "%d:00" % hour, None, (84, 44), (-230 + col * 92, -112 - row * 52),
                                 "hours%02d" % hour, font=22, **TOP))
-    return obj(name, [rect((600, 330), (0, -74), (0.5, 1), (0.5, 1))], kids, active=en)
+    # Each language has its own panel; the one of the other language hides itself.
+    return obj(name, [rect((600, 330), (0, -74), (0.5, 1), (0.5, 1)), {"type": "BtnFromLang", "usedLang": lang}],
+               kids)
 
 
 QUALITY = [("Fastest", "Быстрее всего"), ("Fast", "Быстро"), ("Simple", "Просто"), ("Good", "Хорошо"),
@@ -252,7 +254,7 @@ def options_panel():
             ("Rear-view mirror", "Зеркало заднего вида", toggle("Mirror", "mirror")),
             ("Mirror detail", "Чёткость зеркала", mirror_quality),
             ("Small controls", "Мелкие кнопки", toggle("SmallControls", "small_elements")),
-            ("Controls opacity", "Прозрачность кнопок", slider("Opacity", "opacity", 0.1, 1, 0.3)),
+            ("Controls opacity", "Видимость кнопок", slider("Opacity", "opacity", 0.1, 1, 0.3)),
             ("Steering sensitivity", "Чувствительность руля", slider("Steering", "steering", 0.1, 1, 0.33)),
             ("Tow truck without asking", "Эвакуатор без вопроса", toggle("TowTruck", "hide_evacuator_message"))]
     return obj("OptionsPanel", [rect((600, 410), (0, -74), (0.5, 1), (0.5, 1))],
