@@ -10,7 +10,6 @@ namespace online {
 
 void registerComponents(engine::ComponentRegistry& r) {
     r.add<KorAds>("KorAds");
-    r.addOperation<KorAds>("PossibleAdShow", &KorAds::PossibleAdShow); // the menu's "adware" command
     r.add<KorServer>("KorServer");
     r.add<HSController>("HSController");
     r.add<KorLeaderboard>("KorLeaderboard");

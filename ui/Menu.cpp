@@ -153,8 +153,10 @@ void Menu::ButonClick(const std::string& command) {
         }
         ShowVolume();
     }
-    if (command == "adware" && !ui::callOn(*this, "KorAds", "KorAds.PossibleAdShow"))
-        engine::log("Menu: no ad scheduler (\"KorAds\") in this scene");
+    if (command == "adware") {
+        if (engine().find("KorAds")) ui::callOn(*this, "KorAds", "KorAds.ShowNextAd"); // the next ad, now
+        else engine::log("Menu: no ad scheduler (\"KorAds\") in this scene");
+    }
     if (command == "quit") engine().quit();
 }
 
