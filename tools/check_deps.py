@@ -30,7 +30,7 @@ ALLOWED = {
     "tuning": {"presentation", "world", "catalogue", "vehicle", "engine"},
     "sound": {"tuning", "presentation", "world", "catalogue", "vehicle", "engine"},
     "controls": {"presentation", "vehicle", "engine"},
-    "ui": {"controls", "sound", "tuning", "world", "catalogue", "engine"},
+    "ui": {"controls", "sound", "tuning", "world", "catalogue", "vehicle", "engine"},
     "online/protocol": set(),
     "online": {"online/protocol", "ui", "controls", "catalogue", "engine"},
     "garage": {"ui", "controls", "sound", "tuning", "presentation", "world", "catalogue", "vehicle", "engine"},

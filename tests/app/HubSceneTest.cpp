@@ -1,6 +1,7 @@
-// The hub the game opens on: its buttons fade into the test ground and the leaderboard,
-// and leaving the test ground by its exit element comes back to it; the run's dump names
-// the scene it ended in. Played headless by scripts, as a player's taps.
+// The menu the game opens on: its buttons fade into the test ground and open the
+// leaderboard and the car choice, and leaving the test ground by its exit element comes
+// back to it; the run's dump names the scene it ended in. Played headless by scripts,
+// as a player's taps.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -38,8 +39,8 @@ TEST(HubScene, ButtonsLeadToTheTestGroundAndTheLeaderboardAndTheExitComesBack) {
         const char* endsIn;     // the scene the tap leads to
         const char* shownAfter; // a label only the scene it leads to has
     } cases[] = {
-        {"menu", "DriveButton", "polygon", "\"laWait\""},
-        {"menu", "LeaderboardButton", "lb100kmh", "\"Name0\""},
+        {"menu", "TestGround", "polygon", "\"laWait\""},
+        {"menu", "Leaderboard", "lb100kmh", "\"Name0\""},
         {"polygon", "Exit", "menu", "\"Test ground\""},
     };
     for (const Case& c : cases) {
