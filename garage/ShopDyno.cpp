@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/EncryptedStore.h"
 #include "engine/prefs/PlainStore.h"
+#include "garage/DynoScales.h"
 #include "tuning/Upgradable.h"
 #include "tuning/Upgrade.h"
 
@@ -293,14 +294,6 @@ struct Painter {
     }
 };
 
-// The smallest round step (1, 2 or 5 times a power of ten) of at least raw.
-float roundStep(float raw) {
-    const float mag = std::pow(10.f, std::floor(std::log10(std::max(raw, 1e-3f))));
-    for (float m : {1.f, 2.f, 5.f})
-        if (raw <= m * mag * 1.0001f) return m * mag;
-    return 10.f * mag;
-}
-
 } // namespace
 
 void ShopDyno::drawChart() {
@@ -322,9 +315,9 @@ void ShopDyno::drawChart() {
         for (const glm::vec3& v : r->curve)
             rpmMax = std::max(rpmMax, v.x), tMax = std::max(tMax, v.y), pMax = std::max(pMax, v.z);
     const float rpm0 = 1000.f, rpm1 = std::ceil(rpmMax / 1000.f) * 1000.f;
-    constexpr int kDivisions = 5;
-    const float tTop = roundStep(tMax * 1.05f / kDivisions) * kDivisions;
-    const float pTop = roundStep(pMax * 1.05f / kDivisions) * kDivisions;
+    const DynoScales scales = dynoChartScales(tMax, pMax);
+    const int divisions = scales.divisions;
+    const float tTop = scales.torqueStep * float(divisions), pTop = scales.powerStep * float(divisions);
     // Image rows run top to bottom.
     auto X = [&](float rpm) { return float(left) + (rpm - rpm0) / (rpm1 - rpm0) * float(W - left - right); };
     auto Y = [&](float v, float topValue) { return float(H - bottom) - v / topValue * float(H - top - bottom); };
@@ -332,8 +325,8 @@ void ShopDyno::drawChart() {
     const glm::vec4 grid(1.f, 1.f, 1.f, 0.12f);
     for (float rpm = rpm0; rpm <= rpm1 + 1.f; rpm += 1000.f)
         p.line({X(rpm), float(top)}, {X(rpm), float(H - bottom)}, grid, 0.5f);
-    for (int i = 0; i <= kDivisions; ++i) {
-        const float y = Y(tTop * float(i) / kDivisions, tTop);
+    for (int i = 0; i <= divisions; ++i) {
+        const float y = Y(tTop * float(i) / float(divisions), tTop);
         p.line({float(left), y}, {float(W - right), y}, grid, 0.5f);
     }
     const glm::vec4 torqueColour(0.35f, 0.65f, 1.f, 1.f), powerColour(1.f, 0.35f, 0.25f, 1.f);

@@ -58,9 +58,7 @@ void TimeSlip::Sample(float runTime, float distance, float speedKmh) {
     };
     crossed(run_.ft60, lastDistance_, distance, kFeet60);
     crossed(run_.t100, lastSpeed_, speedKmh, 100.f);
-    float at400 = -1.f;
-    if (crossed(at400, lastDistance_, distance, 400.f)) {
-        run_.t400 = at400;
+    if (crossed(run_.t400, lastDistance_, distance, 400.f)) {
         const float f = distance > lastDistance_ ? (400.f - lastDistance_) / (distance - lastDistance_) : 1.f;
         run_.trap400 = lastSpeed_ + (speedKmh - lastSpeed_) * std::clamp(f, 0.f, 1.f);
     }
