@@ -75,7 +75,7 @@ def spoiler():
     return union(car(0.24), box(0.2, 0.7, 0.14, 0.035, 0.01), seg(0.17, 0.67, 0.2, 0.46, 0.02))
 
 
-def lamp(extra_rays=False):
+def lamp():
     """A headlamp with its beam."""
     rays = [seg(0.56, y, 0.88, y + (y - 0.5) * 0.5, 0.028) for y in (0.3, 0.43, 0.57, 0.7)]
     return union(minus(circle(0.36, 0.5, 0.24), box(0.1, 0.5, 0.14, 0.3)), *rays)
@@ -243,11 +243,6 @@ def weight():
     return union(poly([(0.2, 0.18), (0.8, 0.18), (0.68, 0.6), (0.32, 0.6)]), ring(0.5, 0.7, 0.12, 0.04))
 
 
-def front_car(detail):
-    """The car's nose with one part picked out."""
-    return union(car(0.28), detail)
-
-
 def body_part(key):
     c = car(0.28)
     if key == "kenguru1":
@@ -265,7 +260,7 @@ def body_part(key):
                   *[seg(0.28 + k * 0.11, 0.36, 0.28 + k * 0.11, 0.6, 0.016) for k in range(5)])
     if key in ("m5hood", "kapot"):
         return union(box(0.5, 0.38, 0.4, 0.09, 0.04), poly([(0.1, 0.47), (0.9, 0.47), (0.8, 0.62), (0.2, 0.62)]),
-                     seg(0.3, 0.54, 0.7, 0.54, 0.02) if key == "m5hood" else circle(0.5, 0.75, 0.0))
+                     *([seg(0.3, 0.54, 0.7, 0.54, 0.02)] if key == "m5hood" else []))
     if key == "nobumpers":
         return union(c, seg(0.02, 0.2, 0.1, 0.3, 0.02), seg(0.02, 0.3, 0.1, 0.2, 0.02))
     if key == "kamazoff":
@@ -331,7 +326,7 @@ def catalogue():
     p["k20pump"] = ("engine", oil_pump(), "")
     p["tomei_oilpump"] = ("engine", oil_pump(), "")
     for k in ("reflash", "race_ecu", "uzremap"):
-        p[k] = ("ecu", chip(), {"reflash": "", "race_ecu": "", "uzremap": ""}[k])
+        p[k] = ("ecu", chip(), "")
     p["navi"] = ("ecu", pin(), "")
     p["shifter"] = ("gearbox", shifter(), "")
     p["shortgear"] = ("gearbox", gear(), "")
@@ -343,7 +338,7 @@ def catalogue():
         p[k] = ("lights", lamp(), badge)
     p["m5optic"] = ("lights", lamp(), "")
     p["neon"] = ("lights", glow(), "")
-    p["neon2"] = ("lights", union(glow(), circle(0.86, 0.86, 0.0)), "")
+    p["neon2"] = ("lights", glow(), "2")
     p["tacho10000"] = ("gauges", gauge(needle=-70), "10")
     p["tacho5000"] = ("gauges", gauge(needle=40), "5")
     p["speedo"] = ("gauges", digital(), "")
