@@ -11,6 +11,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/widgets/Register.h"
 #include "garage/Register.h"
+#include "garage/ShopDyno.h"
 #include "highway/Register.h"
 #include "modes/Register.h"
 #include "online/Register.h"
@@ -22,7 +23,10 @@
 #include "vehicle/Register.h"
 #include "world/Register.h"
 
-void installGame(engine::Engine& engine) {
+namespace {
+
+// Every component type scene and template files may name, and physics.
+void installGameParts(engine::Engine& engine) {
     engine::registerPhysicsComponents(engine.registry());
     engine::installPhysics(engine);
     engine::registerRenderComponents(engine.registry());
@@ -41,6 +45,30 @@ void installGame(engine::Engine& engine) {
     highway::registerComponents(engine.registry());
     modes::registerComponents(engine.registry());
     online::registerComponents(engine.registry());
+}
+
+} // namespace
+
+void installGame(engine::Engine& engine) {
+    installGameParts(engine);
+    // The shop's dyno runs in engines of its own, on the same assets; they leave the
+    // catalogue's stores bound to this one.
+    if (!engine.service<garage::DynoBenchMaker>()) {
+        auto* maker =
+            new garage::DynoBenchMaker{[assets = engine.resources().assetsDir()](const std::filesystem::path& dataDir) {
+                engine::EngineConfig config;
+                config.assetsDir = assets;
+                config.dataDir = dataDir;
+                auto bench = std::make_unique<engine::Engine>(config);
+                installGameParts(*bench);
+                return bench;
+            }};
+        engine.setService(maker);
+        engine.atShutdown([&engine, maker] {
+            engine.setService<garage::DynoBenchMaker>(nullptr);
+            delete maker;
+        });
+    }
     T2::UsePrefs(&engine.prefs(), &engine.securePrefs());
     engine.atShutdown([plain = &engine.prefs(), secure = &engine.securePrefs()] { T2::ReleasePrefs(plain, secure); });
 }

@@ -3,120 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
-#include <map>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
 #include "app/DynoChart.h"
 #include "app/GameSetup.h"
-#include "catalogue/T2.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/data/ObjectLoader.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/DataDir.h"
-#include "tuning/Upgradable.h"
-#include "tuning/Upgrade.h"
 #include "vehicle/Axles.h"
-#include "vehicle/CarController.h"
 #include "vehicle/Drivetrain.h"
-
-namespace {
-
-constexpr float kRpmToRad = 2.f * 3.14159265f / 60.f;
-
-// The proving-ground driver: holds the car on the handbrake while it settles, then
-// gives full throttle, keeping it on the centre line with a light hand.
-class ProvingDriver : public vehicle::CarController {
-public:
-    enum class Phase { Settle, Run, Dyno };
-    Phase phase = Phase::Settle;
-    int dynoGear = 5;
-    std::function<void()> afterStep;
-
-    void GetInput(float& t, float& b, float& s, float& h, float& c, bool& startEngine, int& gear) override {
-        t = b = s = h = c = 0.f;
-        startEngine = true;
-        if (phase == Phase::Settle) {
-            h = 1.f;
-            return;
-        }
-        t = 1.f;
-        if (phase == Phase::Dyno) {
-            gear = dynoGear;
-            return;
-        }
-        if (gear < 2) gear = 2;
-        const engine::GameObject& car = gameObject();
-        s = std::clamp(-0.15f * car.position().x - 1.5f * car.forward().x, -0.3f, 0.3f);
-    }
-
-    void fixedUpdate() override {
-        CarController::fixedUpdate();
-        if (afterStep) afterStep();
-    }
-};
-
-std::string carList() {
-    std::string out;
-    for (const auto& n : T2::CarNames()) out += (out.empty() ? "" : ", ") + n;
-    return out;
-}
-
-struct ProvingCar {
-    engine::GameObject* root = nullptr;
-    ProvingDriver* driver = nullptr;
-    vehicle::Drivetrain* drivetrain = nullptr;
-};
-
-// Loads the strip, builds the car on the start point with our driver at the wheel,
-// lets it start (restoring saved parts) and installs the requested parts in order.
-ProvingCar prepare(engine::Engine& engine, const std::string& car, const std::vector<std::string>& parts) {
-    if (!engine.service<engine::PhysicsWorld>()) throw ProvingError("the engine has no physics world");
-    if (!engine.resources().resourceExists(car))
-        throw ProvingError("unknown car '" + car + "' (cars: " + carList() + ")");
-    engine.loadSceneNow("dragstrip");
-    ProvingCar pc;
-    // Built here rather than by instantiate, so that a broken template's error is the message.
-    try {
-        pc.root = &engine.scene().addRoot(engine::buildTemplate(engine, car));
-    } catch (const std::exception& e) { throw ProvingError("car '" + car + "' did not load: " + e.what()); }
-    if (engine::GameObject* start = engine.find("StartPos")) {
-        pc.root->setPosition(start->position());
-        pc.root->setRotation(start->rotation());
-    }
-    pc.driver = &vehicle::replaceController<ProvingDriver>(*pc.root);
-    pc.drivetrain = pc.root->getComponent<vehicle::Drivetrain>();
-    if (!pc.drivetrain) throw ProvingError("car '" + car + "' has no drivetrain");
-    engine.runFrame(engine.time().fixedDeltaTime); // the car starts and restores its saved parts
-
-    engine::GameObject* up = pc.root->find("Upgradable");
-    Upgradable* tuned = up ? up->getComponent<Upgradable>() : nullptr;
-    for (const std::string& key : parts) {
-        engine::GameObject* part = tuned ? tuned->gameObject().child(key) : nullptr;
-        Upgrade* record = part ? part->getComponent<Upgrade>() : nullptr;
-        if (!record) {
-            std::string known;
-            if (tuned)
-                for (auto& c : tuned->gameObject().children())
-                    if (c->getComponent<Upgrade>()) known += (known.empty() ? "" : ", ") + c->name;
-            throw ProvingError("car '" + car + "' has no part '" + key + "' (parts: " + known + ")");
-        }
-        for (const std::string& need : record->requireList)
-            if (!tuned->IsInstalled(need))
-                throw ProvingError("part '" + key + "' needs '" + need + "' installed first");
-        if (!tuned->IsInstalled(key)) tuned->InstallUpgrade(*part, false);
-    }
-    return pc;
-}
-
-} // namespace
 
 AccelResult runAccel(engine::Engine& engine, const std::string& car, const std::vector<std::string>& parts,
                      double maxSeconds, bool trace) {
-    ProvingCar pc = prepare(engine, car, parts);
+    garage::ProvingCar pc = garage::prepareProvingCar(engine, car, {parts, {}});
     const double dt = engine.time().fixedDeltaTime;
     for (int i = 0; i < int(1.0 / dt); ++i) engine.runFrame(dt); // settle on the springs
 
@@ -124,7 +25,7 @@ AccelResult runAccel(engine::Engine& engine, const std::string& car, const std::
     double t = 0.0;
     const float z0 = pc.root->position().z;
     double lastGain = 0.0, gainMark = 0.0; // when and from what speed the car last gained 0.5 km/h
-    pc.driver->phase = ProvingDriver::Phase::Run;
+    pc.driver->phase = garage::ProvingDriver::Phase::Run;
     pc.driver->afterStep = [&] {
         t += dt;
         const double kmh = pc.driver->speedKmh();
@@ -164,76 +65,9 @@ AccelResult runAccel(engine::Engine& engine, const std::string& car, const std::
 }
 
 DynoResult runDyno(engine::Engine& engine, const std::string& car, const std::vector<std::string>& parts) {
-    ProvingCar pc = prepare(engine, car, parts);
-    engine.service<engine::PhysicsWorld>()->setGravity(glm::vec3(0.f)); // the car sits on the rollers' frame
-    vehicle::Drivetrain& d = *pc.drivetrain;
-    vehicle::CarController& ctl = *pc.driver;
-
-    // The gear nearest to direct drive, as dyno runs are made.
-    int gear = 2;
-    for (int g = 2; g <= d.lastGear(); ++g)
-        if (std::abs(d.gearRatios[size_t(g)] - 1.f) < std::abs(d.gearRatios[size_t(gear)] - 1.f)) gear = g;
-    d.automatic = false;
-    d.onDyno = true;
-    pc.driver->dynoGear = gear;
-    pc.driver->phase = ProvingDriver::Phase::Dyno;
-    ctl.onDyno = true;
-    if (auto* axles = pc.root->getComponent<vehicle::Axles>())
-        for (vehicle::Wheel* w : axles->allWheels()) w->onDyno = true;
-
-    const float ratio = d.gearRatios[size_t(gear)] * d.finalDriveRatio;
-    const float startRpm =
-        std::max(d.idleRpm + 400.f, d.torqueCurve.empty() ? 1000.f : d.torqueCurve.front().x + 200.f);
-    const float endRpm = d.revLimit - 20.f;
-    const double dt = engine.time().fixedDeltaTime;
-    float rollerRpm = startRpm;
-    ctl.dynoWheelSpeed = rollerRpm * kRpmToRad / ratio;
-
-    std::map<int, std::pair<double, int>> bins; // 100-rpm bins: torque sum, count
-    bool sweeping = false;
-    double held = 0.0;
-    constexpr float kSweepRate = 250.f; // rpm per second, slow enough for the turbo to follow
-    float lastRpm = d.rpm;
-    pc.driver->afterStep = [&] {
-        // As on a real roller dyno, the torque that went into spinning the engine itself up
-        // is added back, so the reading is the engine's.
-        const float spinUp = d.engineInertia * (d.rpm - lastRpm) * kRpmToRad / float(dt);
-        lastRpm = d.rpm;
-        // Only while the clutch holds the engine to the rollers (a locked engine runs a
-        // few rpm ahead of them): before that, at full throttle, it runs ahead on a
-        // slipping clutch at revs of its own.
-        if (!sweeping || std::abs(d.rpm - rollerRpm) > 30.f) return;
-        const float torque = ctl.dynoWheelTorque / (ratio * d.drivetrainEfficiency) + spinUp;
-        auto& bin = bins[int(std::lround(d.rpm / 100.f))];
-        bin.first += torque;
-        bin.second += 1;
-    };
-    // Hold the start revs until the clutch has closed and the boost settled, then sweep.
-    while (held < 3.0) {
-        engine.runFrame(dt);
-        held += dt;
-    }
-    sweeping = true;
-    while (rollerRpm < endRpm) {
-        rollerRpm = std::min(endRpm, rollerRpm + kSweepRate * float(dt));
-        ctl.dynoWheelSpeed = rollerRpm * kRpmToRad / ratio;
-        engine.runFrame(dt);
-    }
-    pc.driver->afterStep = nullptr;
-
-    // Only bins the locked sweep crossed whole: a part-filled one at either end would
-    // stand for revs it did not see.
-    const int fullBin = int(100.0 / (kSweepRate * dt));
-    DynoResult r;
-    for (auto& [bin, acc] : bins) {
-        if (acc.second < fullBin * 9 / 10) continue;
-        const double rpm = bin * 100.0, torque = acc.first / acc.second;
-        const double hp = rpm * torque / 7021.3237;
-        r.curve.emplace_back(float(rpm), float(torque), float(hp));
-        if (hp > r.max_power_hp) r.max_power_hp = hp, r.max_power_rpm = rpm;
-        if (torque > r.max_torque_nm) r.max_torque_nm = torque, r.max_torque_rpm = rpm;
-    }
-    return r;
+    garage::DynoSweep sweep(engine, car, {parts, {}});
+    while (!sweep.advance(1000)) {}
+    return sweep.result();
 }
 
 namespace {
@@ -270,7 +104,7 @@ ProvingArgs parseProvingArgs(const std::string& command, const std::vector<std::
         else if (args[i] == "--plot" && command == "dyno") a.plot = value("a file name");
         else throw ProvingError("unknown argument '" + args[i] + "' for " + command);
     }
-    if (a.car.empty()) throw ProvingError(command + " needs --car NAME (cars: " + carList() + ")");
+    if (a.car.empty()) throw ProvingError(command + " needs --car NAME (cars: " + garage::carList() + ")");
     return a;
 }
 

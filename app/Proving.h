@@ -8,24 +8,18 @@
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
+#include "garage/DynoSweep.h"
 
 namespace engine {
 class Engine;
 }
 
-struct ProvingError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using ProvingError = garage::ProvingError;
+using DynoResult = garage::DynoResult;
 
 struct AccelResult {
     std::optional<double> t100, t150, t200, t100_200, t400m, t1000m; // seconds from the start
     double vmax_kmh = 0.0;
-};
-
-struct DynoResult {
-    double max_power_hp = 0.0, max_power_rpm = 0.0, max_torque_nm = 0.0, max_torque_rpm = 0.0;
-    std::vector<glm::vec3> curve; // rpm, N m, hp
 };
 
 // Both throw ProvingError for an unknown car or part. The engine must have the game

@@ -67,6 +67,9 @@ void Measure::Activate() {
     lang = ui::savedLanguage(engine());
     car = gc ? gc->car.get() : nullptr;
     dt = car ? car->getComponent<vehicle::Drivetrain>() : nullptr;
+    engine::GameObject* slipObject = engine().find("TimeSlip");
+    slip = slipObject ? slipObject->getComponent<garage::TimeSlip>() : nullptr;
+    if (slip) slip->Arm(float(time().sceneTime));
     inited = true;
 }
 
@@ -88,6 +91,7 @@ void Measure::fixedUpdate() {
         started = true;
         start_time = float(time().sceneTime);
         showResultLabels();
+        if (slip) slip->Start(start_time);
     }
     if (started) result_maxspeed = std::max(result_maxspeed, std::fabs(speedZ()) * 3.6f);
 }
@@ -109,6 +113,7 @@ void Measure::update() {
     const float z = car ? car->position().z : 0.f;
     take(score400m, result_400m, z > 400.f);
     take(score1000m, result_1000m, z > 1000.f);
+    if (slip) slip->Sample(tracktime, z, v * 3.6f);
     if (score100kmh && score200kmh && !score100200kmh) {
         score100200kmh = true;
         result_100200kmh = result_200kmh - result_100kmh;

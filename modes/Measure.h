@@ -10,6 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 #include "engine/widgets/Text.h"
+#include "garage/TimeSlip.h"
 #include "vehicle/Drivetrain.h"
 
 class GameControl;
@@ -25,7 +26,8 @@ public:
     std::string lang = "EN";     // language of the built texts, read at Activate
     // Result labels, one per measured figure.
     engine::Ref<engine::Text> laMaxSpeed, la1000m, la400m, la100kmh, la150kmh, la200kmh, la100200kmh;
-    engine::Ref<engine::Text> laWait; // label shown until the results appear
+    engine::Ref<engine::Text> laWait;   // label shown until the results appear
+    engine::Ref<garage::TimeSlip> slip; // the run's time slip, on the scene object "TimeSlip" when there is one
     // Seconds to each speed (100-200: from 100 to 200 km/h) and over each distance.
     float result_100kmh = 0.f, result_150kmh = 0.f, result_200kmh = 0.f, result_100200kmh = 0.f;
     float result_400m = 0.f, result_1000m = 0.f;
