@@ -78,6 +78,9 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         writer_.exec("PRAGMA journal_mode=WAL");
         writer_.exec("PRAGMA synchronous=FULL");
         writer_.exec("PRAGMA journal_size_limit=67108864"); // a journal grown under load shrinks back
+        // The tables and their indexes take random keys, so a post touches pages all over the
+        // file: with the default 2 MB of cache the writer read most of them back every time.
+        writer_.exec("PRAGMA cache_size=-131072"); // 128 MB
         writer_.exec("CREATE TABLE IF NOT EXISTS scores ("
                      " guid TEXT PRIMARY KEY NOT NULL,"
                      " name TEXT NOT NULL,"
