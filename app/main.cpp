@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -65,12 +66,20 @@ int main(int argc, char** argv) {
 
     // Every log line goes to the data folder's t2.log; the terminal sees warnings and
     // errors unless --verbose.
-    std::ofstream logFile(config.dataDir / "t2.log", std::ios::trunc);
+    // Something that is not a file in the log's place (a FIFO, a folder) is left alone:
+    // opening a FIFO to write would wait for a reader forever.
+    const std::filesystem::path logPath = config.dataDir / "t2.log";
+    std::error_code logError;
+    const auto logStatus = std::filesystem::symlink_status(logPath, logError);
+    const bool logPlaceFree = !std::filesystem::exists(logStatus) || std::filesystem::is_regular_file(logStatus);
+    std::ofstream logFile;
+    if (logPlaceFree) logFile.open(logPath, std::ios::trunc);
     engine::setLogSink([&logFile](engine::LogLevel, std::string_view line) {
         if (logFile) logFile << line << '\n' << std::flush;
     });
     engine::setLogEchoLevel(cl->verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
     engine::log(std::string("t2 ") + t2build::kVersion + ", assets from " + config.assetsDir.string());
+    if (!logPlaceFree) engine::logWarning(logPath.string() + " is not a file: the log goes to the terminal only");
 
     std::unique_ptr<engine::Engine> game;
     try {

@@ -2,10 +2,11 @@
 
 #include <SDL.h>
 
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/AtomicFile.h"
 
 namespace engine {
 
@@ -27,11 +28,18 @@ bool sameText(const std::string& a, const std::string& b) {
 } // namespace
 
 int addControllerMappings(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // The player's file: read without blocking, so a FIFO or a device in its place is
+    // refused instead of holding up the start.
+    prefs::ReadResult read = prefs::readWholeFile(file, 16u << 20);
+    if (read.status == prefs::ReadResult::Status::Missing) {
         log("input: no gamepad mappings of the player's (" + file.string() + "), SDL's own only");
         return 0;
     }
+    if (read.status != prefs::ReadResult::Status::Ok) {
+        logWarning("input: gamepad mappings " + file.string() + " not read (" + read.reason + "), SDL's own only");
+        return 0;
+    }
+    std::istringstream in(std::move(read.bytes));
     // Line by line rather than SDL_GameControllerAddMappingsFromFile, so that a bad line
     // is reported by number and a line that names no system applies here too.
     const std::string here = SDL_GetPlatform();

@@ -1,6 +1,7 @@
 // The t2 executable run as a player or a script would: good runs exit 0, bad scene
 // files give one clear line on stderr and a non-zero exit, never a crash.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -45,6 +46,17 @@ TEST(Runner, RunsTheShippedDemoSceneAndSavesOnExit) {
     // A second run opens the stores the first one saved.
     RunResult again = runT2("--headless --scene demo --frames 1 --data-dir " + data.path().string(), scratch);
     EXPECT_EQ(again.exitCode, 0);
+}
+
+// A FIFO in the log's place would hold the start up for ever if opened to write: the
+// run goes on, says so on the terminal and leaves it there.
+TEST(Runner, SomethingThatIsNotAFileInTheLogsPlaceIsLeftAlone) {
+    t2test::TempDir data, scratch;
+    ASSERT_EQ(mkfifo((data.path() / "t2.log").c_str(), 0600), 0);
+    RunResult r = runT2("--headless --scene demo --frames 3 --data-dir " + data.path().string(), scratch);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("t2.log is not a file"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(data.path() / "t2.log"));
 }
 
 TEST(Runner, BadInputGivesOneClearLineAndNonZeroExit) {

@@ -1,5 +1,7 @@
 // The player's gamepad mappings file: its pads become known to SDL, and a missing or
 // broken file is logged and skipped.
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "engine/input/ControllerMappings.h"
@@ -53,4 +55,10 @@ TEST(ControllerMappings, ThePlayersFileMapsAnUnknownPadAndBadFilesAreSkipped) {
         if (*c.shows) EXPECT_NE(mappingOfTestPad().find(c.shows), std::string::npos) << mappingOfTestPad();
         else EXPECT_EQ(mappingOfTestPad().find("Other Pad"), std::string::npos);
     }
+    // A FIFO nobody writes to in the file's place is refused at once, not waited on.
+    const auto fifo = dir.path() / "fifo.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    LogCapture logs;
+    EXPECT_EQ(engine::addControllerMappings(fifo), 0);
+    EXPECT_EQ(logs.count(engine::LogLevel::Warning, "fifo.txt not read"), 1);
 }
