@@ -42,10 +42,9 @@ public:
     bool useLight = false;
 
     static void reflect(engine::Fields<KorFPS>& f) {
-        f("updateInterval", &KorFPS::updateInterval)("current_level", &KorFPS::current_level)("grass_default",
-                                                                                              &KorFPS::grass_default)(
-            "tree_default", &KorFPS::tree_default)("under_grass_default", &KorFPS::under_grass_default)(
-            "light", &KorFPS::light);
+        f("updateInterval", &KorFPS::updateInterval)("current_level", &KorFPS::current_level)(
+            "grass_default", &KorFPS::grass_default)("tree_default", &KorFPS::tree_default)(
+            "under_grass_default", &KorFPS::under_grass_default)("light", &KorFPS::light);
     }
     void start() override;
     void update() override;
