@@ -105,7 +105,8 @@ TEST(MenuScripts, TheGarageButtonShowsTheBoardInTheMenusLanguageAndBackLeadsHome
         std::vector<std::string> taps;
         const char* power;
         const char* back;
-    } cases[] = {{{"Language", "Language", "Garage"}, "POWER:", "Back"}, {{"Language", "Garage"}, "МОЩЬ:", "Назад"}};
+    } cases[] = {{{"Garage"}, "POWER:", "Back"}, // a first start: the English the menu showed
+                 {{"Language", "Garage"}, "МОЩЬ:", "Назад"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.power);
         t2test::TempDir data;

@@ -145,7 +145,8 @@ def main_page():
                     for i in range(16)])
     spectrum["components"].append({"type": "AudioFx"})
     track_name = label("TrackName", "", None, (240, 30), (16, 62), font=20, color=DIM_TEXT, anchor=(0, 0), pivot=(0, 0))
-    music = obj("MusicBox", [rect((420, 112), (40, 20), (0, 0), (0, 0)), panel_image(), {"type": "UIOut", "kd": [-1400, 0]}], [
+    # Beside the main panel, under the car on show.
+    music = obj("MusicBox", [rect((420, 112), (480, 20), (0, 0), (0, 0)), panel_image(), {"type": "UIOut", "kd": [-1400, 0]}], [
         track_name, spectrum,
         button("Music", None, None, (220, 50), (10, 8), "MenuButton.OnClick", [{"type": "MenuButton", "command": "snd"}],
                anchor=(0, 0), pivot=(0, 0),
