@@ -15,10 +15,11 @@ void KorFPS::start() {
     if (engine::GameObject* o = engine().find("Cam")) cam = o->getComponent<engine::Camera>();
     distances.assign(32, 0.f);
     timeleft = updateInterval;
-    if (engine::GameObject* sun = engine().find("Sunlight")) {
-        light = sun->getComponent<engine::Light>();
-        useLight = light.get() != nullptr;
+    for (const char* name : {"Sunlight", "Sun"}) {
+        if (light) break;
+        if (engine::GameObject* sun = engine().find(name)) light = sun->getComponent<engine::Light>();
     }
+    useLight = light.get() != nullptr;
 }
 
 void KorFPS::update() {

@@ -21,7 +21,8 @@ class MotionBlurEdge;
 // Measures the frame rate over windows of updateInterval and moves current_level
 // (3..30) down below 35 fps and up above 55 fps; the level scales the draw distances of
 // the grass (layer 17), trees (18) and under-grass (19) layers of "Cam" and turns the
-// sun's ("Sunlight") soft shadows on from level 20. Without a sun it only measures.
+// sun's soft shadows on from level 20. The sun is `light` when the scene names it, else
+// the object "Sunlight", else "Sun" (the sky's own). Without a sun it only measures.
 class KorFPS : public engine::Component {
 public:
     static constexpr int kGrassLayer = 17, kTreeLayer = 18, kUnderGrassLayer = 19;
@@ -41,9 +42,9 @@ public:
     bool useLight = false;
 
     static void reflect(engine::Fields<KorFPS>& f) {
-        f("updateInterval", &KorFPS::updateInterval)("current_level", &KorFPS::current_level)("grass_default",
-                                                                                              &KorFPS::grass_default)(
-            "tree_default", &KorFPS::tree_default)("under_grass_default", &KorFPS::under_grass_default);
+        f("updateInterval", &KorFPS::updateInterval)("current_level", &KorFPS::current_level)(
+            "grass_default", &KorFPS::grass_default)("tree_default", &KorFPS::tree_default)(
+            "under_grass_default", &KorFPS::under_grass_default)("light", &KorFPS::light);
     }
     void start() override;
     void update() override;

@@ -46,8 +46,14 @@ void setLabel(engine::GameObject* object, const std::string& text) {
 void Menu::start() {
     selCar = engine().securePrefs().getInt(keys::kCar, 0);
     mode = GarageMode::gUndefined;
-    ReloadLanguage();
     auto& plain = engine().prefs();
+    // A first start shows English; saved, the garage and the cars' part lists (which
+    // read an unsaved language as Russian) follow the menu too.
+    if (!plain.hasKey(keys::kLang)) {
+        plain.setString(keys::kLang, "EN");
+        plain.save();
+    }
+    ReloadLanguage();
     if (plain.getInt(keys::kGameCompleted, 0) == 1) startTransition(GarageMode::gBaycal);
     else if (plain.getInt(keys::kLevelCompleted, 0) == 1) startTransition(GarageMode::gMap);
     else startTransition(GarageMode::gMenu);

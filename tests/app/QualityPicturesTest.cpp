@@ -2,9 +2,14 @@
 // the lowest and the highest quality, same frame, off screen.
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
+#include "engine/widgets/Dropdown.h"
+#include "presentation/RenderQuality.h"
 #include "tests/engine/render/RenderFixture.h"
+#include "ui/Menu.h"
+#include "ui/SettingsWidgets.h"
 
 namespace {
 
@@ -45,4 +50,36 @@ TEST(QualityPictures, TheTopQualityDrawsTheSunsShadowsAndSmoothEdgesThatTheLowes
     EXPECT_GT(d.darker, 0.1) << "shadows darken, they do not lighten";
     EXPECT_GT(r.lastFrame().shadowCasters, 10);
     EXPECT_GT(r.lastFrame().effects, 0); // the edge smoothing
+}
+
+// The player's path: the options' drop-down in the menu, then a drive on the test ground
+// in a later run of the game; the same frame differs between "Fastest" and "Best".
+TEST(QualityPictures, TheMenusQualityChoiceChangesTheTestGroundInTheNextRun) {
+    std::vector<engine::Image> pictures;
+    for (int choice : {0, engine::kQualityLevels - 1}) {
+        SCOPED_TRACE(choice);
+        t2test::TestEngine game;
+        engine::Renderer& menu = t2test::installOffscreen(*game, 320, 180);
+        game->loadSceneNow("menu");
+        game.frames(30);
+        // The options: the time of day page, then its options tab.
+        game->find("Menu")->getComponent<Menu>()->ButonClick("daytime");
+        game.frames(30);
+        ASSERT_TRUE(game->find("OptionsTab"));
+        game->find("OptionsTab")->getComponent<BtnTimeSelMode>()->OnClick();
+        engine::GameObject* dropdown = game->find("Quality");
+        ASSERT_TRUE(dropdown && dropdown->getComponent<engine::Dropdown>());
+        dropdown->getComponent<engine::Dropdown>()->pick(choice);
+        EXPECT_EQ(menu.qualityLevel(), choice) << "applied at once";
+
+        game.restart();
+        engine::Renderer& drive = t2test::installOffscreen(*game, 320, 180);
+        game->loadSceneNow("polygon");
+        game.frames(3);
+        EXPECT_EQ(drive.qualityLevel(), choice) << "the saved choice, read by the driving scene";
+        ASSERT_TRUE(game->find("Quality")->getComponent<presentation::KorFPS>()->useLight)
+            << "the frame-rate level has the sky's sun to work on";
+        pictures.push_back(*engine::Screenshot::capture(*game, {320, 180}));
+    }
+    EXPECT_GT(compare(pictures[0], pictures[1]).changed, 320 * 180 / 100);
 }

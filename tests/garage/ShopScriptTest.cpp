@@ -1,6 +1,7 @@
-// The shipped example run: from the menu to the test ground, into the paddock, and the
-// injector and the small turbo fitted through the shop's buttons; the dyno then reads
-// the fitted car on the same data folder, well above the stock one.
+// The shipped example run on a fresh data folder: the Vaz2107 chosen in the menu, the
+// test ground reached from the menu, into the paddock, and the injector and the small
+// turbo fitted through the shop's buttons; the dyno then reads the fitted car on the
+// same data folder, well above the stock one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +16,7 @@ namespace {
 TEST(ShopScript, FitsTheInjectorAndTheTurboAndTheDynoReadsThem) {
     t2test::TempDir data;
     const auto out = data.path() / "dump.txt";
-    const std::string cmd = std::string(T2_BINARY) + " --headless --car Vaz2107 --script " +
+    const std::string cmd = std::string(T2_BINARY) + " --headless --scene menu --script " +
                             (t2test::shippedAssets() / "scripts" / "menu-shop-injector-turbo.t2play").string() +
                             " --dump-ui --data-dir " + data.path().string() + " >" + out.string() + " 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

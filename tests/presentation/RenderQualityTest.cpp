@@ -145,3 +145,22 @@ TEST(MotionBlurEdge, TheBlurFadesInOverItsSpeedRangeAlongTheCamerasForwardAxis) 
     ASSERT_TRUE(blur.effect());
     EXPECT_NEAR(blur.effect()->params.at("_AccumOrig"), 1.f - blur.blurAmount * blur.speedFactor, 1e-5f);
 }
+
+TEST(KorFPS, FindsTheSunTheSceneNamesElseSunlightElseTheSkysSun) {
+    struct Case {
+        std::vector<const char*> lights; // objects with a Light, in order
+        const char* named;               // the scene's `light`, or nullptr
+        const char* want;
+    };
+    for (const Case& c : {Case{{"Sun", "Sunlight"}, nullptr, "Sunlight"}, Case{{"Sun"}, nullptr, "Sun"},
+                          Case{{"Sun", "Lamp"}, "Lamp", "Lamp"}}) {
+        SCOPED_TRACE(c.want);
+        t2test::TestEngine eng;
+        for (const char* name : c.lights) eng->createObject(name).addComponent<engine::Light>();
+        auto& fps = eng->createObject("Quality").addComponent<KorFPS>();
+        if (c.named) fps.light = eng->find(c.named)->getComponent<engine::Light>();
+        eng.frames(1);
+        EXPECT_TRUE(fps.useLight);
+        EXPECT_EQ(fps.light.get(), eng->find(c.want)->getComponent<engine::Light>());
+    }
+}

@@ -11,7 +11,8 @@ see schemes.py) and the rounded button and panel pictures GUI/Menu/*.png.
 
 Object names that scripts and tests press (under "Canvas"):
   main page "MainPage": Drive, CarChoice, Garage, TestGround, Controls, DayTime,
-    Leaderboard, Language, Quit, Music (with the bars Vol0..Vol2), NextTrack
+    Leaderboard, Language, Quit, Music (with the bars Vol0..Vol2), NextTrack, TrackName,
+    Spectrum (Bar0..Bar15), Adware
   controls "ControlPage": imControl0..imControl5, TiltHelp, TiltEn, TiltRu, ControlBack
   time of day and options "DayTimePage": TimeTab, OptionsTab, hours buttons H00..H23,
     presets Morning, Noon, Evening, Night, options Language2, Quality, Mirror,
@@ -137,16 +138,29 @@ def main_page():
             children.append(menu_button(name, en, ru, size, pos, what, color=color, font=28 if i == 0 else 26, **TOP))
     bars = [obj("Vol%d" % i, [rect((10, 14 + 9 * i), (150 + 16 * i, 0), (0, 0.5), (0, 0.5)),
                               {"type": "Image", "color": ACCENT}]) for i in range(3)]
-    music = obj("MusicBox", [rect((420, 70), (40, 20), (0, 0), (0, 0)), panel_image(), {"type": "UIOut", "kd": [-1400, 0]}], [
-        button("Music", None, None, (220, 50), (10, 0), "MenuButton.OnClick", [{"type": "MenuButton", "command": "snd"}],
-               anchor=(0, 0.5), pivot=(0, 0.5),
+    # The track playing: its name scrolling on the left, the spectrum's 16 bars growing
+    # up from the right (the music player on "Tracker" drives both).
+    spectrum = obj("Spectrum", [rect((16 * 9, 40), (-14, 58), (1, 0), (1, 0))],
+                   [obj("Bar%d" % i, [rect((6, 0), (i * 9, 0), (0, 0), (0, 0)), {"type": "Image", "color": ACCENT}])
+                    for i in range(16)])
+    spectrum["components"].append({"type": "AudioFx"})
+    track_name = label("TrackName", "", None, (240, 30), (16, 62), font=20, color=DIM_TEXT, anchor=(0, 0), pivot=(0, 0))
+    # Beside the main panel, under the car on show.
+    music = obj("MusicBox", [rect((420, 112), (480, 20), (0, 0), (0, 0)), panel_image(), {"type": "UIOut", "kd": [-1400, 0]}], [
+        track_name, spectrum,
+        button("Music", None, None, (220, 50), (10, 8), "MenuButton.OnClick", [{"type": "MenuButton", "command": "snd"}],
+               anchor=(0, 0), pivot=(0, 0),
                children=[label("Label", "Music", "Музыка", (130, 50), (14, 0), font=24, color=DARK_TEXT, anchor=(0, 0.5),
                                pivot=(0, 0.5))] + bars),
-        menu_button("NextTrack", "Next track", "Дальше", (160, 50), (-10, 0), "next_track", font=22, anchor=(1, 0.5),
-                    pivot=(1, 0.5)),
+        menu_button("NextTrack", "Next track", "Дальше", (160, 50), (-10, 8), "next_track", font=22, anchor=(1, 0),
+                    pivot=(1, 0)),
     ])
     panel = side_panel(w, h, children, pos=(40, -24), anchor=(0, 1))
-    return page("MainPage", [panel, music]), ["@Vol%d" % i for i in range(3)]
+    # A house ad on request, for players who like to support the game.
+    ad = button("Adware", "Watch an ad", "Смотреть рекламу", (260, 50), (-24, 20), "MenuButton.OnClick",
+                [{"type": "MenuButton", "command": "adware"}, {"type": "UIOut", "kd": [1400, 0]}], font=22,
+                **BOTTOM_RIGHT)
+    return page("MainPage", [panel, music, ad]), ["@Vol%d" % i for i in range(3)]
 
 
 def control_page():
@@ -360,7 +374,10 @@ def menu_scene():
             position=[-0.8, 1.5, -6.4], rotation=[9, 0, 0]),
         canvas(pages + [fader()]),
         obj("PageHidden", [{"type": "UIPageHidden", "pages": ["@" + p["name"] for p in pages]}]),
-        obj("Menu", [menu])]}
+        obj("Menu", [menu]),
+        {"template": "Online/KorAds"},
+        obj("Tracker", [{"type": "AudioTrack", "tracks": ["track1", "track2", "track3"], "audioText": "@TrackName",
+                         "Audio_fx": "@Spectrum"}])]}
 
 
 SPACING = 5.0
