@@ -49,6 +49,18 @@ TEST(HighwayStages, PlantsStandBesideTheRoadNeverOnIt) {
     }
 }
 
+// What the tow truck and the way back to the start need on every stage: the lane marker,
+// the start line, the ads and the panel's button.
+TEST(HighwayStages, EveryStageHoldsWhatTheTowTruckAndTheRestartNeed) {
+    for (int stage = 1; stage <= 8; ++stage) {
+        SCOPED_TRACE("highway" + std::to_string(stage));
+        t2test::TestEngine e;
+        e->loadSceneNow("highway" + std::to_string(stage));
+        for (const char* name : {"vp1", "CarStartPos", "KorAds", "Canvas/btnEvacuate"})
+            EXPECT_TRUE(e->find(name)) << name;
+    }
+}
+
 // The stage's own time of day replaces the saved one before the first frame, and the sky
 // shows that time's looks: a night stage opens under a night sky, a day stage under a
 // day sky, whatever time was saved.
