@@ -26,7 +26,7 @@ SCENES = os.path.join(ROOT, "assets", "scenes")
 
 # Each stage: its length, lanes each way, segments (entry 0 also replaces a passed
 # special one), the special segment and where the first comes, its start time of day,
-# its traffic and how thickly it comes, and its light by day.
+# its traffic and how thickly it comes, and the colour the camera clears to behind the sky.
 STAGES = [
     {"length": 3000, "lanes": 2, "pattern": ["Field", "FieldLamps"], "special": "Bridge", "so": 600,
      "time": 0.33, "traffic": ["Hatch", "Saloon", "Estate", "Saloon"], "density": 80,
@@ -85,7 +85,7 @@ def restart_button():
         {"type": "LangLabel", "EN": "To the start", "RU": "На старт"}])])
 
 
-def stage_scene(number, s):
+def stage_scene(s):
     lanes = s["lanes"]
     markers = []
     for k in range(1, lanes + 1):
@@ -172,7 +172,7 @@ def outputs():
         res = traffic.name(v)
         files[os.path.join(RESOURCES, res + ".json")] = dump(split_meshes(traffic.template(v), res, files))
     for i, s in enumerate(STAGES, start=1):
-        files[os.path.join(SCENES, "highway%d.json" % i)] = dump(stage_scene(i, s))
+        files[os.path.join(SCENES, "highway%d.json" % i)] = dump(stage_scene(s))
     return files
 
 
