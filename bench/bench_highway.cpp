@@ -6,7 +6,7 @@
 // Each scene is loaded afresh every kFramesPerRun frames and driven for 20 s, outside the
 // timed part, so the timed frames see the car under way and the traffic come in.
 // Counters: traffic_alive (mean traffic cars on the road over the timed frames),
-// plants_drawn (mean roadside plants drawn; none on the stages yet), realtime_x
+// plants_drawn (mean roadside plants drawn over the same frames), realtime_x
 // (simulated seconds per wall second) and km_per_run.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "highway/Vehicle.h"
 #include "modes/GameControl.h"
+#include "world/KorVegetable.h"
 
 namespace {
 
@@ -29,6 +30,13 @@ int trafficAlive(engine::Engine& e) {
     int n = 0;
     for (const auto& root : e.scene().roots())
         if (!root->destroyPending() && root->getComponent<highway::Vehicle>()) ++n;
+    return n;
+}
+
+int plantsDrawn(engine::Engine& e) {
+    int n = 0;
+    for (const auto& root : e.scene().roots())
+        for (auto* plant : root->getComponentsInChildren<world::KorVegetable>()) n += plant->visible;
     return n;
 }
 
@@ -57,7 +65,7 @@ struct Drive {
 void runDrive(benchmark::State& state, const char* scene) {
     Drive d(scene);
     int frame = kFramesPerRun;
-    double distance = 0.0, trafficSum = 0.0;
+    double distance = 0.0, trafficSum = 0.0, plantSum = 0.0;
     long runs = 0, samples = 0;
     for (auto _ : state) {
         if (frame == kFramesPerRun) {
@@ -71,13 +79,14 @@ void runDrive(benchmark::State& state, const char* scene) {
         if (++frame % 60 == 0) {
             state.PauseTiming();
             trafficSum += trafficAlive(*d.be.engine);
+            plantSum += plantsDrawn(*d.be.engine);
             ++samples;
             state.ResumeTiming();
         }
     }
     const double frames = double(state.iterations());
     state.counters["traffic_alive"] = samples ? trafficSum / double(samples) : 0.0;
-    state.counters["plants_drawn"] = 0.0; // the stages carry no plants yet
+    state.counters["plants_drawn"] = samples ? plantSum / double(samples) : 0.0;
     state.counters["realtime_x"] = benchmark::Counter(frames * kFrame, benchmark::Counter::kIsRate);
     state.counters["km_per_run"] = runs ? distance / double(runs) / 1000.0 : 0.0;
 }

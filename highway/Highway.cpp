@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -63,8 +64,9 @@ void Highway::start() {
     }
     // After every awake, so the clock has read the saved time before the stage sets its own.
     if (world::Sky* s = sky.get(); s && startDayTime >= 0.f && startDayTime <= 1.f) {
-        s->DayTime = startDayTime;
+        s->DayTime = s->DayTimeLast = startDayTime;
         s->isNight = s->nightAt(startDayTime);
+        s->FirstInit(); // the looks of the stage's own time, not of the saved one
     }
 }
 
@@ -195,6 +197,10 @@ void Highway::RestorePlayer() {
         engine::logWarning("Highway.RestorePlayer: no car or no \"CarStartPos\"");
         return;
     }
+    char line[128];
+    std::snprintf(line, sizeof line, "Highway.RestorePlayer: the car from x=%.2f z=%.2f back at the start z=%.2f",
+                  double(c->position().x), double(c->position().z), double(point->position().z));
+    engine::log(line);
     place(*c, point->position(), point->rotation());
     if (auto* body = c->getComponent<engine::Rigidbody>()) {
         body->setVelocity(glm::vec3(0.f));

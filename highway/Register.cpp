@@ -1,8 +1,8 @@
 #include "highway/Register.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "highway/EvacuateButton.h"
 #include "highway/Highway.h"
-#include "highway/NightLook.h"
 #include "highway/Vehicle.h"
 
 namespace highway {
@@ -10,7 +10,8 @@ namespace highway {
 void registerComponents(engine::ComponentRegistry& registry) {
     registry.add<Highway>("Highway");
     registry.add<Vehicle>("Vehicle");
-    registry.add<NightLook>("NightLook");
+    registry.add<EvacuateButton>("EvacuateButton");
+    registry.addOperation<EvacuateButton>("OnClick", &EvacuateButton::OnClick);
 }
 
 } // namespace highway

@@ -37,12 +37,15 @@ float KorVegetable::distance() const {
 void KorVegetable::check() {
     if (!cam_transform) cam_transform = mainCamera(engine()); // a camera made after the plant
     if (!cam_transform) return;
+    // Both positions once per check: each walks the parents' transforms, and a road
+    // segment carries hundreds of plants.
+    engine::GameObject& self = gameObject();
+    const glm::vec3 d = cam_transform->position() - self.position();
+    const float ground = std::abs(d.x) + std::abs(d.z);
     if (visible) {
-        const glm::vec3 d = cam_transform->position() - gameObject().position();
-        if (d.x != 0.f || d.z != 0.f)
-            gameObject().setRotation(glm::angleAxis(std::atan2(d.x, d.z), glm::vec3(0, 1, 0)));
-        if (distance() > far) SetInvisible();
-    } else if (distance() < far) {
+        if (d.x != 0.f || d.z != 0.f) self.setRotation(glm::angleAxis(std::atan2(d.x, d.z), glm::vec3(0, 1, 0)));
+        if (ground > far) SetInvisible();
+    } else if (ground < far) {
         SetVisible();
     }
 }

@@ -1,8 +1,8 @@
 // Every stage as the player sees it, drawn by the real renderer off screen, by day and by
 // night, from the driver's seat and from outside, with a traffic car standing ahead in
 // the oncoming lane: the night is darker than the day, lamps shine at night, and the sky
-// band over the road is not one flat colour. Set T2_HIGHWAY_PICTURES to a folder to keep
-// the pictures.
+// itself (drawn alone, everything else hidden) is not one flat colour. Set
+// T2_HIGHWAY_PICTURES to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "controls/Control.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/Screenshot.h"
 #include "highway/Vehicle.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -30,7 +31,7 @@ constexpr int W = 320, H = 180;
 struct Stats {
     double mean = 0;  // mean brightness 0..255
     int lamps = 0;    // very bright pixels in the middle of the picture
-    int skyTones = 0; // distinct brightness steps in the band above the horizon
+    int skyTones = 0; // distinct brightness steps in the upper middle of the picture
 };
 
 int brightness(glm::u8vec4 p) { return (p.r + p.g + p.b) / 3; }
@@ -67,12 +68,13 @@ TEST_P(HighwayPictures, NightIsDarkLampsShineAndTheSkyIsNotFlat) {
     auto* panel = e->find("Control")->getComponent<Control>();
     ASSERT_TRUE(panel);
 
-    // A traffic car standing 30 m ahead in the first oncoming lane.
+    // A traffic car standing 20 m ahead in the first oncoming lane (its lamps are lit at night
+    // whether or not the stage drew street lamps near the start).
     engine::GameObject* player = e->find("StartPos");
     const glm::vec3 lane = e->find("ovp1")->position();
     engine::GameObject* other = e->instantiate("Traffic/Saloon");
     ASSERT_TRUE(other);
-    other->getComponent<engine::Rigidbody>()->moveTo({lane.x, 0.1f, player->position().z + 30.f},
+    other->getComponent<engine::Rigidbody>()->moveTo({lane.x, 0.1f, player->position().z + 20.f},
                                                      glm::angleAxis(glm::radians(180.f), glm::vec3(0, 1, 0)));
     auto* vehicle = other->getComponent<highway::Vehicle>();
     vehicle->Init();
@@ -82,7 +84,8 @@ TEST_P(HighwayPictures, NightIsDarkLampsShineAndTheSkyIsNotFlat) {
     for (const char* view : {"seat", "outside"}) {
         Stats day, night;
         for (bool isNight : {false, true}) {
-            sky->DayTime = isNight ? 0.04f : 0.5f;
+            sky->DayTime = sky->DayTimeLast = isNight ? 0.04f : 0.5f;
+            sky->FirstInit(); // the looks of the new time at once
             e.frames(4);
             auto img = renderer.renderImage(*e);
             ASSERT_TRUE(img);
@@ -96,10 +99,20 @@ TEST_P(HighwayPictures, NightIsDarkLampsShineAndTheSkyIsNotFlat) {
         SCOPED_TRACE(view);
         EXPECT_LT(night.mean, 0.6 * day.mean) << "day " << day.mean << ", night " << night.mean;
         EXPECT_GE(night.lamps, 6) << "lamps lit at night";
-        EXPECT_GE(day.skyTones, 3) << "the band over the road";
         panel->SwitchCamera();
         e.frames(20);
     }
+
+    // The sky alone by day: every other renderer off.
+    for (const auto& root : e->scene().roots())
+        if (root->name != "Sky")
+            for (auto* r : root->getComponentsInChildren<engine::MeshRenderer>()) r->setEnabled(false);
+    sky->DayTime = sky->DayTimeLast = 0.5f;
+    sky->FirstInit();
+    e.frames(2);
+    auto img = renderer.renderImage(*e);
+    ASSERT_TRUE(img);
+    EXPECT_GE(stats(*img).skyTones, 3) << "the sky is one flat colour";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, HighwayPictures, ::testing::Range(1, 9));

@@ -76,4 +76,19 @@ TEST(HighwayRun, EveryStageOpensWithItsLabels) {
     }
 }
 
+// The panel's "To the start" after a drive down the road: the car is back on
+// "CarStartPos", and the distance label says so.
+TEST(HighwayRun, ToTheStartButtonPutsTheCarBackOnTheStartLine) {
+    t2test::TempDir data;
+    const std::string script = std::string(T2_SOURCE_DIR) + "/tests/highway/highway-restart.t2play";
+    const Played r = play("--scene highway1 --car Vaz2107 --verbose --script " + script, data);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::smatch m;
+    const std::string log = slurp(data.path() / "t2.log");
+    ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(Highway.RestorePlayer: the car from x=\S+ z=([0-9.]+) back at the start z=30\.00)")))
+        << log;
+    EXPECT_GT(std::stof(m[1]), 100.f) << "driven well down the road first";
+    EXPECT_TRUE(std::regex_match(r.labels.at("lbDistance"), std::regex("3[01] m / 3 km"))) << r.labels.at("lbDistance");
+}
+
 } // namespace

@@ -23,11 +23,10 @@ from meshes import mesh_file  # noqa: E402
 
 RESOURCES = os.path.join(ROOT, "assets", "resources")
 SCENES = os.path.join(ROOT, "assets", "scenes")
-DAY_LENGTH = 720  # real seconds per day on the stages
 
 # Each stage: its length, lanes each way, segments (entry 0 also replaces a passed
 # special one), the special segment and where the first comes, its start time of day,
-# its traffic and how thickly it comes, and its light by day.
+# its traffic and how thickly it comes, and the colour the camera clears to behind the sky.
 STAGES = [
     {"length": 3000, "lanes": 2, "pattern": ["Field", "FieldLamps"], "special": "Bridge", "so": 600,
      "time": 0.33, "traffic": ["Hatch", "Saloon", "Estate", "Saloon"], "density": 80,
@@ -69,7 +68,24 @@ def label(name, y, size):
          "outlineColor": [0, 0, 0, 0.85], "outlineWidth": 2}])
 
 
-def stage_scene(number, s):
+def restart_button():
+    """The free way back to the road's start, beside the distance labels."""
+    return node("btnEvacuate", components=[
+        {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0, 1],
+         "anchoredPosition": [280, -14], "sizeDelta": [150, 48]},
+        {"type": "Image", "sprite": "GUI/Menu/button", "imageType": "Sliced", "border": [12, 12, 12, 12],
+         "color": [1, 1, 1, 0.85]},
+        {"type": "Button", "normalColor": [0.9, 0.91, 0.94, 1], "pressedColor": [0.72, 0.73, 0.75, 1],
+         "onClick": [{"target": "Canvas/btnEvacuate", "method": "EvacuateButton.OnClick"}]},
+        {"type": "EvacuateButton"},
+    ], children=[node("Label", components=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "Text", "text": "To the start", "fontSize": 20, "alignment": "MiddleCenter",
+         "color": [0.1, 0.1, 0.12, 1]},
+        {"type": "LangLabel", "EN": "To the start", "RU": "На старт"}])])
+
+
+def stage_scene(s):
     lanes = s["lanes"]
     markers = []
     for k in range(1, lanes + 1):
@@ -84,16 +100,12 @@ def stage_scene(number, s):
                "wayLength": s["length"], "vehicle_sample": ["Traffic/" + v for v in s["traffic"]],
                "UseSpecialVehicle": uses_special, "vehicle_density": s["density"],
                "vehicles_gen_distance": s["length"] + 1000, "rowNum": lanes, "startDayTime": s["time"]}
-    look = {"type": "NightLook",
-            "day": {"ambient": [0.38, 0.4, 0.43], "sky": sky, "sun": 1.0, "fogStart": 200, "fogEnd": 750},
-            "night": {"ambient": [0.05, 0.055, 0.08], "sky": [0.02, 0.025, 0.05], "sun": 0.03, "fogStart": 60,
-                      "fogEnd": 420}}
     canvas = {"template": "GUI/DriveControls", "name": "Canvas",
-              "children": [label("lbDistance", -14, 26), label("lbTime", -50, 22)] + panel_nodes()}
+              "children": [label("lbDistance", -14, 26), label("lbTime", -50, 22), restart_button()] + panel_nodes()}
     objects = [
-        node("Sky", components=[{"type": "Sky", "DayTime": s["time"], "DayLength": DAY_LENGTH, "DayBegin": 0.25,
-                                 "DayEnd": 0.85}]),
-        node("RenderSettings", components=[look]),
+        # The day clock with its looks, sun and fog; the highway sets the stage's time of day.
+        {"template": "World/Sky"},
+        {"template": "World/FarForest"},
         node("highway", components=[highway]),
         node("StartPos", position=start),
         node("CarStartPos", position=start),
@@ -101,10 +113,8 @@ def stage_scene(number, s):
         node("GameControl", components=[{"type": "GameControl"}]),
         node("Cam", position=(start[0], 2.6, -7.5), rotation=(8, 0, 0),
              components=[{"type": "Camera", "fieldOfView": 60, "nearClip": 0.2, "farClip": 1200,
-                          "clearColor": r3(sky + [1])}]),
-        node("Sun", rotation=(40, -30 + 15 * number, 0),
-             components=[{"type": "Light", "lightType": "directional", "color": [1, 0.96, 0.88], "intensity": 1.0,
-                          "shadows": "hard"}]),
+                          "clearColor": r3(sky + [1])},
+                         {"type": "AudioListener"}]),
         {"template": "Online/KorAds"},
         canvas,
     ]
@@ -141,6 +151,8 @@ def split_meshes(doc, resource, files):
             files[file] = mesh_file(c)
             o["components"][i] = {"type": "MeshFilter", "mesh": name}
         for ch in o.get("children", []):
+            if "template" in ch:
+                continue  # another resource, with meshes of its own
             walk(ch, path + "/" + ch["name"] if path else ch["name"])
 
     walk(doc["object"], "")
@@ -160,7 +172,7 @@ def outputs():
         res = traffic.name(v)
         files[os.path.join(RESOURCES, res + ".json")] = dump(split_meshes(traffic.template(v), res, files))
     for i, s in enumerate(STAGES, start=1):
-        files[os.path.join(SCENES, "highway%d.json" % i)] = dump(stage_scene(i, s))
+        files[os.path.join(SCENES, "highway%d.json" % i)] = dump(stage_scene(s))
     return files
 
 

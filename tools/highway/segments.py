@@ -305,6 +305,10 @@ KINDS = {
     "FillingStation": (filling_station, True),
 }
 
+# The segments with plants on their verges: the open road. The village, the town's edge
+# and the special segments have their own buildings, rails or water beside the road.
+PLANTED = ("Field", "FieldLamps")
+
 
 def segment(kind, lanes):
     """The template of one segment kind for a road of `lanes` lanes each way."""
@@ -318,8 +322,12 @@ def segment(kind, lanes):
         extra = build(p, lanes)
         if extra:
             colliders += extra
+    children = p.nodes()
+    if kind in PLANTED:
+        # Trees, bushes and grass beside the open road; the wider road has them further out.
+        children.append({"template": "World/Scenery/Verge100" if lanes == 2 else "World/Scenery/Verge100Wide"})
     root = node("Segment" + kind, tag="segment_special" if special else "segment", components=colliders,
-                children=p.nodes())
+                children=children)
     return {"object": root}
 
 

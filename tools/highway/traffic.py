@@ -131,26 +131,34 @@ BUILD = {"car": passenger_car, "van": van, "bus": bus, "lorry": lorry, "tractor"
 VEHICLES = [
     {"name": "Hatch", "style": "car", "colour": [0.42, 0.62, 0.78], "length": 3.7, "width": 1.55, "height": 1.38,
      "belt": 0.88, "cabin": (-1.55, 0.85), "rear_glass": 0.25, "wheels": [(-1.15, 0.28), (1.2, 0.28)],
-     "kmh": (70, 95), "mass": 900, "horn_pitch": 1.3},
+     "kmh": (70, 95), "mass": 900, "horn_pitch": 1.3,
+     "engine": (4, 125, 0.12, 0.9)},
     {"name": "Saloon", "style": "car", "colour": [0.86, 0.82, 0.7], "length": 4.1, "width": 1.62, "height": 1.42,
      "belt": 0.9, "cabin": (-1.2, 1.0), "wheels": [(-1.2, 0.3), (1.25, 0.3)], "kmh": (75, 105), "mass": 1050,
-     "horn_pitch": 1.15},
+     "horn_pitch": 1.15,
+     "engine": (4, 115, 0.12, 0.9)},
     {"name": "Estate", "style": "car", "colour": [0.62, 0.1, 0.08], "length": 4.1, "width": 1.62, "height": 1.46,
      "belt": 0.9, "cabin": (-1.95, 1.0), "rear_glass": 0.12, "wheels": [(-1.2, 0.3), (1.25, 0.3)],
-     "kmh": (70, 100), "mass": 1100, "horn_pitch": 1.1},
+     "kmh": (70, 100), "mass": 1100, "horn_pitch": 1.1,
+     "engine": (4, 120, 0.12, 0.9)},
     {"name": "Van", "style": "van", "colour": [0.5, 0.52, 0.34], "length": 4.4, "width": 1.95, "height": 2.05,
-     "wheels": [(-1.15, 0.36), (1.15, 0.36)], "kmh": (60, 85), "mass": 1700, "horn_pitch": 0.95},
+     "wheels": [(-1.15, 0.36), (1.15, 0.36)], "kmh": (60, 85), "mass": 1700, "horn_pitch": 0.95,
+     "engine": (4, 100, 0.14, 0.95)},
     {"name": "Bus", "style": "bus", "colour": [0.88, 0.72, 0.2], "stripe": [0.85, 0.85, 0.82], "length": 9.5,
      "width": 2.5, "height": 3.0, "wheels": [(-2.6, 0.48), (3.0, 0.48)], "kmh": (55, 75), "mass": 8000,
-     "horn_pitch": 0.75},
+     "horn_pitch": 0.75,
+     "engine": (6, 70, 0.08, 1.0)},
     {"name": "Lorry", "style": "lorry", "colour": [0.85, 0.4, 0.1], "tilt": [0.28, 0.36, 0.22], "length": 7.6,
      "width": 2.5, "height": 3.4, "wheels": [(-2.9, 0.52), (-1.6, 0.52), (2.6, 0.52)], "kmh": (55, 80),
-     "mass": 9000, "horn_pitch": 0.65},
+     "mass": 9000, "horn_pitch": 0.65,
+     "engine": (6, 62, 0.1, 1.0)},
     {"name": "Tractor", "style": "tractor", "colour": [0.2, 0.35, 0.65], "length": 3.9, "width": 1.9,
-     "height": 2.8, "wheels": [(-0.9, 0.75), (1.35, 0.45)], "kmh": (20, 32), "mass": 3500, "horn_pitch": None},
+     "height": 2.8, "wheels": [(-0.9, 0.75), (1.35, 0.45)], "kmh": (20, 32), "mass": 3500, "horn_pitch": None,
+     "engine": (3, 50, 0.3, 0.85)},
     {"name": "Limousine", "style": "car", "colour": [0.04, 0.04, 0.05], "length": 6.1, "width": 2.0,
      "height": 1.5, "belt": 0.95, "cabin": (-2.0, 1.6), "wheels": [(-1.9, 0.35), (2.0, 0.35)], "kmh": (90, 120),
-     "mass": 2800, "horn_pitch": 0.9},
+     "mass": 2800, "horn_pitch": 0.9,
+     "engine": (8, 85, 0.2, 0.8)},
 ]
 
 
@@ -188,6 +196,10 @@ def template(v):
     if v["horn_pitch"]:
         components.append({"type": "AudioSource", "clip": "Sounds/Horn", "pitch": v["horn_pitch"], "volume": 0.8,
                            "spatial": True, "minDistance": 6, "maxDistance": 250})
+    # Heard as it passes: cylinders, the pipe's note, how uneven the firings are, level.
+    cylinders, pipe, uneven, volume = v["engine"]
+    components.append({"type": "EngineSound", "cylinders": cylinders, "pipeHz": pipe, "unevenness": uneven,
+                       "volume": volume, "spatial": True, "minDistance": 4, "maxDistance": 250, "doppler": 1})
     components.append({"type": "Vehicle", "min_speed": v["kmh"][0], "max_speed": v["kmh"][1],
                        "signal": bool(v["horn_pitch"]), "lights": ["Lights"], "wheels": wheels})
     children = looks + [node("Lights", active=False, children=lights, layer=TRAFFIC_LAYER)] + wheel_nodes

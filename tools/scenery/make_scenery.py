@@ -222,9 +222,10 @@ def polygon_verges():
                                                            clear=(-120, 80, 45))}}
 
 
-def segment_verge():
+def segment_verge(near=12):
+    """Plants beside a 100 m road segment; `near` clears a wider road (three lanes each way)."""
     rnd = random.Random(11)
-    return {"object": {"name": "Verge", "children": verge(rnd, 0, 100, 12, 60, 300, TREE_MIX)}}
+    return {"object": {"name": "Verge", "children": verge(rnd, 0, 100, near, near + 48, 300, TREE_MIX)}}
 
 
 def band(x0, z0, x1, z1, height, repeat):
@@ -314,6 +315,7 @@ def outputs():
     files[os.path.join(RESOURCES, "World", "Migalka.json")] = dumps(beacon())
     files[os.path.join(RESOURCES, "World", "Scenery", "PolygonVerges.json")] = dumps(polygon_verges())
     files[os.path.join(RESOURCES, "World", "Scenery", "Verge100.json")] = dumps(segment_verge())
+    files[os.path.join(RESOURCES, "World", "Scenery", "Verge100Wide.json")] = dumps(segment_verge(16))
     return files
 
 
