@@ -16,7 +16,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (owner_) owner_->refreshActivation();
+    if (owner_) owner_->refreshActivationKeepingShape();
 }
 
 } // namespace engine

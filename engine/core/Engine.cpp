@@ -188,6 +188,7 @@ void Engine::switchToScene(const std::string& name, std::vector<std::unique_ptr<
     // Destroys still queued for the old scene read empty now; those for kept objects stay.
     ++sceneGeneration_;
     ++changeEpoch_;
+    ++structureEpoch_;
     scene_ = std::make_unique<Scene>(*this, name);
     time_.sceneTime = 0.0;
     for (auto& r : roots) scene_->addRoot(std::move(r));
@@ -222,6 +223,7 @@ void Engine::destroy(GameObject* object) {
     };
     mark(mark, *object);
     ++changeEpoch_;
+    ++structureEpoch_;
     doomedObjects_.emplace_back(object);
 }
 
@@ -229,6 +231,7 @@ void Engine::destroy(Component* component) {
     if (!component || component->destroyPending_) return;
     component->destroyPending_ = true;
     ++changeEpoch_;
+    ++structureEpoch_;
     doomedComponents_.emplace_back(component);
 }
 
@@ -250,7 +253,10 @@ void Engine::tearDown(GameObject& o) {
 
 void Engine::flushDestroyed() {
     // onDestroy may destroy more; keep going until the queues are empty.
-    if (!doomedObjects_.empty() || !doomedComponents_.empty()) ++changeEpoch_; // lists of the freed go stale
+    if (!doomedObjects_.empty() || !doomedComponents_.empty()) { // lists of the freed go stale
+        ++changeEpoch_;
+        ++structureEpoch_;
+    }
     while (!doomedObjects_.empty() || !doomedComponents_.empty()) {
         auto comps = std::exchange(doomedComponents_, {});
         for (auto& ref : comps) {

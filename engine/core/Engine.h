@@ -135,6 +135,11 @@ public:
     // Changes whenever an object or component is added, destroyed, switched on or off
     // or moved in the hierarchy: what was read off the hierarchy holds while it stays.
     uint64_t hierarchyVersion() const { return changeEpoch_; }
+    // Changes with the hierarchy's shape and its components (added, destroyed, moved), but
+    // not when an object or a component is only switched on or off: what depends on which
+    // components exist where (the root canvases) holds while it stays, even while thousands
+    // of plants come and go from view.
+    uint64_t structureVersion() const { return structureEpoch_; }
     // The components a pass visits, in the order it visits them.
     const std::vector<Component*>& passMembers(Pass pass) const { return passes_.list(pass); }
 
@@ -210,6 +215,7 @@ private:
     PassLists passes_;
     std::vector<Component*> live_; // the current pass's snapshot
     uint64_t changeEpoch_ = 1;     // bumped whenever anything is switched on or off, added, destroyed or moved
+    uint64_t structureEpoch_ = 1;  // the same but for objects and components switched on or off
     uint64_t sceneGeneration_ = 0; // bumped by every scene switch
     std::vector<std::function<void()>> shutdownHooks_;
     bool quitRequested_ = false;

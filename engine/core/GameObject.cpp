@@ -28,10 +28,15 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::setActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
-    refreshActivation();
+    refreshActivationKeepingShape();
+}
+
+void GameObject::refreshActivationKeepingShape() {
+    refreshActivation(scene() != nullptr, !parent_ || parent_->activeInHierarchy());
 }
 
 void GameObject::refreshActivation() {
+    ++engine_->structureEpoch_;
     refreshActivation(scene() != nullptr, !parent_ || parent_->activeInHierarchy());
 }
 
@@ -116,8 +121,12 @@ GameObject& GameObject::adoptChild(std::unique_ptr<GameObject> child) {
     // A tree outside every scene was never live (objects leave a scene only to be
     // freed or placed again at once), so nothing in it needs waking or switching off
     // until it joins one: building a tree bottom-up does not walk it again per level.
-    if (scene()) ref.refreshActivation();
-    else ++engine_->changeEpoch_;
+    if (scene()) {
+        ref.refreshActivation();
+    } else {
+        ++engine_->changeEpoch_;
+        ++engine_->structureEpoch_;
+    }
     return ref;
 }
 

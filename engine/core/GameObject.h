@@ -120,6 +120,8 @@ private:
 
     // Brings every component of the subtree in line with the current activation state.
     void refreshActivation();
+    // The same after an object or a component was only switched on or off.
+    void refreshActivationKeepingShape();
     // The same, told whether the object is in a scene and everything above it is
     // active; true when an entry point ran.
     bool refreshActivation(bool inScene, bool parentActive);

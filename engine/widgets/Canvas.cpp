@@ -28,13 +28,14 @@ Canvas* Canvas::of(const GameObject& object) {
 
 namespace {
 
-// The active, enabled root canvases in hierarchy order.
-std::vector<Canvas*> findRootCanvases(Engine& engine) {
+// The active, enabled root canvases in hierarchy order; with `everyOne`, also those
+// switched off.
+std::vector<Canvas*> findRootCanvases(Engine& engine, bool everyOne = false) {
     std::vector<Canvas*> out;
     for (const Scene* s : {static_cast<const Scene*>(&engine.scene()), &engine.keptObjects()})
         for (auto& root : s->roots())
-            for (Canvas* c : root->getComponentsInChildren<Canvas>())
-                if (c->enabled() && c->isRootCanvas()) out.push_back(c);
+            for (Canvas* c : root->getComponentsInChildren<Canvas>(everyOne))
+                if ((everyOne || c->enabled()) && c->isRootCanvas()) out.push_back(c);
     return out;
 }
 
@@ -52,11 +53,15 @@ std::vector<Canvas*> Canvas::rootCanvases(Engine& engine) {
 }
 
 std::vector<Canvas*> RootCanvasList::of(Engine& engine) {
-    if (version_ != engine.hierarchyVersion()) {
-        found_ = findRootCanvases(engine);
-        version_ = engine.hierarchyVersion();
+    // Every canvas, switched on or not, so that objects coming and going from view (plants,
+    // traffic) do not search the whole scene again; the active ones are picked each time.
+    if (version_ != engine.structureVersion()) {
+        found_ = findRootCanvases(engine, true);
+        version_ = engine.structureVersion();
     }
-    std::vector<Canvas*> out = found_;
+    std::vector<Canvas*> out;
+    for (Canvas* c : found_)
+        if (c->enabled() && c->gameObject().activeInHierarchy()) out.push_back(c);
     sortForDrawing(out); // sorting orders are plain fields, set at any time
     return out;
 }

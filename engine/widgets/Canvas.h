@@ -74,7 +74,7 @@ private:
 };
 
 // Canvas::rootCanvases for a caller that asks every frame: the scene is searched again
-// only after its hierarchy changed.
+// only after its shape or its components changed (Engine::structureVersion).
 class RootCanvasList {
 public:
     std::vector<Canvas*> of(Engine& engine);
