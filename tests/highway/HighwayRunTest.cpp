@@ -85,7 +85,8 @@ TEST(HighwayRun, ToTheStartButtonPutsTheCarBackOnTheStartLine) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::smatch m;
     const std::string log = slurp(data.path() / "t2.log");
-    ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(Highway.RestorePlayer: the car from x=\S+ z=([0-9.]+) back at the start z=30\.00)")))
+    ASSERT_TRUE(std::regex_search(
+        log, m, std::regex(R"(Highway.RestorePlayer: the car from x=\S+ z=([0-9.]+) back at the start z=30\.00)")))
         << log;
     EXPECT_GT(std::stof(m[1]), 100.f) << "driven well down the road first";
     EXPECT_TRUE(std::regex_match(r.labels.at("lbDistance"), std::regex("3[01] m / 3 km"))) << r.labels.at("lbDistance");

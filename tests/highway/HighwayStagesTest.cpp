@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -15,8 +15,8 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Ref.h"
-#include "engine/prefs/EncryptedStore.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/prefs/EncryptedStore.h"
 #include "highway/Highway.h"
 #include "highway/Vehicle.h"
 #include "modes/GameControl.h"
