@@ -33,7 +33,7 @@ public:
     GarageMode mode = GarageMode::gUndefined;    // the page shown
     GarageMode newMode = GarageMode::gUndefined; // the page shown at the middle of the transition
     int selCar = 0;                              // index into T2::CarNames()
-    // The car selection page's specification lines.
+    // The car selection page's lines of the car's figures (engine, power, weight...).
     engine::Ref<engine::GameObject> engine_caption, engine_power, engine_torque, weight_label, drive_label, specs_label;
     engine::Ref<engine::GameObject> car_name_label;      // the car's name over its lines
     std::vector<engine::Ref<engine::GameObject>> imgVol; // the music volume bars, lowest first
@@ -44,7 +44,7 @@ public:
     void ButonClick(const std::string& command);
     void SwitchMode(GarageMode newMode);
     void SetGUIConfig(bool bMenu, bool bControl, bool bSettings, bool bCarSelect, bool bMap, bool bBaycal);
-    // Fills the specification lines from the car on display.
+    // Fills those lines from the car on display.
     void ShowPlayerCarParams();
     // Moves the selection by delta, wrapping round and skipping "Gelik", and saves it as "car".
     void UpdateSelCar(int delta);
