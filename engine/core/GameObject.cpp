@@ -179,7 +179,14 @@ glm::mat4 GameObject::localToWorld() const {
     return parent_ ? parent_->localToWorld() * local : local;
 }
 
-glm::vec3 GameObject::position() const { return glm::vec3(localToWorld()[3]); }
+glm::vec3 GameObject::position() const {
+    // The local position carried up through each parent's scale, rotation and position:
+    // the same point as the world matrix's, without building a matrix per level.
+    glm::vec3 p = transform.localPosition;
+    for (const GameObject* o = parent_; o; o = o->parent_)
+        p = o->transform.localPosition + o->transform.localRotation * (o->transform.localScale * p);
+    return p;
+}
 
 void GameObject::setPosition(const glm::vec3& world) {
     transform.localPosition = parent_ ? parent_->inverseTransformPoint(world) : world;
