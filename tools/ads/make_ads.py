@@ -19,8 +19,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 RESOURCES = os.path.join(ROOT, "assets", "resources")
 sys.path.insert(0, os.path.join(ROOT, "tools", "controls"))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
 
 import pictures  # noqa: E402
+import generated  # noqa: E402
 
 
 def rect(anchor_min, anchor_max, pivot=(0.5, 0.5), position=(0, 0), size=(0, 0)):
@@ -145,23 +147,8 @@ def outputs():
 
 
 def main(argv):
-    check = "--check" in argv
-    differ = []
-    for name, data in outputs():
-        path = os.path.join(RESOURCES, name)
-        old = open(path, "rb").read() if os.path.exists(path) else None
-        if old == data:
-            continue
-        if check:
-            differ.append(name)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
-    for name in differ:
-        print("differs from its generator: assets/resources/" + name + " (run tools/ads/make_ads.py)")
-    return 1 if differ else 0
-
+    files = {os.path.join(RESOURCES, name): data for name, data in outputs()}
+    return generated.write_or_check(files, "tools/ads/make_ads.py", argv)
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))

@@ -26,7 +26,9 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 RESOURCES = os.path.join(ROOT, "assets", "resources")
 MESHES = "Meshes"
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))
 
+import generated  # noqa: E402
 from cars import CARS, WHEEL_MODELS, WHEEL_PARTS  # noqa: E402
 from meshes import mesh_file  # noqa: E402
 from tuning import PARTS, TUNING  # noqa: E402
@@ -703,10 +705,6 @@ def outputs():
     return files
 
 
-def as_bytes(content):
-    return content if isinstance(content, bytes) else content.encode("utf-8")
-
-
 def unwritten_meshes(files):
     """Files under Meshes/ that this does not write (left from an older run)."""
     found = []
@@ -789,14 +787,7 @@ def main(argv):
     files = outputs()
     validate(files)
     if "--check" in argv:
-        stale = []
-        for path, content in files.items():
-            try:
-                with open(path, "rb") as f:
-                    if f.read() != as_bytes(content):
-                        stale.append(path)
-            except FileNotFoundError:
-                stale.append(path)
+        stale = generated.stale(files)
         for p in stale:
             print("differs: " + os.path.relpath(p, ROOT))
         extra = unwritten_meshes(files)
@@ -805,10 +796,7 @@ def main(argv):
         return 1 if stale or extra else 0
     for path in unwritten_meshes(files):
         os.remove(path)
-    for path, content in files.items():
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(as_bytes(content))
+    generated.write(files)
 
     est = "--estimate" in argv
     head = "%-8s %6s %18s %20s %7s %8s" % ("car", "kg", "power hp @ rpm", "torque N m @ rpm", "0-100", "km/h")

@@ -25,8 +25,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 RESOURCES = os.path.join(ROOT, "assets", "resources")
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))
 
 import pictures  # noqa: E402
+import generated  # noqa: E402
 
 REFERENCE = (1280, 720)
 PICTURES = "GUI/Controls/"
@@ -182,25 +184,7 @@ def outputs():
 
 
 def main(argv):
-    check = "--check" in argv
-    bad = []
-    for path, data in outputs().items():
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                bad.append(os.path.relpath(path, ROOT))
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
-    if bad:
-        print("differs from tools/controls/make_controls.py, run it: " + ", ".join(bad))
-        return 1
-    return 0
+    return generated.write_or_check(outputs(), "tools/controls/make_controls.py", argv)
 
 
 if __name__ == "__main__":

@@ -15,7 +15,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))
 
+import generated  # noqa: E402
 import segments  # noqa: E402
 import traffic  # noqa: E402
 from common import ROOT, lane_x, node, r3  # noqa: E402
@@ -198,22 +200,11 @@ def owned():
     return found
 
 
-def as_bytes(content):
-    return content if isinstance(content, bytes) else content.encode("utf-8")
-
-
 def main(argv):
     files = outputs()
     validate(files)
     if "--check" in argv:
-        stale = []
-        for path, content in files.items():
-            try:
-                with open(path, "rb") as f:
-                    if f.read() != as_bytes(content):
-                        stale.append(path)
-            except FileNotFoundError:
-                stale.append(path)
+        stale = generated.stale(files)
         extra = sorted(p for p in owned() if p not in files)
         for p in stale:
             print("differs: " + os.path.relpath(p, ROOT))
@@ -223,10 +214,7 @@ def main(argv):
     for path in owned():
         if path not in files:
             os.remove(path)
-    for path, content in files.items():
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(as_bytes(content))
+    generated.write(files)
     print("%d files" % len(files))
     return 0
 

@@ -14,6 +14,8 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import generated  # noqa: E402
 from shapes import bounded, box, circle, digits, minus, path, png, poly, render, ring, seg, union  # noqa: E402
 
 SIZE = 96
@@ -379,29 +381,14 @@ def icon(family, picture, badge):
 
 
 def main(argv):
-    check = "--check" in argv
     pictures = catalogue()
     keys = part_keys()
     missing = [k for k in keys if k not in pictures]
     if missing:
         print("no picture for: " + ", ".join(missing))
         return 1
-    os.makedirs(OUT, exist_ok=True)
-    differ = []
-    for k in keys:
-        data = icon(*pictures[k])
-        file = os.path.join(OUT, k + ".png")
-        if check:
-            if not os.path.exists(file) or open(file, "rb").read() != data:
-                differ.append(file)
-        else:
-            with open(file, "wb") as f:
-                f.write(data)
-    if differ:
-        print("differ from the generator (run python3 tools/icons/make_icons.py):\n  " + "\n  ".join(differ))
-        return 1
-    return 0
-
+    files = {os.path.join(OUT, k + ".png"): icon(*pictures[k]) for k in keys}
+    return generated.write_or_check(files, "tools/icons/make_icons.py", argv)
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))

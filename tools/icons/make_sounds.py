@@ -10,6 +10,9 @@ import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import generated  # noqa: E402
+
 RATE = 22050
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "resources", "GUI", "Sounds")
@@ -58,23 +61,8 @@ def upgrade():
 
 
 def main(argv):
-    check = "--check" in argv
-    os.makedirs(OUT, exist_ok=True)
-    differ = []
-    for name, make in (("error", error), ("upgrade", upgrade)):
-        data = wav(make())
-        file = os.path.join(OUT, name + ".wav")
-        if check:
-            if not os.path.exists(file) or open(file, "rb").read() != data:
-                differ.append(file)
-        else:
-            with open(file, "wb") as f:
-                f.write(data)
-    if differ:
-        print("differ from the generator (run python3 tools/icons/make_sounds.py):\n  " + "\n  ".join(differ))
-        return 1
-    return 0
-
+    files = {os.path.join(OUT, name + ".wav"): wav(make()) for name, make in (("error", error), ("upgrade", upgrade))}
+    return generated.write_or_check(files, "tools/icons/make_sounds.py", argv)
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))

@@ -1,48 +1,13 @@
 """Distance-function shapes and a layered colour renderer for the shop's icons. Shapes
 take picture units (0..1 across the picture, y up) and are negative inside; pictures
-are written as PNG with nothing but zlib."""
+are written as PNG by the control pictures' writer, whose basic shapes these share."""
 import math
-import struct
-import zlib
+import os
+import sys
 
-
-def png(width, height, rgba):
-    raw = bytearray()
-    stride = width * 4
-    for y in range(height):
-        raw.append(0)
-        raw += rgba[y * stride:(y + 1) * stride]
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(
-        b"IEND", b"")
-
-
-def circle(cx, cy, r):
-    return lambda x, y: math.hypot(x - cx, y - cy) - r
-
-
-def ring(cx, cy, r, hw):
-    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - hw
-
-
-def box(cx, cy, hw, hh, radius=0.0):
-    def d(x, y):
-        qx, qy = abs(x - cx) - hw + radius, abs(y - cy) - hh + radius
-        return math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - radius
-    return d
-
-
-def seg(ax, ay, bx, by, hw):
-    def d(x, y):
-        px, py, vx, vy = x - ax, y - ay, bx - ax, by - ay
-        t = max(0.0, min(1.0, (px * vx + py * vy) / (vx * vx + vy * vy)))
-        return math.hypot(px - vx * t, py - vy * t) - hw
-    return d
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "controls"))
+from pictures import box, circle, png, ring  # noqa: E402,F401  (re-exported for the icons)
+from pictures import segment as seg  # noqa: E402,F401
 
 
 def poly(points):

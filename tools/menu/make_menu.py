@@ -29,9 +29,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "controls"))
+sys.path.insert(0, os.path.dirname(HERE))
 
 import pictures  # noqa: E402
 import schemes  # noqa: E402
+import generated  # noqa: E402
 
 SCENES = os.path.join(ROOT, "assets", "scenes")
 RESOURCES = os.path.join(ROOT, "assets", "resources")
@@ -468,25 +470,7 @@ def outputs():
 
 
 def main(argv):
-    check = "--check" in argv
-    bad = []
-    for path, data in outputs().items():
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                bad.append(os.path.relpath(path, ROOT))
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
-    if bad:
-        print("differs from tools/menu/make_menu.py, run it: " + ", ".join(bad))
-        return 1
-    return 0
+    return generated.write_or_check(outputs(), "tools/menu/make_menu.py", argv)
 
 
 if __name__ == "__main__":

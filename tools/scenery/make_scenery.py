@@ -18,7 +18,9 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 RESOURCES = os.path.join(ROOT, "assets", "resources")
 sys.path.insert(0, os.path.join(ROOT, "tools", "controls"))
 sys.path.insert(0, os.path.join(ROOT, "tools", "sky"))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
 import pictures  # noqa: E402  (its PNG writer)
+import generated  # noqa: E402
 from make_sky import Noise  # noqa: E402
 
 
@@ -320,25 +322,7 @@ def outputs():
 
 
 def main(argv):
-    check = "--check" in argv
-    bad = []
-    for path, data in outputs().items():
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                bad.append(os.path.relpath(path, ROOT))
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
-    if bad:
-        print("differs from tools/scenery/make_scenery.py, run it: " + ", ".join(bad))
-        return 1
-    return 0
+    return generated.write_or_check(outputs(), "tools/scenery/make_scenery.py", argv)
 
 
 if __name__ == "__main__":
