@@ -37,14 +37,6 @@ std::string shortest(double v) {
     return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
 }
 
-void place(engine::GameObject& o, const glm::vec3& position, const glm::quat& rotation) {
-    if (auto* body = o.getComponent<engine::Rigidbody>()) body->moveTo(position, rotation);
-    else {
-        o.setPosition(position);
-        o.setRotation(rotation);
-    }
-}
-
 } // namespace
 
 void Highway::start() {
@@ -178,7 +170,7 @@ void Highway::AddVehicle() {
     if (!v) return;
     const float r = e.random().range(-0.5f, 0.5f);
     const float yaw = glm::radians(90.f * direction + 90.f);
-    place(*v, {x - r, 0.1f, z}, glm::angleAxis(yaw, glm::vec3(0.f, 1.f, 0.f)));
+    engine::placeAt(*v, {x - r, 0.1f, z}, glm::angleAxis(yaw, glm::vec3(0.f, 1.f, 0.f)));
     if (auto* vehicle = v->getComponent<Vehicle>()) vehicle->Init();
 }
 
@@ -201,11 +193,7 @@ void Highway::RestorePlayer() {
     std::snprintf(line, sizeof line, "Highway.RestorePlayer: the car from x=%.2f z=%.2f back at the start z=%.2f",
                   double(c->position().x), double(c->position().z), double(point->position().z));
     engine::log(line);
-    place(*c, point->position(), point->rotation());
-    if (auto* body = c->getComponent<engine::Rigidbody>()) {
-        body->setVelocity(glm::vec3(0.f));
-        body->setAngularVelocity(glm::vec3(0.f));
-    }
+    engine::placeAt(*c, point->position(), point->rotation());
 }
 
 } // namespace highway

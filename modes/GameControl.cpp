@@ -68,16 +68,7 @@ void GameControl::LoadLocalPlayerCarOffline() {
 }
 
 void GameControl::placeCar(const glm::vec3& position, const glm::quat& rotation) {
-    engine::GameObject* c = car.get();
-    if (!c) return;
-    if (auto* body = c->getComponent<engine::Rigidbody>()) {
-        body->moveTo(position, rotation);
-        body->setVelocity(glm::vec3(0.f));
-        body->setAngularVelocity(glm::vec3(0.f));
-    } else {
-        c->setPosition(position);
-        c->setRotation(rotation);
-    }
+    if (engine::GameObject* c = car.get()) engine::placeAt(*c, position, rotation);
 }
 
 void GameControl::PrepareParams() {

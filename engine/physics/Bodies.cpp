@@ -324,6 +324,17 @@ void Rigidbody::setMass(float kg) {
     if (handle) world->impl().applyBodySettings(*this);
 }
 
+void placeAt(GameObject& object, const glm::vec3& position, const glm::quat& rotation) {
+    if (auto* body = object.getComponent<Rigidbody>()) {
+        body->moveTo(position, rotation);
+        body->setVelocity(glm::vec3(0.f));
+        body->setAngularVelocity(glm::vec3(0.f));
+    } else {
+        object.setPosition(position);
+        object.setRotation(rotation);
+    }
+}
+
 void Rigidbody::moveTo(const glm::vec3& position, const glm::quat& rotation) {
     GameObject& go = gameObject();
     go.setPosition(position);

@@ -64,4 +64,8 @@ public:
     PhysicsWorld* world = nullptr;
 };
 
+// Puts an object at a world pose: one with a body is teleported there and stopped, any
+// other is just placed (a car put back on the road, a car spawned in its lane).
+void placeAt(GameObject& object, const glm::vec3& position, const glm::quat& rotation);
+
 } // namespace engine
