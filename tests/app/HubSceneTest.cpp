@@ -12,12 +12,7 @@
 
 namespace {
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using t2test::slurp;
 
 // Taps an element by name half a second into the run and returns the labels printed
 // when the run ends three seconds later.

@@ -17,12 +17,7 @@
 
 namespace {
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using t2test::slurp;
 
 std::string script(const char* name) { return std::string(T2_SOURCE_DIR) + "/assets/scripts/" + name; }
 

@@ -25,12 +25,7 @@ struct PlayResult {
     std::string err;
 };
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using t2test::slurp;
 
 PlayResult play(const std::string& args, const t2test::TempDir& data) {
     const auto out = data.path() / "out.txt", err = data.path() / "err.txt";

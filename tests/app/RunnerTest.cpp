@@ -18,12 +18,7 @@ struct RunResult {
     std::string out, err;
 };
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using t2test::slurp;
 
 RunResult runT2(const std::string& args, const t2test::TempDir& scratch) {
     const auto out = scratch.path() / "out.txt", err = scratch.path() / "err.txt";

@@ -15,12 +15,7 @@
 
 namespace {
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using t2test::slurp;
 
 struct Played {
     int exitCode = -1;

@@ -22,12 +22,7 @@ namespace {
 
 const std::string kScript = std::string(T2_SOURCE_DIR) + "/assets/scripts/polygon-full-throttle.t2play";
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using t2test::slurp;
 
 // The music off, so that the file holds the car alone.
 void musicOff(const t2test::TempDir& data) {

@@ -1,6 +1,16 @@
 #include "tests/support/TestEngine.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace t2test {
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
 
 TestEngine::TestEngine(const std::filesystem::path& assets, uint32_t seed) : assets_(assets), seed_(seed) { restart(); }
 

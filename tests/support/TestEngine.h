@@ -11,6 +11,9 @@
 
 namespace t2test {
 
+// The whole text of a file; empty when it cannot be read.
+std::string slurp(const std::filesystem::path& p);
+
 // A temporary folder removed with everything in it when the object goes.
 class TempDir {
 public:
