@@ -8,6 +8,8 @@
 
 #include "engine/render/Screenshot.h"
 
+namespace app {
+
 const char* const kUsage =
     "usage: t2 [--headless] [--scene NAME] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S] [--verbose]\n"
     "          [--screenshot FILE.png] [--size WxH] [--car NAME] [--day-time T] [--script FILE.t2play]\n"
@@ -141,7 +143,7 @@ std::optional<int> carIndexByName(const std::string& name) {
         std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         return s;
     };
-    const auto& names = T2::CarNames();
+    const auto& names = catalogue::T2::CarNames();
     for (size_t i = 0; i < names.size(); ++i)
         if (lower(names[i]) == lower(name)) return int(i);
     return std::nullopt;
@@ -149,6 +151,8 @@ std::optional<int> carIndexByName(const std::string& name) {
 
 std::string carRosterText() {
     std::string out;
-    for (const auto& n : T2::CarNames()) out += (out.empty() ? "" : ", ") + n;
+    for (const auto& n : catalogue::T2::CarNames()) out += (out.empty() ? "" : ", ") + n;
     return out;
 }
+
+} // namespace app

@@ -7,6 +7,8 @@
 
 #include "engine/core/Time.h"
 
+namespace app {
+
 struct CommandLine {
     bool headless = false;
     std::string scene;     // empty: the setting "game.start_scene"
@@ -46,3 +48,5 @@ std::string carRosterText();
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
 
 extern const char* const kUsage;
+
+} // namespace app

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace app {
+
 namespace {
 
 struct Canvas {
@@ -141,3 +143,5 @@ bool writeDynoChart(const DynoResult& r, const std::string& file, const std::str
     }
     return stbi_write_png(file.c_str(), W, H, 3, cv.px.data(), W * 3) != 0;
 }
+
+} // namespace app

@@ -6,8 +6,12 @@
 #include "app/Proving.h"
 #include "garage/DynoScales.h"
 
+namespace app {
+
 using garage::dynoChartScales;
 using garage::DynoScales;
 
 // False when the curve is empty or the file cannot be written.
 bool writeDynoChart(const DynoResult& r, const std::string& file, const std::string& title);
+
+} // namespace app

@@ -23,6 +23,8 @@
 #include "vehicle/Register.h"
 #include "world/Register.h"
 
+namespace app {
+
 namespace {
 
 // Every component type scene and template files may name, and physics.
@@ -69,8 +71,9 @@ void installGame(engine::Engine& engine) {
             delete maker;
         });
     }
-    T2::UsePrefs(&engine.prefs(), &engine.securePrefs());
-    engine.atShutdown([plain = &engine.prefs(), secure = &engine.securePrefs()] { T2::ReleasePrefs(plain, secure); });
+    catalogue::T2::UsePrefs(&engine.prefs(), &engine.securePrefs());
+    engine.atShutdown(
+        [plain = &engine.prefs(), secure = &engine.securePrefs()] { catalogue::T2::ReleasePrefs(plain, secure); });
 }
 
 std::filesystem::path findAssets(const std::string& given) {
@@ -79,3 +82,5 @@ std::filesystem::path findAssets(const std::string& given) {
     if (const auto installed = t2build::installedDataDir(); !installed.empty()) return installed / "assets";
     return T2_ASSETS_DIR;
 }
+
+} // namespace app

@@ -10,8 +10,12 @@ namespace engine {
 class Engine;
 }
 
+namespace app {
+
 void installGame(engine::Engine& engine);
 
 // The shipped assets: the folder given (--assets), else $T2_ASSETS_DIR, else the data
 // folder of an installed game, else the source tree the program was built from.
 std::filesystem::path findAssets(const std::string& given = {});
+
+} // namespace app

@@ -15,6 +15,8 @@
 #include "vehicle/Axles.h"
 #include "vehicle/Drivetrain.h"
 
+namespace app {
+
 AccelResult runAccel(engine::Engine& engine, const std::string& car, const std::vector<std::string>& parts,
                      double maxSeconds, bool trace) {
     garage::ProvingCar pc = garage::prepareProvingCar(engine, car, {parts, {}});
@@ -208,3 +210,5 @@ int provingCommand(const std::string& command, const std::vector<std::string>& a
         return 2;
     }
 }
+
+} // namespace app

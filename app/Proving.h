@@ -14,6 +14,8 @@ namespace engine {
 class Engine;
 }
 
+namespace app {
+
 using ProvingError = garage::ProvingError;
 using DynoResult = garage::DynoResult;
 
@@ -31,3 +33,5 @@ DynoResult runDyno(engine::Engine& engine, const std::string& car, const std::ve
 
 // The "accel" and "dyno" commands of the t2 executable: args are those after the command.
 int provingCommand(const std::string& command, const std::vector<std::string>& args);
+
+} // namespace app

@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
+namespace app {
+
 namespace {
 
 // Splits a line into words; "double quotes" keep spaces in one word. '#' starts a comment.
@@ -245,3 +247,5 @@ void ScriptPlayer::fire(engine::Engine& engine, engine::Input& input, const Scri
     case K::Quit: break;
     }
 }
+
+} // namespace app

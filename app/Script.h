@@ -14,6 +14,8 @@ class Engine;
 class Input;
 } // namespace engine
 
+namespace app {
+
 struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -69,3 +71,5 @@ std::optional<glm::vec2> elementCentre(engine::Engine& engine, const std::string
 // The active scene as {"scene": name}, then every text label on an active object of the
 // scene and of the kept objects as {"object": name, "text": text}; one JSON object per line.
 std::string dumpLabels(engine::Engine& engine);
+
+} // namespace app

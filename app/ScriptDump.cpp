@@ -6,6 +6,8 @@
 #include "engine/widgets/Text.h"
 #include "engine/widgets/TextMesh.h"
 
+namespace app {
+
 namespace {
 
 void collect(const engine::GameObject& o, std::string& out) {
@@ -32,3 +34,5 @@ std::string dumpLabels(engine::Engine& engine) {
     for (auto& root : engine.keptObjects().roots()) collect(*root, out);
     return out;
 }
+
+} // namespace app

@@ -5,6 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/widgets/RectTransform.h"
 
+namespace app {
+
 std::optional<glm::vec2> elementCentre(engine::Engine& engine, const std::string& name) {
     engine::GameObject* object = engine.find(name);
     if (!object || !object->getComponent<engine::RectTransform>()) return std::nullopt;
@@ -12,3 +14,5 @@ std::optional<glm::vec2> elementCentre(engine::Engine& engine, const std::string
     for (const glm::vec3& corner : controls::worldCorners(*object)) sum += controls::worldToScreen(*object, corner);
     return sum / 4.f;
 }
+
+} // namespace app

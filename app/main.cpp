@@ -44,12 +44,12 @@ int fail(const std::string& line, int code) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && (std::string(argv[1]) == "accel" || std::string(argv[1]) == "dyno"))
-        return provingCommand(argv[1], std::vector<std::string>(argv + 2, argv + argc));
+        return app::provingCommand(argv[1], std::vector<std::string>(argv + 2, argv + argc));
     std::string error;
-    auto cl = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    auto cl = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!cl) return fail(error + " (t2 --help lists the arguments)", 64);
     if (cl->help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(app::kUsage, stdout);
         return 0;
     }
     if (cl->version) {
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     }
 
     engine::EngineConfig config;
-    config.assetsDir = findAssets(cl->assetsDir);
+    config.assetsDir = app::findAssets(cl->assetsDir);
     config.seed = cl->seed;
     try {
         config.dataDir = engine::resolveDataDir(cl->dataDir);
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     const int height = cl->sizeGiven ? cl->height : std::clamp(settings.getInt("render.height", cl->height), 1, 16384);
     game->screen().width = width;
     game->screen().height = height;
-    installGame(*game);
+    app::installGame(*game);
 
     // The renderer: nothing drawn headless, off screen for a screenshot, else a window.
     // Before the audio, so that a machine without a display says so in one line.
@@ -123,13 +123,13 @@ int main(int argc, char** argv) {
     if (screenshot && cl->frames < 0) cl->frames = 1;
 
     // --car: saved as the player's choice, as the menu would.
-    if (!cl->car.empty()) game->securePrefs().setInt("car", *carIndexByName(cl->car));
+    if (!cl->car.empty()) game->securePrefs().setInt("car", *app::carIndexByName(cl->car));
     // --day-time: saved as the menu's time-of-day buttons would.
     if (cl->dayTime) game->securePrefs().setFloat(keys::kDayTime, *cl->dayTime);
-    std::optional<ScriptPlayer> script;
+    std::optional<app::ScriptPlayer> script;
     if (!cl->script.empty()) {
         try {
-            script.emplace(loadScript(cl->script), game->settings().getFloat("headless.frame_time", 1.f / 60.f));
+            script.emplace(app::loadScript(cl->script), game->settings().getFloat("headless.frame_time", 1.f / 60.f));
         } catch (const std::exception& e) { return fail(e.what(), 2); }
         if (cl->headless && cl->frames < 0) cl->frames = script->lastFrame() + 1;
     }
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
 
     const double frameTime = game->settings().getFloat("headless.frame_time", 1.f / 60.f);
-    engine::FrameClock clock = frameClockFor(*cl, frameTime, game->maxFrameTime(), engine::steadySeconds);
+    engine::FrameClock clock = app::frameClockFor(*cl, frameTime, game->maxFrameTime(), engine::steadySeconds);
     // A window draws at most one frame per frame time.
     const auto period =
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frameTime));
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     int code = 0;
     if (screenshot && !engine::Screenshot::save(*game, cl->screenshot, {cl->width, cl->height}))
         code = fail("no screenshot written to " + cl->screenshot + " (see the log)", 1);
-    if (cl->dumpUi) std::fputs(dumpLabels(*game).c_str(), stdout);
+    if (cl->dumpUi) std::fputs(app::dumpLabels(*game).c_str(), stdout);
     if (!cl->audioOut.empty() && !mixer.finishRecording())
         code = fail("the sound was not written whole to " + cl->audioOut + " (see the log)", 1);
     game->shutdown(); // saves both stores

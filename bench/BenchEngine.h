@@ -21,7 +21,7 @@ struct BenchEngine {
         config.assetsDir = assets && *assets ? assets : T2_ASSETS_DIR;
         config.dataDir = dir;
         engine = std::make_unique<engine::Engine>(config);
-        installGame(*engine);
+        app::installGame(*engine);
     }
     ~BenchEngine() {
         engine.reset();

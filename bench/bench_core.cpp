@@ -51,10 +51,11 @@ void BM_LoadTenCars(benchmark::State& state) {
             }
             for (auto& c : o.children()) walk(*c);
         };
-        for (const std::string& name : T2::CarNames()) {
+        for (const std::string& name : catalogue::T2::CarNames()) {
             cars.push_back(engine::buildTemplate(*b->engine, name));
             walk(*cars.back());
-            const std::string wheels = "Wheels/" + cars.back()->getComponent<KorCarDescription>()->default_wheels;
+            const std::string wheels =
+                "Wheels/" + cars.back()->getComponent<tuning::KorCarDescription>()->default_wheels;
             for (int w = 0; w < 4; ++w) {
                 cars.push_back(engine::buildTemplate(*b->engine, wheels));
                 walk(*cars.back());

@@ -55,7 +55,7 @@ struct Drive {
         input->releaseButton("Throttle");
         be.engine->loadSceneNow(scene);
         be.engine->runFrame(kFrame); // the car is created and placed
-        car = be.engine->find("GameControl")->getComponent<GameControl>()->car.get();
+        car = be.engine->find("GameControl")->getComponent<modes::GameControl>()->car.get();
         input->pressButton("Throttle");
         // Under way, with the traffic come in, before the timed frames.
         for (int i = 0; i < kWarmUpFrames; ++i) be.engine->runFrame(kFrame);

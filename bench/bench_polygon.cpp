@@ -33,7 +33,7 @@ struct Polygon {
         input->releaseButton("Throttle");
         be.engine->loadSceneNow("polygon");
         be.engine->runFrame(kFrame); // the car is created and placed
-        auto* gc = be.engine->find("GameControl")->getComponent<GameControl>();
+        auto* gc = be.engine->find("GameControl")->getComponent<modes::GameControl>();
         car = gc->car.get();
         input->pressButton("Throttle");
     }

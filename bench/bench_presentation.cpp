@@ -28,7 +28,7 @@ engine::GameObject& carOnTheGround(BenchEngine& b) {
 void BM_DashboardPass(benchmark::State& state) {
     BenchEngine b;
     engine::GameObject& car = carOnTheGround(b);
-    DashBoard& dash = *car.child("DashBoard")->getComponent<DashBoard>();
+    presentation::DashBoard& dash = *car.child("DashBoard")->getComponent<presentation::DashBoard>();
     vehicle::Drivetrain& d = *car.getComponent<vehicle::Drivetrain>();
     float rpm = 800.f;
     for (auto _ : state) {
@@ -43,7 +43,7 @@ BENCHMARK(BM_DashboardPass)->Unit(benchmark::kMicrosecond);
 void BM_ShadowUpdate(benchmark::State& state) {
     BenchEngine b;
     engine::GameObject& car = carOnTheGround(b);
-    CarShadow& shadow = *car.child("Shadow")->getComponent<CarShadow>();
+    presentation::CarShadow& shadow = *car.child("Shadow")->getComponent<presentation::CarShadow>();
     shadow.update();
     if (!shadow.onGround()) state.SkipWithError("no ground under the car");
     for (auto _ : state) {

@@ -43,5 +43,9 @@ inline constexpr const char* kGameCompleted = "GameCompleted";
 
 } // namespace keys
 
+namespace catalogue {
+
 // Reads an encrypted int option and tells whether it is non-zero.
 bool GetOption(engine::EncryptedStore& store, const std::string& option, int defaultValue);
+
+} // namespace catalogue

@@ -6,6 +6,8 @@
 #include "engine/prefs/EncryptedStore.h"
 #include "engine/prefs/PlainStore.h"
 
+namespace catalogue {
+
 namespace {
 engine::PlainStore* g_prefs = nullptr;
 engine::EncryptedStore* g_secure = nullptr;
@@ -56,3 +58,5 @@ std::string T2::lookup(const std::string& key, int column) {
 std::string T2::GetUpgradeInfo(const std::string& upgrade, const std::string& lang) {
     return lookup(upgrade, lang == "EN" ? 2 : 1);
 }
+
+} // namespace catalogue

@@ -9,6 +9,8 @@ class PlainStore;
 class EncryptedStore;
 } // namespace engine
 
+namespace catalogue {
+
 class T2 {
 public:
     static constexpr int kUpgradeRows = 99;
@@ -43,3 +45,5 @@ private:
     // Walks every row; the last row with the key wins; empty when none matches.
     static std::string lookup(const std::string& key, int column);
 };
+
+} // namespace catalogue

@@ -2,6 +2,8 @@
 // description, base price. Keys name the part objects on the cars and their saved flags.
 #include "catalogue/T2.h"
 
+namespace catalogue {
+
 const std::array<T2::UpgradeRow, T2::kUpgradeRows>& T2::upgrades() {
     // One part a line, as the table reads best.
     // clang-format off
@@ -115,3 +117,5 @@ const std::array<std::string, 10>& T2::CarNames() {
                                                       "Vaz2101", "Gelik", "Vaz2106", "Vaz2107", "Volga"};
     return names;
 }
+
+} // namespace catalogue

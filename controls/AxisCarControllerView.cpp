@@ -14,6 +14,7 @@
 #include "vehicle/CarSound.h"
 
 namespace controls {
+
 namespace {
 
 constexpr float kFlightTime = 1.f; // seconds of scene time

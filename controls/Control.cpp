@@ -7,6 +7,8 @@
 #include "engine/prefs/EncryptedStore.h"
 #include "vehicle/Drivetrain.h"
 
+namespace controls {
+
 namespace {
 constexpr int kDefaultScheme = 3;
 }
@@ -176,3 +178,5 @@ void Control::StartEvacuateAdwareTask() {
     engine::log("Control.StartEvacuateAdwareTask");
     onTowTruck.invoke(*this);
 }
+
+} // namespace controls

@@ -14,12 +14,17 @@
 #include "engine/widgets/UiEvent.h"
 
 namespace controls {
+
 class AxisCarController;
-}
+
+} // namespace controls
+
 namespace vehicle {
 class CarController;
 class Drivetrain;
 }
+
+namespace controls {
 
 class Control : public engine::Component {
 public:
@@ -108,3 +113,5 @@ public:
 private:
     double now() const;
 };
+
+} // namespace controls

@@ -10,6 +10,8 @@
 #include "engine/prefs/EncryptedStore.h"
 #include "vehicle/Drivetrain.h"
 
+namespace controls {
+
 using controls::AxisCarController;
 using E = ControlElement;
 
@@ -328,3 +330,5 @@ void ControlEventHandler::ShowGearPos(int gear) { placeKnob(controls::knobRestPo
 void ControlEventHandler::ShowHandlePos(glm::vec2 normalised) {
     placeKnob(controls::knobDragPosition(normalised, defSize, slits));
 }
+
+} // namespace controls

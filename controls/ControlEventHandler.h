@@ -14,6 +14,8 @@
 #include "engine/widgets/Graphic.h"
 #include "engine/widgets/RectTransform.h"
 
+namespace controls {
+
 class ControlEventHandler : public engine::Component {
 public:
     ControlElement::ceType eType = ControlElement::ceAccelerator; // set in the scene data
@@ -89,3 +91,5 @@ private:
     bool laidOut_ = false;         // the active scheme lists the element
     glm::ivec2 measuredScreen_{0}; // screen size the place and the pixel measures are for
 };
+
+} // namespace controls

@@ -11,6 +11,8 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 
+namespace controls {
+
 // Where an element goes: x and y as fractions of the canvas width and height, width
 // and height as the element's pivot (0..1 on each axis).
 struct ControlRect {
@@ -80,3 +82,5 @@ struct ControlScheme {
             "descriptionEn", &ControlScheme::descriptionEn)("descriptionRu", &ControlScheme::descriptionRu);
     }
 };
+
+} // namespace controls

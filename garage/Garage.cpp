@@ -23,7 +23,7 @@ std::string plain(float v) {
 }
 
 struct Row {
-    engine::Ref<Upgradable> Garage::*car;
+    engine::Ref<tuning::Upgradable> Garage::*car;
     const char* label;
     const char* tailEN;
     const char* tailRU;
@@ -50,10 +50,10 @@ engine::Text* label(engine::Engine& e, const std::string& name) {
 
 void Garage::start() {
     lang = engine().prefs().getString(keys::kLang, "RU");
-    for (Upgradable* u : {u2106.get(), u2101.get(), u2107.get(), u2115.get(), uUaz.get()})
+    for (tuning::Upgradable* u : {u2106.get(), u2101.get(), u2107.get(), u2115.get(), uUaz.get()})
         if (u) u->LoadUpgrades();
     for (const Row& row : kRows) {
-        Upgradable* u = (this->*row.car).get();
+        tuning::Upgradable* u = (this->*row.car).get();
         if (!u) continue;
         if (engine::Text* t = label(engine(), std::string(row.label) + "u")) t->text = u->list;
         engine::Text* t = label(engine(), row.label);

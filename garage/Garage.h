@@ -13,7 +13,7 @@ namespace garage {
 class Garage : public engine::Component {
 public:
     std::string lang; // "EN" or "RU", read when the scene starts
-    engine::Ref<Upgradable> u2107, u2115, uUaz, u2101, u2106;
+    engine::Ref<tuning::Upgradable> u2107, u2115, uUaz, u2101, u2106;
 
     Garage() { skipFramePasses(); }
 

@@ -36,7 +36,7 @@ void ProvingDriver::fixedUpdate() {
 
 std::string carList() {
     std::string out;
-    for (const auto& n : T2::CarNames()) out += (out.empty() ? "" : ", ") + n;
+    for (const auto& n : catalogue::T2::CarNames()) out += (out.empty() ? "" : ", ") + n;
     return out;
 }
 
@@ -60,14 +60,14 @@ ProvingCar prepareProvingCar(engine::Engine& engine, const std::string& car, con
     engine.runFrame(engine.time().fixedDeltaTime); // the car starts and restores its saved parts
 
     engine::GameObject* up = pc.root->find("Upgradable");
-    Upgradable* tuned = up ? up->getComponent<Upgradable>() : nullptr;
+    tuning::Upgradable* tuned = up ? up->getComponent<tuning::Upgradable>() : nullptr;
     auto partObject = [&](const std::string& key) -> engine::GameObject& {
         engine::GameObject* part = tuned ? tuned->gameObject().child(key) : nullptr;
-        if (!part || !part->getComponent<Upgrade>()) {
+        if (!part || !part->getComponent<tuning::Upgrade>()) {
             std::string known;
             if (tuned)
                 for (auto& c : tuned->gameObject().children())
-                    if (c->getComponent<Upgrade>()) known += (known.empty() ? "" : ", ") + c->name;
+                    if (c->getComponent<tuning::Upgrade>()) known += (known.empty() ? "" : ", ") + c->name;
             throw ProvingError("car '" + car + "' has no part '" + key + "' (parts: " + known + ")");
         }
         return *part;
@@ -75,7 +75,7 @@ ProvingCar prepareProvingCar(engine::Engine& engine, const std::string& car, con
     for (const std::string& key : changes.remove) tuned->UnistallUpgrade(partObject(key), false);
     for (const std::string& key : changes.install) {
         engine::GameObject& part = partObject(key);
-        for (const std::string& need : part.getComponent<Upgrade>()->requireList)
+        for (const std::string& need : part.getComponent<tuning::Upgrade>()->requireList)
             if (!tuned->IsInstalled(need))
                 throw ProvingError("part '" + key + "' needs '" + need + "' installed first");
         if (!tuned->IsInstalled(key)) tuned->InstallUpgrade(part, false);

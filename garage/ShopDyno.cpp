@@ -59,15 +59,15 @@ void ShopDyno::start() {
     if (progressBar) progressBar->gameObject().setActive(false);
 }
 
-Upgradable* ShopDyno::car() const {
+tuning::Upgradable* ShopDyno::car() const {
     engine::GameObject* o = engine().find("Upgradable");
-    return o ? o->getComponent<Upgradable>() : nullptr;
+    return o ? o->getComponent<tuning::Upgradable>() : nullptr;
 }
 
-std::vector<std::string> ShopDyno::fittedParts(const Upgradable& c) const {
+std::vector<std::string> ShopDyno::fittedParts(const tuning::Upgradable& c) const {
     std::vector<std::string> out;
     for (auto& child : c.gameObject().children())
-        if (child->getComponent<Upgrade>() && c.IsInstalled(child->name)) out.push_back(child->name);
+        if (child->getComponent<tuning::Upgrade>() && c.IsInstalled(child->name)) out.push_back(child->name);
     return out;
 }
 
@@ -83,25 +83,26 @@ namespace {
 // The parts a car carries after a part goes on or comes off, by the tuned car's rules:
 // fitting removes the others of its kind and those it deletes, removing takes its linked
 // parts along (each with their own links). In the car's child order, as loading fits them.
-std::vector<std::string> afterChange(const Upgradable& car, const std::vector<std::string>& fitted,
+std::vector<std::string> afterChange(const tuning::Upgradable& car, const std::vector<std::string>& fitted,
                                      const std::string& part, bool install) {
     const engine::GameObject& parts = car.gameObject();
     auto record = [&](const std::string& name) {
         const engine::GameObject* o = parts.child(name);
-        return o ? o->getComponent<Upgrade>() : nullptr;
+        return o ? o->getComponent<tuning::Upgrade>() : nullptr;
     };
     std::vector<std::string> on = fitted;
     std::vector<std::string> off;
     auto takeOff = [&](const std::string& name, auto& self) -> void {
         if (std::find(off.begin(), off.end(), name) != off.end()) return;
         off.push_back(name);
-        if (const Upgrade* r = record(name))
+        if (const tuning::Upgrade* r = record(name))
             for (const std::string& linked : r->linkedParts) self(linked, self);
     };
-    const Upgrade* rec = record(part);
+    const tuning::Upgrade* rec = record(part);
     if (install && rec) {
         for (const std::string& other : fitted)
-            if (const Upgrade* r = record(other); other != part && r && r->kind == rec->kind) takeOff(other, takeOff);
+            if (const tuning::Upgrade* r = record(other); other != part && r && r->kind == rec->kind)
+                takeOff(other, takeOff);
         for (const std::string& removed : rec->deleteList) takeOff(removed, takeOff);
     } else {
         takeOff(part, takeOff);
@@ -117,7 +118,7 @@ std::vector<std::string> afterChange(const Upgradable& car, const std::vector<st
 } // namespace
 
 void ShopDyno::Show(const std::string& part, bool fitted) {
-    Upgradable* c = car();
+    tuning::Upgradable* c = car();
     if (!c) return;
     // The car's template is named like the car's object.
     const std::string carName = c->carRoot().name;
@@ -197,7 +198,7 @@ void ShopDyno::update() {
     }
     results_[bench_->job.key] = bench_->sweep->result();
     // The car as it stands is what its saved dyno figures describe.
-    if (Upgradable* c = car();
+    if (tuning::Upgradable* c = car();
         c && !c->online && c->carRoot().name == bench_->job.car && fittedParts(*c) == bench_->job.flags) {
         const DynoResult& r = bench_->sweep->result();
         const double values[] = {r.max_power_hp, r.max_power_rpm, r.max_torque_nm, r.max_torque_rpm};

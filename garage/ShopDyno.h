@@ -23,7 +23,9 @@
 namespace engine {
 class Engine;
 }
+namespace tuning {
 class Upgradable;
+}
 
 namespace garage {
 
@@ -74,8 +76,8 @@ private:
     struct Bench; // a running dyno: its engine, folder and sweep
 
     const DynoResult* find(const std::string& key) const;
-    Upgradable* car() const;
-    std::vector<std::string> fittedParts(const Upgradable& car) const;
+    tuning::Upgradable* car() const;
+    std::vector<std::string> fittedParts(const tuning::Upgradable& car) const;
     void startNext();
     void showProgress();
     void showResults();

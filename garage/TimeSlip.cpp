@@ -69,7 +69,7 @@ void TimeSlip::Sample(float runTime, float distance, float speedKmh) {
 
 std::string TimeSlip::carName() const {
     engine::GameObject* o = engine().find("Upgradable");
-    const Upgradable* u = o ? o->getComponent<Upgradable>() : nullptr;
+    const tuning::Upgradable* u = o ? o->getComponent<tuning::Upgradable>() : nullptr;
     return u ? u->car_name : std::string();
 }
 

@@ -34,9 +34,9 @@ engine::Sequence destroyAfter(engine::Engine& engine, engine::Ref<engine::GameOb
 
 } // namespace
 
-Upgradable* UpgradeButton::car() const {
+tuning::Upgradable* UpgradeButton::car() const {
     engine::GameObject* o = engine().find("Upgradable");
-    return o ? o->getComponent<Upgradable>() : nullptr;
+    return o ? o->getComponent<tuning::Upgradable>() : nullptr;
 }
 
 void UpgradeButton::Init() {
@@ -54,7 +54,7 @@ void UpgradeButton::resolvePart() {
     engine::GameObject* part = carParts ? carParts->child(upgrade_caption) : nullptr;
     canInstall = part != nullptr;
     needMore = false;
-    u = part ? part->getComponent<Upgrade>() : nullptr;
+    u = part ? part->getComponent<tuning::Upgrade>() : nullptr;
     if (!part) return;
     engine::log("Find in Upgradable:" + upgrade_caption);
     if (!u) {
@@ -65,7 +65,7 @@ void UpgradeButton::resolvePart() {
     for (const std::string& need : u->requireList) {
         engine::log(need);
         engine::GameObject* other = carParts->child(need);
-        const Upgrade* rec = other ? other->getComponent<Upgrade>() : nullptr;
+        const tuning::Upgrade* rec = other ? other->getComponent<tuning::Upgrade>() : nullptr;
         // A needed part the car does not carry can never be installed first.
         if (!rec || !rec->installed) {
             canInstall = false;
@@ -81,7 +81,7 @@ void UpgradeButton::CheckInstalled() {
         if (label) label->text = text;
     };
     if (canInstall) {
-        if (Upgradable* c = car()) {
+        if (tuning::Upgradable* c = car()) {
             installed = c->IsInstalled(upgrade_caption);
             set(labelCaption, c->GetUpgradeTitle(upgrade_caption));
         }
@@ -93,12 +93,12 @@ void UpgradeButton::CheckInstalled() {
     if (u && (en || ru)) {
         // The part's own title; a car that gives it none shows the catalogue's.
         const std::string& own = en ? u->cap_eng : u->cap_rus;
-        Upgradable* c = car();
+        tuning::Upgradable* c = car();
         set(labelCaption, !own.empty() ? own
                           : c          ? c->GetUpgradeTitle(upgrade_caption)
-                                       : T2::GetUpgradeInfo(upgrade_caption, lang));
+                                       : catalogue::T2::GetUpgradeInfo(upgrade_caption, lang));
     } else if (en || ru) {
-        set(labelCaption, T2::GetUpgradeInfo(upgrade_caption, lang));
+        set(labelCaption, catalogue::T2::GetUpgradeInfo(upgrade_caption, lang));
     }
     if (u && needMore) {
         if (en) set(labelState, "(to istall this you need additional parts)");
@@ -126,7 +126,7 @@ void UpgradeButton::showIcon() {
 }
 
 void UpgradeButton::OnClick() {
-    Upgradable* c = resolved_ ? car() : nullptr;
+    tuning::Upgradable* c = resolved_ ? car() : nullptr;
     engine::GameObject* part = c ? c->gameObject().child(upgrade_caption) : nullptr;
     // Not fittable, or no car (the button found none when it was built): nothing changes.
     if (!canInstall || !part) {

@@ -10,8 +10,12 @@
 #include "engine/widgets/Text.h"
 #include "engine/widgets/UiImage.h"
 
+namespace tuning {
 class Upgrade;
+}
+namespace tuning {
 class Upgradable;
+}
 
 namespace garage {
 
@@ -24,7 +28,7 @@ public:
     std::string lang;                       // "EN" or "RU", read by Init
     bool installed = false;                 // the part is on the current car
     bool canInstall = true;                 // the car carries the part and every part it needs
-    engine::Ref<Upgrade> u;                 // the part's record on the car, when it carries it
+    engine::Ref<tuning::Upgrade> u;         // the part's record on the car, when it carries it
     bool needMore = false;                  // the car carries the part but a needed one is missing
 
     UpgradeButton() { skipFramePasses(); }
@@ -53,7 +57,7 @@ public:
     static constexpr const char* kUpgradeSound = "GUI/Sounds/upgrade";
 
 private:
-    Upgradable* car() const;
+    tuning::Upgradable* car() const;
     void resolvePart();
     void showIcon();
     bool resolved_ = false; // Init found the car's "Upgradable" object

@@ -9,7 +9,7 @@ namespace garage {
 
 void UpgradesTrigger::start() {
     engine::GameObject* o = engine().find("MessageSystem");
-    ms = o ? o->getComponent<MessageSystem>() : nullptr;
+    ms = o ? o->getComponent<ui::MessageSystem>() : nullptr;
     engine::GameObject* window = ms ? ms->wndUpgrades.get() : nullptr;
     ub = window ? window->getComponent<wndUpgrades>() : nullptr;
     if (!ub) engine::logWarning("UpgradesTrigger: no MessageSystem with an upgrade window; the shop stays shut");

@@ -5,7 +5,9 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 
+namespace ui {
 class MessageSystem;
+}
 
 namespace garage {
 
@@ -13,8 +15,8 @@ class wndUpgrades;
 
 class UpgradesTrigger : public engine::Component {
 public:
-    engine::Ref<wndUpgrades> ub;   // the shop window, found when the scene starts
-    engine::Ref<MessageSystem> ms; // the scene's message system, which shows and hides it
+    engine::Ref<wndUpgrades> ub;       // the shop window, found when the scene starts
+    engine::Ref<ui::MessageSystem> ms; // the scene's message system, which shows and hides it
 
     UpgradesTrigger() { skipFramePasses(); }
 

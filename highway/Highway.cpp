@@ -107,7 +107,7 @@ std::string Highway::distanceText(float z, int length) {
 
 void Highway::updateLabels() {
     if (engine::Text* t = ld.get(); t && car) t->text = distanceText(car->position().z, wayLength);
-    if (engine::Text* t = lt.get(); t && sky) t->text = T2::FloatToDayTime(sky->DayTime);
+    if (engine::Text* t = lt.get(); t && sky) t->text = catalogue::T2::FloatToDayTime(sky->DayTime);
 }
 
 void Highway::checkEnd() {
@@ -124,7 +124,7 @@ void Highway::checkEnd() {
     prefs.setInt(keys::kWay, prefs.getInt(keys::kWay, 1) + 1);
     prefs.save();
     engine::GameObject* fader = engine().find("Fader");
-    if (auto* f = fader ? fader->getComponent<FaderUI>() : nullptr) f->FadeOut("menu");
+    if (auto* f = fader ? fader->getComponent<ui::FaderUI>() : nullptr) f->FadeOut("menu");
     else {
         engine::logWarning("Highway: no \"Fader\", loading the menu at once");
         engine().loadScene("menu");

@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
 
+namespace modes {
+
 void FogSettings::awake() {
     auto* renderer = engine().service<engine::Renderer>();
     if (!renderer) return; // not drawing
@@ -13,3 +15,5 @@ void FogSettings::awake() {
     s.fogStart = fogStart;
     s.fogEnd = fogEnd;
 }
+
+} // namespace modes

@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
 
+namespace modes {
+
 class FogSettings : public engine::Component {
 public:
     glm::vec3 ambientColor{0.35f, 0.37f, 0.4f}; // scene ambient light, RGB 0..1
@@ -21,3 +23,5 @@ public:
             "fogStart", &FogSettings::fogStart)("fogEnd", &FogSettings::fogEnd);
     }
 };
+
+} // namespace modes

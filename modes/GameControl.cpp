@@ -13,6 +13,8 @@
 #include "modes/Measure.h"
 #include "presentation/Mirror.h"
 
+namespace modes {
+
 namespace {
 
 constexpr const char* kStartPos = "StartPos";
@@ -42,7 +44,7 @@ void GameControl::LoadLocalPlayerCarOffline() {
         car.reset();
     }
     engine::EncryptedStore& store = engine().securePrefs();
-    const auto& names = T2::CarNames();
+    const auto& names = catalogue::T2::CarNames();
     int index = store.getInt(keys::kCar, 0);
     if (index < 0 || index >= int(names.size())) {
         engine::logWarning("GameControl: saved car index " + std::to_string(index) + " is outside the roster, using 0");
@@ -120,3 +122,5 @@ void GameControl::RestorePlayerAction() {
                   from.x, from.z, to.x);
     engine::log(line);
 }
+
+} // namespace modes

@@ -14,7 +14,11 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 
+namespace controls {
 class Control;
+}
+
+namespace modes {
 
 class GameControl : public engine::Component {
 public:
@@ -41,7 +45,7 @@ public:
     void RestorePlayerAction();
     // Hands the panel the car and wires its exit and tow-truck events to the fader, the
     // ad scheduler and RestorePlayer. Done whenever the controls are activated or laid out.
-    void connectPanel(Control& control);
+    void connectPanel(controls::Control& control);
 
     static void reflect(engine::Fields<GameControl>& f) {
         f("car", &GameControl::car)("playerPoint", &GameControl::playerPoint)("upgrades", &GameControl::upgrades);
@@ -55,3 +59,5 @@ private:
     void initCarControllerDirectly();
     void hideMessageSystem();
 };
+
+} // namespace modes

@@ -11,45 +11,48 @@
 #include "ui/FaderUI.h"
 #include "ui/MessageSystem.h"
 
+namespace modes {
+
 namespace {
 
-Control* panel(engine::Engine& e) {
+controls::Control* panel(engine::Engine& e) {
     engine::GameObject* object = e.find("Control");
-    return object ? object->getComponent<Control>() : nullptr;
+    return object ? object->getComponent<controls::Control>() : nullptr;
 }
 
-KorAds* adScheduler(engine::Engine& e) {
+online::KorAds* adScheduler(engine::Engine& e) {
     engine::GameObject* object = e.find("KorAds");
-    return object ? object->getComponent<KorAds>() : nullptr;
+    return object ? object->getComponent<online::KorAds>() : nullptr;
 }
 
 } // namespace
 
-void GameControl::connectPanel(Control& control) {
+void GameControl::connectPanel(controls::Control& control) {
     control.playerCar = car;
     control.onExitGame.removeAllListeners();
     control.onExitGame.addListener([&e = engine()] {
         engine::GameObject* faderObject = e.find("Fader");
-        if (FaderUI* fader = faderObject ? faderObject->getComponent<FaderUI>() : nullptr) {
+        if (ui::FaderUI* fader = faderObject ? faderObject->getComponent<ui::FaderUI>() : nullptr) {
             fader->FadeOut("menu");
         } else {
             // Leaving must work even in a scene without its fader.
             engine::logWarning("Control.ExitGame: no \"Fader\", loading the menu at once");
             e.loadScene("menu");
         }
-        if (KorAds* ads = adScheduler(e)) ads->PossibleAdShow();
+        if (online::KorAds* ads = adScheduler(e)) ads->PossibleAdShow();
         else engine::logWarning("Control.ExitGame: no \"KorAds\", no ad");
     });
     control.onTowTruckOffer.removeAllListeners();
     control.onTowTruckOffer.addListener([&e = engine(), &control] {
         // The offer's box beside the panel, which it hides until a button is pressed.
         engine::GameObject* box = e.instantiate("GUI/msgEvacuator", control.gameObject().parent());
-        if (MsgEvacuator* offer = box ? box->getComponent<MsgEvacuator>() : nullptr) offer->ShowMessage(control);
+        if (online::MsgEvacuator* offer = box ? box->getComponent<online::MsgEvacuator>() : nullptr)
+            offer->ShowMessage(control);
         else engine::logWarning("Control.Evacuate: no offer box \"GUI/msgEvacuator\"");
     });
     control.onTowTruck.removeAllListeners();
     control.onTowTruck.addListener([this] {
-        KorAds* ads = adScheduler(engine());
+        online::KorAds* ads = adScheduler(engine());
         if (!ads) {
             engine::logWarning("Control.StartEvacuateAdwareTask: no \"KorAds\", no tow truck");
             return;
@@ -71,14 +74,14 @@ void GameControl::connectPanel(Control& control) {
 }
 
 void GameControl::activateControls() {
-    if (Control* control = panel(engine())) {
+    if (controls::Control* control = panel(engine())) {
         connectPanel(*control);
         control->Activate();
     }
 }
 
 void GameControl::loadControlElements() {
-    if (Control* control = panel(engine())) {
+    if (controls::Control* control = panel(engine())) {
         connectPanel(*control);
         control->LoadElementsForGame();
     }
@@ -91,5 +94,7 @@ void GameControl::initCarControllerDirectly() {
 
 void GameControl::hideMessageSystem() {
     if (engine::GameObject* object = engine().find("MessageSystem"))
-        if (auto* messages = object->getComponent<MessageSystem>()) messages->Hide();
+        if (auto* messages = object->getComponent<ui::MessageSystem>()) messages->Hide();
 }
+
+} // namespace modes

@@ -10,6 +10,8 @@
 #include "modes/GameControl.h"
 #include "ui/Language.h"
 
+namespace modes {
+
 namespace {
 
 // Speeds just under 100, 150 and 200 km/h, in m/s.
@@ -153,3 +155,5 @@ void Measure::SubmitScore100kmh() {
     store.setFloat(bestTime::kCheckKey, result_100kmh + float(bestTime::kOffset));
     store.save();
 }
+
+} // namespace modes

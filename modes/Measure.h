@@ -13,6 +13,8 @@
 #include "garage/TimeSlip.h"
 #include "vehicle/Drivetrain.h"
 
+namespace modes {
+
 class GameControl;
 
 class Measure : public engine::Component {
@@ -71,6 +73,8 @@ private:
 std::string formatNumber(float value, const std::string& format);
 
 // The check copy of the best 0-100 time: the time plus kOffset under its own key.
+
+} // namespace modes
 namespace bestTime {
 inline constexpr int kOffset = 1234;
 inline constexpr float kTolerance = 0.01f; // seconds

@@ -7,6 +7,8 @@
 #include "presentation/DashBoard.h"
 #include "vehicle/Drivetrain.h"
 
+namespace modes {
+
 void SpeedGearReadout::lateUpdate() {
     if (!gc_)
         if (engine::GameObject* o = engine().find("GameControl")) gc_ = o->getComponent<GameControl>();
@@ -17,12 +19,14 @@ void SpeedGearReadout::lateUpdate() {
     if (!outside) return;
     // As the dashboard's own read-outs show them: the body's speed, the gear letter.
     if (const auto* body = car->getComponent<engine::Rigidbody>(); body && speed)
-        speed->text = DashBoard::FormatSpeed(glm::length(body->velocity()) * 3.6f);
+        speed->text = presentation::DashBoard::FormatSpeed(glm::length(body->velocity()) * 3.6f);
     if (const auto* dt = car->getComponent<vehicle::Drivetrain>(); dt && gear)
-        gear->text = DashBoard::FormatGear("", dt->gear, DashBoard::kNeutralGear);
+        gear->text = presentation::DashBoard::FormatGear("", dt->gear, presentation::DashBoard::kNeutralGear);
 }
 
 void SpeedGearReadout::show(bool on) {
     for (const auto& child : gameObject().children())
         if (child->activeSelf() != on) child->setActive(on);
 }
+
+} // namespace modes

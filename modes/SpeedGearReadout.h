@@ -9,6 +9,8 @@
 #include "engine/data/Reflect.h"
 #include "engine/widgets/Text.h"
 
+namespace modes {
+
 class GameControl;
 
 class SpeedGearReadout : public engine::Component {
@@ -26,3 +28,5 @@ private:
     void show(bool on);
     engine::Ref<GameControl> gc_;
 };
+
+} // namespace modes

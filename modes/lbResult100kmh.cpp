@@ -10,6 +10,8 @@
 #include "modes/Measure.h"
 #include "ui/Language.h"
 
+namespace modes {
+
 void lbResult100kmh::awake() {
     engine::EncryptedStore& store = engine().securePrefs();
     result_100m = store.getFloat(keys::kResult100, 10000.f);
@@ -39,3 +41,5 @@ void lbResult100kmh::SetText(const std::string& newText) {
     if (auto* text = gameObject().getComponent<engine::Text>()) text->text = newText;
     else if (auto* mesh = gameObject().getComponent<engine::TextMesh>()) mesh->text = newText;
 }
+
+} // namespace modes

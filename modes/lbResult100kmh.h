@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
 
+namespace modes {
+
 class lbResult100kmh : public engine::Component {
 public:
     float result_100m = 0.f;  // the saved best as read on creation
@@ -18,3 +20,5 @@ public:
 
     static void reflect(engine::Fields<lbResult100kmh>&) {}
 };
+
+} // namespace modes

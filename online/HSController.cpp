@@ -6,6 +6,8 @@
 #include "online/OnlineConfig.h"
 #include "online/protocol/ScoreWire.h"
 
+namespace online {
+
 namespace {
 
 namespace wire = t2::online;
@@ -93,3 +95,5 @@ engine::Sequence HSController::GetScores(engine::Ref<engine::Text> text, int fro
     if (text) text->text = body;
     if (doLast) doLast();
 }
+
+} // namespace online

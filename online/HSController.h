@@ -13,6 +13,8 @@
 #include "engine/widgets/Text.h"
 #include "online/PendingScore.h"
 
+namespace online {
+
 // How the text of a failed listing request begins; the error itself follows.
 inline constexpr std::string_view kListingErrorText = "There was an error getting the high score: ";
 
@@ -56,3 +58,5 @@ private:
     bool sending_ = false; // a post is waiting for its answer
     std::string prefix_;   // the signing prefix, from "online.score_prefix"
 };
+
+} // namespace online

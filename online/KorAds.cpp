@@ -7,6 +7,8 @@
 #include "online/AdAppKey.h"
 #include "online/AdKeys.h"
 
+namespace online {
+
 namespace {
 
 constexpr int kBothTypes = engine::kAdInterstitial | engine::kAdRewardedVideo;
@@ -204,3 +206,5 @@ void KorAds::UpdateAdsParams() {
     AVEnCaption = store.getString(adkeys::kAVEnCaption, "");
     AVLink = store.getString(adkeys::kAVLink, "");
 }
+
+} // namespace online

@@ -14,6 +14,8 @@
 #include "engine/platform/AdProvider.h"
 #include "online/KorServer.h"
 
+namespace online {
+
 class KorAds : public engine::Component {
 public:
     enum KorAdStatus : int32_t {
@@ -79,3 +81,5 @@ private:
     bool registered_ = false;
     bool adOnScreen_ = false; // between the provider's shown and closed
 };
+
+} // namespace online

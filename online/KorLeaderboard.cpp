@@ -12,6 +12,8 @@
 #include "online/protocol/ScoreWire.h"
 #include "ui/Language.h"
 
+namespace online {
+
 namespace wire = t2::online;
 
 std::vector<std::string> splitAtAny(const std::string& text, const std::vector<std::string>& separators) {
@@ -162,3 +164,5 @@ void KorLeaderboard::ExitScene() {
     if (!nameIsPlaceholder()) engine().securePrefs().setString(keys::kPlayerName, nameText());
     engine().loadScene("menu");
 }
+
+} // namespace online

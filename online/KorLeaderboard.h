@@ -14,6 +14,8 @@
 #include "engine/widgets/Text.h"
 #include "online/HSController.h"
 
+namespace online {
+
 class KorLeaderboard : public engine::Component {
 public:
     using NameField = engine::InputField;
@@ -80,3 +82,5 @@ private:
 // The fields of a listing reply: split at every occurrence of any of the separators,
 // empty fields dropped. Without separators the whole text is one field.
 std::vector<std::string> splitAtAny(const std::string& text, const std::vector<std::string>& separators);
+
+} // namespace online

@@ -10,6 +10,8 @@
 #include "online/OnlineConfig.h"
 #include "online/protocol/SettingsWire.h"
 
+namespace online {
+
 void KorServer::awake() {
     if (!engine().keepAcrossScenes(*this)) return;
     GetActiveSettings();
@@ -63,3 +65,5 @@ void KorServer::SetAdsParams() {
     if (auto* object = engine().find("KorAds"))
         if (auto* ads = object->getComponent<KorAds>()) ads->UpdateAdsParams();
 }
+
+} // namespace online

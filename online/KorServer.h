@@ -6,6 +6,8 @@
 #include "engine/core/Sequence.h"
 #include "engine/data/Reflect.h"
 
+namespace online {
+
 class KorServer : public engine::Component {
 public:
     bool SettingsOK = false; // the request of this run has been started
@@ -23,3 +25,5 @@ public:
 
     static void reflect(engine::Fields<KorServer>& f) { f("SettingsOK", &KorServer::SettingsOK); }
 };
+
+} // namespace online

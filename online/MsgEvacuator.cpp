@@ -7,7 +7,9 @@
 #include "engine/widgets/LayoutGroup.h"
 #include "engine/widgets/RectTransform.h"
 
-void MsgEvacuator::ShowMessage(Control& control) {
+namespace online {
+
+void MsgEvacuator::ShowMessage(controls::Control& control) {
     c = &control;
     control.gameObject().setActive(false);
     engine::Canvas::forceUpdateCanvases(engine());
@@ -20,7 +22,7 @@ void MsgEvacuator::ShowMessage(Control& control) {
 }
 
 void MsgEvacuator::OnViewAdButtonPressed() {
-    if (Control* control = c.get()) {
+    if (controls::Control* control = c.get()) {
         control->gameObject().setActive(true);
         control->StartEvacuateAdwareTask();
     }
@@ -28,7 +30,7 @@ void MsgEvacuator::OnViewAdButtonPressed() {
 }
 
 void MsgEvacuator::OnExitButtonPressed() {
-    if (Control* control = c.get()) control->gameObject().setActive(true);
+    if (controls::Control* control = c.get()) control->gameObject().setActive(true);
     engine().destroy(&gameObject());
 }
 
@@ -40,3 +42,5 @@ void MsgEvacuator::RefreshContentFitter(engine::GameObject* rect) {
     if (auto* group = rect->getComponent<engine::LayoutGroup>()) group->arrange();
     if (auto* fitter = rect->getComponent<engine::ContentSizeFitter>()) fitter->fit();
 }
+
+} // namespace online

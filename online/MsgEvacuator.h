@@ -6,19 +6,23 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 
+namespace controls {
 class Control;
+}
 namespace engine {
 class GameObject;
 }
 
+namespace online {
+
 class MsgEvacuator : public engine::Component {
 public:
-    engine::Ref<Control> c; // the driving controls that opened the offer
+    engine::Ref<controls::Control> c; // the driving controls that opened the offer
 
     void start() override { RefreshContentFitters(); }
 
     // Hides the controls and lays the box out for its texts.
-    void ShowMessage(Control& control);
+    void ShowMessage(controls::Control& control);
     // The ad button: the controls come back and the tow truck's ad task starts.
     void OnViewAdButtonPressed();
     // The cancel button: the controls come back, nothing else changes.
@@ -29,3 +33,5 @@ public:
 
     static void reflect(engine::Fields<MsgEvacuator>&) {}
 };
+
+} // namespace online

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace presentation {
+
 namespace {
 
 float lerpAngle(float a, float b, float t) {

@@ -7,6 +7,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderComponents.h"
 
+namespace presentation {
+
 using engine::GameObject;
 
 namespace {
@@ -78,3 +80,5 @@ void CarShadow::update() {
 void CarShadow::show(bool on) {
     for (engine::MeshRenderer* r : gameObject().getComponentsInChildren<engine::MeshRenderer>(true)) r->setEnabled(on);
 }
+
+} // namespace presentation

@@ -10,6 +10,8 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 
+namespace presentation {
+
 class CarShadow : public engine::Component {
 public:
     static constexpr int kExtraSkippedLayer = 27;
@@ -40,3 +42,5 @@ private:
     void show(bool on);
     bool onGround_ = true;
 };
+
+} // namespace presentation

@@ -8,6 +8,8 @@
 #include "engine/data/Reflect.h"
 #include "engine/widgets/TextMesh.h"
 
+namespace presentation {
+
 class CopyText : public engine::Component {
 public:
     engine::Ref<engine::GameObject> source;
@@ -20,3 +22,5 @@ public:
         if (to && from) to->text = from->text;
     }
 };
+
+} // namespace presentation

@@ -8,6 +8,8 @@
 #include "vehicle/Axles.h"
 #include "vehicle/Drivetrain.h"
 
+namespace presentation {
+
 using engine::GameObject;
 
 void DashBoard::reflect(engine::Fields<DashBoard>& f) {
@@ -145,3 +147,5 @@ std::string DashBoard::FormatGear(std::string_view prefix, int gear, int neutral
     else out += std::to_string(gear - neutral);
     return out;
 }
+
+} // namespace presentation

@@ -16,6 +16,8 @@ namespace vehicle {
 class Drivetrain;
 }
 
+namespace presentation {
+
 class DashBoard : public engine::Component {
 public:
     enum class SpeedoMeterType { RigidBody = 0, Wheel = 1 }; // car body's speed, or at the driven tyres
@@ -101,3 +103,5 @@ inline constexpr std::string_view kDockingNames[] = {"Left", "Right"};
 inline const auto& enumNames(DashBoard::SpeedoMeterType) { return kSpeedoMeterTypeNames; }
 inline const auto& enumNames(DashBoard::Unit) { return kUnitNames; }
 inline const auto& enumNames(DashBoard::Docking) { return kDockingNames; }
+
+} // namespace presentation

@@ -8,6 +8,8 @@
 #include "presentation/DashBoard.h"
 #include "vehicle/Drivetrain.h"
 
+namespace presentation {
+
 void KorDashboard::reflect(engine::Fields<KorDashboard>& f) {
     using K = KorDashboard;
     f("dt", &K::dt)("tacho", &K::tacho)("tacho_scale", &K::tacho_scale)("tacho_scale_x0", &K::tacho_scale_x0)(
@@ -46,3 +48,5 @@ void KorDashboard::update() {
     if (textMeshBoost) textMeshBoost->text = FormatBoost(dt->boost);
     if (textMeshRPM) textMeshRPM->text = DashBoard::FormatSpeed(rpm);
 }
+
+} // namespace presentation

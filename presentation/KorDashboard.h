@@ -14,6 +14,8 @@ namespace vehicle {
 class Drivetrain;
 }
 
+namespace presentation {
+
 class KorDashboard : public engine::Component {
 public:
     engine::Ref<vehicle::Drivetrain> dt;                            // the car's drivetrain, from the car's data
@@ -32,3 +34,5 @@ public:
     // Boost with two decimals, as the read-out shows it.
     static std::string FormatBoost(float bar);
 };
+
+} // namespace presentation

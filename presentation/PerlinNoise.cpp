@@ -6,6 +6,7 @@
 #include <cstdint>
 
 namespace presentation {
+
 namespace {
 
 // A fixed permutation (any shuffle of 0..255 works; this one is made by a small LCG so

@@ -9,7 +9,9 @@ Fails (exit 1, one line per fault) on:
   - an engine file including game code,
   - an engine part including a part above it in ENGINE_LAYERS,
   - a platform header reached, directly or through other headers, from the engine's
-    sealed headers: the input's interface and the widget core know no platform library.
+    sealed headers: the input's interface and the widget core know no platform library,
+  - a game file declaring anything outside a namespace (each folder's code lives in the
+    namespace named after it; the program's main() is the one exception).
 
 Usage: tools/check_deps.py [--root DIR]
 Python 3 standard library only.
@@ -161,8 +163,56 @@ def sealed_faults(includes, root):
     return faults
 
 
-def check(root):
+def strip_code(text):
+    """The text without comments, string and character literals, and preprocessor lines."""
+    text = re.sub(r'R"([^(\s]*)\((?:.|\n)*?\)\1"', '""', text)
+    text = re.sub(r'//[^\n]*|/\*(?:.|\n)*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])+\'', " ", text)
+    return re.sub(r"^[ \t]*#.*(?:\\\n.*)*$", "", text, flags=re.M)
+
+
+def global_declaration(text):
+    """The first line of code a file has outside every namespace block, or None."""
+    code, depth, outside, i = strip_code(text), 0, [], 0
+    while i < len(code):
+        m = re.match(r"namespace\s+[\w:]*\s*\{", code[i:]) if depth == 0 else None
+        if m:
+            # skip the whole block
+            j, inner = i + m.end(), 1
+            while j < len(code) and inner:
+                inner += {"{": 1, "}": -1}.get(code[j], 0)
+                j += 1
+            i = j
+            continue
+        c = code[i]
+        depth += {"{": 1, "}": -1}.get(c, 0)
+        outside.append(c)
+        i += 1
+    rest = "".join(outside).strip()
+    if not rest or re.fullmatch(r"int\s+main\s*\((?:.|\n)*", rest):
+        return None
+    return rest.splitlines()[0][:60]
+
+
+def namespace_faults(root):
     faults = []
+    for top in sorted(GAME | {"app"}):
+        for dirpath, dirnames, files in os.walk(os.path.join(root, top)):
+            dirnames.sort()
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                full = os.path.join(dirpath, name)
+                with open(full, encoding="utf-8", errors="replace") as f:
+                    stray = global_declaration(f.read())
+                if stray:
+                    rel = os.path.relpath(full, root).replace(os.sep, "/")
+                    faults.append("%s: declares outside a namespace (\"%s\"); put it in namespace %s" % (
+                        rel, stray, folder_of(rel).split("/")[0]))
+    return faults
+
+
+def check(root):
+    faults = namespace_faults(root)
     graph = {}
     witness = {}
     includes = {}

@@ -7,6 +7,8 @@
 #include "vehicle/CarSound.h"
 #include "vehicle/Drivetrain.h"
 
+namespace tuning {
+
 namespace {
 constexpr float kStockSpoolSpeed = 2.f; // the drivetrain's own spool speed
 } // namespace
@@ -80,3 +82,5 @@ void UpgradeECU::Apply(Upgradable& car, bool bSetup) {
     if (bSetup) d->maxBoost *= boost_factor;
     else if (boost_factor != 0.f) d->maxBoost /= boost_factor;
 }
+
+} // namespace tuning

@@ -8,6 +8,8 @@
 #include "engine/data/Reflect.h"
 #include "tuning/UpgradeEffect.h"
 
+namespace tuning {
+
 // A turbocharger: maximum boost, the displacement at which it builds boost from
 // 3000 rpm, losses, sound, and optionally its own boost graph (revs, pressure) that
 // replaces the drivetrain's built-in boost model while installed.
@@ -44,3 +46,5 @@ private:
     // divides (a required turbo that was not installed was never touched).
     std::vector<engine::Ref<UpgradeTurbo>> boosted_;
 };
+
+} // namespace tuning

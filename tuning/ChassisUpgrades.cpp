@@ -8,6 +8,8 @@
 
 // --- weight --------------------------------------------------------------------------
 
+namespace tuning {
+
 void UpgradeWeight::Apply(Upgradable& car, bool bSetup) {
     const float delta = bSetup ? -weight_minus : weight_minus;
     if (engine::Rigidbody* body = car.carRoot().getComponent<engine::Rigidbody>()) body->setMass(body->mass + delta);
@@ -97,3 +99,5 @@ void UpgradeSuspension::Apply(Upgradable& car, bool bSetup) {
     }
     axles->applyAxleSettingsToWheels();
 }
+
+} // namespace tuning

@@ -7,6 +7,8 @@
 #include "engine/data/Reflect.h"
 #include "tuning/UpgradeEffect.h"
 
+namespace tuning {
+
 // Takes mass off the car: its rigid body (when it has one) and its data sheet.
 class UpgradeWeight : public UpgradeEffect {
 public:
@@ -57,3 +59,5 @@ public:
 private:
     bool stored_ = false;
 };
+
+} // namespace tuning

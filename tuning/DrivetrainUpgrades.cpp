@@ -9,6 +9,8 @@
 
 // --- gearbox -----------------------------------------------------------------------
 
+namespace tuning {
+
 void UpgradeGearbox::reflect(engine::Fields<UpgradeGearbox>& f) {
     using G = UpgradeGearbox;
     f("new_gears", &G::new_gears)("new_final_drive", &G::new_final_drive)("new_shift_time", &G::new_shift_time)(
@@ -146,3 +148,5 @@ void NewPerfomance::Apply(Upgradable& car, bool bSetup) {
     }
     // The rev limit follows the new curve through the car (Upgradable::followTorqueCurve).
 }
+
+} // namespace tuning

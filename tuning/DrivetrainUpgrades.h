@@ -8,6 +8,8 @@
 #include "engine/data/Reflect.h"
 #include "tuning/UpgradeEffect.h"
 
+namespace tuning {
+
 // New gear ratios (one per gear slot, reverse and neutral included), final drive and
 // shift time; the replaced values are kept for the removal. A part changes only what it
 // sets: no ratios, or a final drive or shift time of 0, leave the car's own, so a
@@ -90,3 +92,5 @@ public:
 private:
     bool stored_ = false;
 };
+
+} // namespace tuning

@@ -4,6 +4,8 @@
 #include "vehicle/CarController.h"
 #include "vehicle/CarSound.h"
 
+namespace tuning {
+
 void UpgradeMuffler::InstallExhaust(Upgradable& car, UpgradeMuffler* part, bool bSetup) {
     vehicle::CarSound* s = car.sound();
     vehicle::CarController* ac = car.ac.get();
@@ -37,3 +39,5 @@ void UpgradeMuffler::InstallExhaust(Upgradable& car, UpgradeMuffler* part, bool 
         s->exhaustVolume = 0.f;
     }
 }
+
+} // namespace tuning

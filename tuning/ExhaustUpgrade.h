@@ -5,6 +5,8 @@
 #include "engine/data/Reflect.h"
 #include "tuning/UpgradeEffect.h"
 
+namespace tuning {
+
 class UpgradeMuffler : public UpgradeEffect {
 public:
     engine::Ref<engine::GameObject> sound; // object carrying the exhaust audio source
@@ -26,3 +28,5 @@ public:
 private:
     bool stored_ = false;
 };
+
+} // namespace tuning

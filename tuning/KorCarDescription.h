@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
 
+namespace tuning {
+
 class KorCarDescription : public engine::Component {
 public:
     std::string car_name;              // builds the wheel offset and ride-height keys
@@ -18,3 +20,5 @@ public:
                                                                   &KorCarDescription::default_wheel_radius);
     }
 };
+
+} // namespace tuning

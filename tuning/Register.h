@@ -6,5 +6,7 @@ class ComponentRegistry;
 }
 
 namespace tuning {
+
 void registerComponents(engine::ComponentRegistry& registry);
-}
+
+} // namespace tuning

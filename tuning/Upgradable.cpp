@@ -18,6 +18,8 @@
 #include "vehicle/CarSound.h"
 #include "vehicle/Drivetrain.h"
 
+namespace tuning {
+
 using engine::GameObject;
 
 void Upgradable::reflect(engine::Fields<Upgradable>& f) {
@@ -63,17 +65,17 @@ void Upgradable::start() {
     engine::log("Upgradable.Start");
     auto& store = engine().securePrefs();
     FactoryMode = store.getBool(keys::kFactoryMode, false);
-    useSpacers = GetOption(store, keys::kUseSpacers, 0);
+    useSpacers = catalogue::GetOption(store, keys::kUseSpacers, 0);
     if (FactoryMode) {
         if (!wheelsInstalled) LoadWheelsDefault();
         return;
     }
-    online = T2::IsOnline();
+    online = catalogue::T2::IsOnline();
 
     GameObject& root = carRoot();
     ac = root.getComponent<vehicle::CarController>(); // none on a car shown in a menu
     GameObject* dash = root.child("DashBoard");
-    ds = dash ? dash->getComponent<DashBoard>() : nullptr;
+    ds = dash ? dash->getComponent<presentation::DashBoard>() : nullptr;
     if (!ds)
         engine::logWarning("Upgradable.Start: car '" + car_name + "' has no DashBoard; its gauge parts do nothing");
 
@@ -224,9 +226,9 @@ void Upgradable::restoreStockSuspension() {
 std::string Upgradable::GetUpgradeTitle(const std::string& name) const {
     if (const GameObject* part = gameObject().child(name)) {
         const Upgrade* record = part->getComponent<Upgrade>();
-        if (record && record->custom_caption) return T2::LangStr(record->cap_eng, record->cap_rus);
+        if (record && record->custom_caption) return catalogue::T2::LangStr(record->cap_eng, record->cap_rus);
     }
-    return T2::GetUpgradeInfo(name, T2::english() ? "EN" : "RU");
+    return catalogue::T2::GetUpgradeInfo(name, catalogue::T2::english() ? "EN" : "RU");
 }
 
 void Upgradable::InstallUpgrade(GameObject& obj, bool remotely) {
@@ -309,7 +311,7 @@ std::string Upgradable::GetUpgradesList() const {
         const Upgrade* record = child.getComponent<Upgrade>();
         if (record && record->installed) out += "\n" + GetUpgradeTitle(child.name);
     }
-    return out.empty() ? T2::LangStr("Full stock", "Полный сток") : out;
+    return out.empty() ? catalogue::T2::LangStr("Full stock", "Полный сток") : out;
 }
 
 void Upgradable::SetDynoStatusNotMeasured() {
@@ -381,3 +383,5 @@ void Upgradable::LoadWheelsDefault() {
     if (wheelsInstalled) return;
     InstallWheels(name, useSpacers, false);
 }
+
+} // namespace tuning

@@ -14,15 +14,23 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 
+namespace presentation {
 class DashBoard;
+}
+namespace tuning {
+
 class Upgrade;
 class KorCarDescription;
+
+} // namespace tuning
 namespace vehicle {
 class Axles;
 class CarController;
 class CarSound;
 class Drivetrain;
 } // namespace vehicle
+
+namespace tuning {
 
 class Upgradable : public engine::Component {
 public:
@@ -57,8 +65,8 @@ public:
     // The torque curve as built, remembered at start: engine parts place each curve point
     // by its stock revs, so that parts stack the same in any order.
     std::vector<glm::vec2> stock_torque_curve;
-    engine::Ref<vehicle::CarController> ac; // the player controller on the car's root, found at start
-    engine::Ref<DashBoard> ds;              // the dashboard on the root's child "DashBoard", found at start
+    engine::Ref<vehicle::CarController> ac;  // the player controller on the car's root, found at start
+    engine::Ref<presentation::DashBoard> ds; // the dashboard on the root's child "DashBoard", found at start
 
     static void reflect(engine::Fields<Upgradable>& f);
 
@@ -135,3 +143,5 @@ private:
     std::string flagKey(const std::string& part) const;
     bool remoteChange_ = false; // the install or removal under way is a remote one
 };
+
+} // namespace tuning

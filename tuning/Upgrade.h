@@ -7,6 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
 
+namespace tuning {
+
 class Upgrade : public engine::Component {
 public:
     std::string kind;                     // installing removes every other installed part of this kind
@@ -25,3 +27,5 @@ public:
                                                                                               &Upgrade::set_from_stock);
     }
 };
+
+} // namespace tuning

@@ -9,6 +9,8 @@
 #include "tuning/UpgradeWheels.h"
 #include "vehicle/Drivetrain.h"
 
+namespace tuning {
+
 using engine::GameObject;
 
 namespace {
@@ -149,3 +151,5 @@ void Upgradable::InstallTacho(GameObject& o, bool b) { applyComponent<UpgradeTac
 void Upgradable::InstallSuspension(GameObject& o, bool b) { applyComponent<UpgradeSuspension>(*this, o, b); }
 void Upgradable::InstallTurbo(GameObject& o, bool b) { applyComponent<UpgradeTurbo>(*this, o, b); }
 void Upgradable::InstallWeightUpgrade(GameObject& o, bool b) { applyComponent<UpgradeWeight>(*this, o, b); }
+
+} // namespace tuning

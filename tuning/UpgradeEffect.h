@@ -4,6 +4,8 @@
 #pragma once
 #include "engine/core/Component.h"
 
+namespace tuning {
+
 class Upgradable;
 
 class UpgradeEffect : public engine::Component {
@@ -13,3 +15,5 @@ public:
     // The tuned car this part object belongs to (the component on its parent), if any.
     Upgradable* tunedCar() const;
 };
+
+} // namespace tuning

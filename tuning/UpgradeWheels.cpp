@@ -10,6 +10,8 @@
 #include "vehicle/Axles.h"
 #include "vehicle/Wheel.h"
 
+namespace tuning {
+
 using engine::GameObject;
 
 void UpgradeWheels::reflect(engine::Fields<UpgradeWheels>& f) {
@@ -145,3 +147,5 @@ void UpgradeWheels::UpdateHeight(vehicle::Wheel& wheel, const UpgradeWheels& uw)
     if (engine::Rigidbody* body = root.getComponent<engine::Rigidbody>()) body->moveTo(target, root.rotation());
     else root.setPosition(target);
 }
+
+} // namespace tuning

@@ -15,6 +15,8 @@ namespace vehicle {
 class Wheel;
 }
 
+namespace tuning {
+
 class UpgradeWheels : public engine::Component {
 public:
     float forwardGripFactor = 1.f;  // factor on the tyres' grip along the wheel
@@ -48,3 +50,5 @@ public:
 private:
     float lifted_ = 0.f; // how far this mount has lifted the car so far
 };
+
+} // namespace tuning

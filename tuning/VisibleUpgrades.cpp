@@ -4,6 +4,8 @@
 #include "presentation/HeadLamps.h"
 #include "tuning/Upgradable.h"
 
+namespace tuning {
+
 using engine::GameObject;
 
 namespace {
@@ -32,7 +34,7 @@ void UpgradeXenon::InstallXenon(Upgradable& car, const UpgradeXenon* part, bool 
 }
 
 void UpgradeBoostGauge::InstallBoostGauge(Upgradable& car, const UpgradeBoostGauge* part, bool bSetup) {
-    DashBoard* dash = car.ds.get();
+    presentation::DashBoard* dash = car.ds.get();
     if (!dash) return;
     if (bSetup) {
         if (!part) return;
@@ -49,7 +51,7 @@ void UpgradeBoostGauge::InstallBoostGauge(Upgradable& car, const UpgradeBoostGau
 }
 
 void UpgradeTacho::Apply(Upgradable& car, bool bSetup) {
-    DashBoard* dash = car.ds.get();
+    presentation::DashBoard* dash = car.ds.get();
     if (!dash) return;
     if (bSetup) {
         dash->tachoMeterNeedleOnBoard2 = tacho_needle.get();
@@ -126,3 +128,5 @@ void UpgradeVisibleParts::Apply(Upgradable&, bool bSetup) {
     for (const auto& o : hiddenParts)
         if (GameObject* g = o.get()) g->setActive(!bSetup);
 }
+
+} // namespace tuning

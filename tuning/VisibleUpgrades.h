@@ -13,6 +13,8 @@
 #include "presentation/DashBoard.h"
 #include "tuning/UpgradeEffect.h"
 
+namespace tuning {
+
 // Xenon lamps: the near and far beams of the player's controller take this colour and
 // intensity; removal gives them the stock ones the car remembered at start.
 class UpgradeXenon : public UpgradeEffect {
@@ -67,7 +69,7 @@ public:
 // factors and start angles are kept on apply and given back on removal.
 class SwitchDash : public UpgradeEffect {
 public:
-    engine::Ref<DashBoard> db; // the dashboard to change
+    engine::Ref<presentation::DashBoard> db; // the dashboard to change
     engine::Ref<engine::GameObject> new_speedo_arrow, new_tacho_arrow;
     // Degrees per 10 rpm, per km/h, and at zero of the speedometer and the tachometer.
     float new_RPMfactor = 0.f, new_speedoFactor = 0.f, new_speedoAngle = 0.f, new_tachoAngle = 0.f;
@@ -106,3 +108,5 @@ public:
     }
     void Apply(Upgradable& car, bool bSetup) override;
 };
+
+} // namespace tuning

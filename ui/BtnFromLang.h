@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
 
+namespace ui {
+
 class BtnFromLang : public engine::Component {
 public:
     std::string lang;     // language read at start
@@ -17,3 +19,5 @@ public:
         f("lang", &BtnFromLang::lang)("usedLang", &BtnFromLang::usedLang);
     }
 };
+
+} // namespace ui

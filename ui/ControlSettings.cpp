@@ -11,6 +11,8 @@
 #include "ui/Language.h"
 #include "ui/Menu.h"
 
+namespace ui {
+
 namespace {
 constexpr int kDefaultScheme = 3;
 constexpr int kSchemes = 6;
@@ -58,3 +60,5 @@ void BtnControl::OnClick() {
     if (engine::GameObject* ru = RuPanel.get()) ru->setActive(lang == "RU");
     if (engine::GameObject* time = TimePanel.get()) time->setActive(false);
 }
+
+} // namespace ui

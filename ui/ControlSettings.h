@@ -10,6 +10,8 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 
+namespace ui {
+
 // On the scheme pictures "imControl0" to "imControl5"; the caption is the first child's text.
 class ImageActiveSchemeIndex : public engine::Component {
 public:
@@ -50,3 +52,5 @@ public:
             "RuPanel", &BtnControl::RuPanel)("TimePanel", &BtnControl::TimePanel);
     }
 };
+
+} // namespace ui

@@ -6,6 +6,8 @@
 #include "engine/widgets/Dropdown.h"
 #include "ui/Language.h"
 
+namespace ui {
+
 void DropDownLang::UpdateLang() {
     lang = ui::savedLanguage(engine());
     auto* popup = gameObject().getComponent<engine::Dropdown>();
@@ -15,3 +17,5 @@ void DropDownLang::UpdateLang() {
     for (size_t k = 0; k < n; ++k) popup->options[k].text = captions[k];
     popup->refreshShownValue();
 }
+
+} // namespace ui

@@ -7,6 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
 
+namespace ui {
+
 class DropDownLang : public engine::Component {
 public:
     std::string lang;                    // language last applied
@@ -23,3 +25,5 @@ public:
                                                                                 &DropDownLang::ruCaptions);
     }
 };
+
+} // namespace ui

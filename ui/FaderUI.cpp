@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+namespace ui {
+
 void FaderUI::awake() {
     // Over the whole screen, whatever the scene gave it.
     engine::RectTransform& rect = engine::RectTransform::of(gameObject());
@@ -52,3 +54,5 @@ void FaderUI::FadeOut(const std::string& scene) {
     mode = UIFaderMode::fmFadeOut;
     if (engine::Graphic* image = fade_image.get()) image->setEnabled(true);
 }
+
+} // namespace ui

@@ -13,6 +13,8 @@
 #include "engine/widgets/Graphic.h"
 #include "engine/widgets/RectTransform.h"
 
+namespace ui {
+
 class FaderUI : public engine::Component {
 public:
     enum class UIFaderMode : int32_t { fmFadeIn = 0, fmFadeOut = 1, fmOff = 2 };
@@ -40,3 +42,5 @@ public:
 };
 
 inline std::vector<std::string_view> enumNames(FaderUI::UIFaderMode) { return {"fmFadeIn", "fmFadeOut", "fmOff"}; }
+
+} // namespace ui

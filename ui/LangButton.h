@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
 
+namespace ui {
+
 class LangButton : public engine::Component {
 public:
     std::string lang; // "EN" or "RU"
@@ -14,3 +16,5 @@ public:
 
     static void reflect(engine::Fields<LangButton>& f) { f("lang", &LangButton::lang); }
 };
+
+} // namespace ui

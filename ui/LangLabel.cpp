@@ -7,6 +7,8 @@
 #include "engine/widgets/TextMesh.h"
 #include "ui/Language.h"
 
+namespace ui {
+
 void LangLabel::UpdateText() {
     lang = ui::savedLanguage(engine());
     if (lang == "EN") SetText(EN);
@@ -25,3 +27,5 @@ void LangLabel::SetText(const std::string& newText) {
     if (auto* text = gameObject().getComponent<engine::Text>()) text->text = newText;
     else if (auto* mesh = gameObject().getComponent<engine::TextMesh>()) mesh->text = newText;
 }
+
+} // namespace ui

@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
 
+namespace ui {
+
 class LangLabel : public engine::Component {
 public:
     std::string RU;   // the label's Russian text
@@ -23,3 +25,5 @@ public:
         f("RU", &LangLabel::RU)("EN", &LangLabel::EN)("lang", &LangLabel::lang);
     }
 };
+
+} // namespace ui

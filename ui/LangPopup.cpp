@@ -5,6 +5,8 @@
 #include "engine/widgets/Dropdown.h"
 #include "ui/Language.h"
 
+namespace ui {
+
 void LangPopup::start() {
     auto* popup = gameObject().getComponent<engine::Dropdown>();
     if (!popup) {
@@ -32,3 +34,5 @@ void LangPopup::SetItems(const std::vector<std::string>& items) {
     popup->clearOptions();
     popup->addOptions(items);
 }
+
+} // namespace ui

@@ -7,6 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
 
+namespace ui {
+
 class LangPopup : public engine::Component {
 public:
     std::vector<std::string> itemsEN; // the items in English, in order
@@ -25,3 +27,5 @@ public:
         f("itemsEN", &LangPopup::itemsEN)("itemsRU", &LangPopup::itemsRU)("lang", &LangPopup::lang)("v", &LangPopup::v);
     }
 };
+
+} // namespace ui

@@ -22,6 +22,8 @@
 #include "ui/UIPageHidden.h"
 #include "vehicle/Drivetrain.h"
 
+namespace ui {
+
 namespace {
 
 constexpr const char* kVolume = "volume"; // the music player's saved volume step, 0 (silent) to 3
@@ -205,7 +207,7 @@ void Menu::SetGUIConfig(bool bMenu, bool bControl, bool bSettings, bool bCarSele
 }
 
 engine::GameObject* Menu::carOnDisplay() const {
-    const auto& names = T2::CarNames();
+    const auto& names = catalogue::T2::CarNames();
     const int index = engine().securePrefs().getInt(keys::kCar, 0);
     if (index < 0 || index >= int(names.size())) return nullptr;
     return engine().find(names[size_t(index)]);
@@ -227,15 +229,16 @@ void Menu::ShowPlayerCarParams() {
         return;
     }
     const engine::GameObject* upgradableObject = car->find("Upgradable");
-    const Upgradable* tuned = upgradableObject ? upgradableObject->getComponent<Upgradable>() : nullptr;
+    const tuning::Upgradable* tuned = upgradableObject ? upgradableObject->getComponent<tuning::Upgradable>() : nullptr;
     const auto* drivetrain = car->getComponent<vehicle::Drivetrain>();
-    const bool english = T2::english();
+    const bool english = catalogue::T2::english();
     setLabel(car_name_label.get(), car->name);
 
     if (drivetrain) {
-        setLabel(engine_caption.get(), T2::LangStr("Engine ", "Двигатель ") + number(drivetrain->displacement) +
-                                           T2::LangStr(" l. ", " л.") +
-                                           (drivetrain->maxBoost > 0.f ? T2::LangStr("turbo", "турбо") : ""));
+        setLabel(engine_caption.get(),
+                 catalogue::T2::LangStr("Engine ", "Двигатель ") + number(drivetrain->displacement) +
+                     catalogue::T2::LangStr(" l. ", " л.") +
+                     (drivetrain->maxBoost > 0.f ? catalogue::T2::LangStr("turbo", "турбо") : ""));
         std::string current;
         if (engine::GameObject* o = drive_label.get())
             if (auto* t = o->getComponent<engine::Text>()) current = t->text;
@@ -255,20 +258,20 @@ void Menu::ShowPlayerCarParams() {
         setLabel(specs_label.get(), parts);
     }
     float mass = 0.f;
-    if (const auto* sheet = car->getComponent<KorCarDescription>()) mass = sheet->mass;
+    if (const auto* sheet = car->getComponent<tuning::KorCarDescription>()) mass = sheet->mass;
     else if (const auto* body = car->getComponent<engine::Rigidbody>()) mass = body->mass;
     setLabel(weight_label.get(), english ? "WEIGHT: " + number(mass) + " kg" : "ВЕС: " + number(mass) + " кг");
 }
 
 void Menu::UpdateSelCar(int delta) {
-    const int n = int(T2::CarNames().size());
+    const int n = int(catalogue::T2::CarNames().size());
     auto step = [&] {
         selCar += delta;
         if (selCar < 0) selCar = n - 1;
         if (selCar > n - 1) selCar = 0;
     };
     step();
-    if (T2::CarNames()[size_t(selCar)] == "Gelik") step();
+    if (catalogue::T2::CarNames()[size_t(selCar)] == "Gelik") step();
     auto& secure = engine().securePrefs();
     secure.setInt(keys::kCar, selCar);
     secure.save();
@@ -305,3 +308,5 @@ engine::GameObject* Menu::menuCanvas() const {
     if (engine::GameObject* own = canvas.get()) return own;
     return engine().find("Canvas");
 }
+
+} // namespace ui

@@ -14,6 +14,8 @@
 #include "ui/FaderUI.h"
 #include "ui/UIPageHidden.h"
 
+namespace ui {
+
 class Menu : public engine::Component {
 public:
     enum class GarageMode : int32_t { gUndefined = 0, gMenu, gSettings, gControl, gCarSelect, gMap, gBaycal };
@@ -92,3 +94,5 @@ private:
 inline std::vector<std::string_view> enumNames(Menu::GarageMode) {
     return {"gUndefined", "gMenu", "gSettings", "gControl", "gCarSelect", "gMap", "gBaycal"};
 }
+
+} // namespace ui

@@ -9,6 +9,8 @@
 #include "engine/prefs/EncryptedStore.h"
 #include "ui/SceneCalls.h"
 
+namespace ui {
+
 void MenuButton::start() {
     if (menu) return;
     if (engine::GameObject* object = engine().find("Menu")) menu = object->getComponent<Menu>();
@@ -42,7 +44,7 @@ void SelectCarButton::OnClick() {
     store.setString(keys::kPlayerCar, setupCar);
     // The game control creates the car from its index, so a car of the list is saved
     // there too; another name (a special location's car) leaves the index alone.
-    const auto& names = T2::CarNames();
+    const auto& names = catalogue::T2::CarNames();
     if (const auto it = std::find(names.begin(), names.end(), setupCar); it != names.end())
         store.setInt(keys::kCar, int(it - names.begin()));
     else engine::logWarning("SelectCarButton: \"" + setupCar + "\" is not in the car list, the car index stays");
@@ -71,3 +73,5 @@ void CarPanelScroll::OnClick() {
     p.x = std::min(std::max(p.x + deltaX, minX), maxX);
     panel->transform.localPosition = p;
 }
+
+} // namespace ui

@@ -9,6 +9,8 @@
 #include "engine/data/Reflect.h"
 #include "ui/Menu.h"
 
+namespace ui {
+
 // Sends its command to the scene's "Menu".
 class MenuButton : public engine::Component {
 public:
@@ -116,3 +118,5 @@ public:
             "maxX", &CarPanelScroll::maxX);
     }
 };
+
+} // namespace ui

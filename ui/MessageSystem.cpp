@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "ui/FaderUI.h"
 
+namespace ui {
+
 void MessageSystem::Hide() {
     engine::GameObject* parent = gameObject().parent();
     std::vector<engine::GameObject*> siblings;
@@ -22,3 +24,5 @@ void MessageSystem::Hide() {
 void MessageSystem::ShowHideUpgrades(bool bShow) {
     if (engine::GameObject* w = wndUpgrades.get()) w->setActive(bShow);
 }
+
+} // namespace ui

@@ -10,6 +10,8 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 
+namespace ui {
+
 class MessageSystem : public engine::Component {
 public:
     engine::Ref<engine::GameObject> background;  // the box's backdrop
@@ -31,3 +33,5 @@ private:
     // Sets the load time of the control elements of a "Control" panel to now.
     static void restartControls(engine::GameObject& panel);
 };
+
+} // namespace ui

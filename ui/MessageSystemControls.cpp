@@ -2,6 +2,10 @@
 #include "controls/Control.h"
 #include "ui/MessageSystem.h"
 
+namespace ui {
+
 void MessageSystem::restartControls(engine::GameObject& panel) {
-    if (auto* control = panel.getComponent<Control>()) control->UpdateElementsLoadTime();
+    if (auto* control = panel.getComponent<controls::Control>()) control->UpdateElementsLoadTime();
 }
+
+} // namespace ui

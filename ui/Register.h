@@ -6,5 +6,7 @@ class ComponentRegistry;
 }
 
 namespace ui {
+
 void registerComponents(engine::ComponentRegistry& registry);
-}
+
+} // namespace ui

@@ -7,6 +7,8 @@
 #include "engine/render/Renderer.h"
 #include "ui/Language.h"
 
+namespace ui {
+
 namespace {
 engine::EncryptedStore& store(engine::Component& c) { return c.engine().securePrefs(); }
 
@@ -84,3 +86,5 @@ void QualityLevel::Apply() {
     renderer->setQualityLevel(store(*this).getInt(KeyName, renderer->qualityLevel()));
     engine::log("QualityLevel: " + std::to_string(renderer->qualityLevel()));
 }
+
+} // namespace ui

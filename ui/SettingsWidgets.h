@@ -13,6 +13,8 @@
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/Toggle.h"
 
+namespace ui {
+
 // A drop-down whose selected index is saved under KeyName.
 class DropdownSaver : public engine::Component {
 public:
@@ -123,3 +125,5 @@ public:
 
     static void reflect(engine::Fields<QualityLevel>& f) { f("KeyName", &QualityLevel::KeyName); }
 };
+
+} // namespace ui

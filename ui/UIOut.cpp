@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
+namespace ui {
+
 void UIOut::lookUp() {
     engine::GameObject* canvas = engine().find("Canvas");
     sc = canvas ? canvas->getComponent<engine::Canvas>() : nullptr;
@@ -35,3 +37,5 @@ void UIOut::fixedUpdate() {
 }
 
 void UIOut::setk(float modeoutdelta) { k = modeoutdelta < 0.f && back_inverse ? -1.f : 1.f; }
+
+} // namespace ui

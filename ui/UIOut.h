@@ -11,6 +11,8 @@
 #include "engine/widgets/RectTransform.h"
 #include "ui/Menu.h"
 
+namespace ui {
+
 class UIOut : public engine::Component {
 public:
     glm::vec2 def{0.f};                        // rest position (anchored), taken at start
@@ -37,3 +39,5 @@ public:
 private:
     void lookUp();
 };
+
+} // namespace ui

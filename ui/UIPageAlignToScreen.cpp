@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/widgets/RectTransform.h"
 
+namespace ui {
+
 void UIPageAlignToScreen::onEnable() {
     activated = false;
     startTime = float(time().gameTime);
@@ -13,3 +15,5 @@ void UIPageAlignToScreen::fixedUpdate() {
     engine::RectTransform::of(gameObject()).anchoredPosition = {0.f, 0.f};
     activated = true;
 }
+
+} // namespace ui

@@ -4,6 +4,8 @@
 #include "engine/core/Component.h"
 #include "engine/data/Reflect.h"
 
+namespace ui {
+
 class UIPageAlignToScreen : public engine::Component {
 public:
     float startTime = 0.f;  // game time the page was last enabled
@@ -16,3 +18,5 @@ public:
         f("startTime", &UIPageAlignToScreen::startTime)("activated", &UIPageAlignToScreen::activated);
     }
 };
+
+} // namespace ui

@@ -8,6 +8,8 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 
+namespace ui {
+
 class UIPageHidden : public engine::Component {
 public:
     std::vector<engine::Ref<engine::GameObject>> pages; // pages moved off screen when this one wakes
@@ -18,3 +20,5 @@ public:
 
     static void reflect(engine::Fields<UIPageHidden>& f) { f("pages", &UIPageHidden::pages); }
 };
+
+} // namespace ui

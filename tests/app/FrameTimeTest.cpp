@@ -23,10 +23,10 @@ TEST(FrameTime, AWindowKeepsToTheWallClockAndEveryOtherRunStepsAFixedTime) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         std::string error;
-        const auto cl = parseCommandLine(c.args, error);
+        const auto cl = app::parseCommandLine(c.args, error);
         ASSERT_TRUE(cl) << error;
         double wall = 100.0;
-        engine::FrameClock clock = frameClockFor(*cl, fixed, cap, [&] { return wall; });
+        engine::FrameClock clock = app::frameClockFor(*cl, fixed, cap, [&] { return wall; });
         EXPECT_EQ(clock.isMeasured(), c.measured);
 
         // One wall-clock second at 40 frames a second, then a two-second stall.

@@ -46,7 +46,7 @@ protected:
         e->loadSceneNow(scene);
         e.frames(40);
     }
-    Menu& menu() { return *e->find("Menu")->getComponent<Menu>(); }
+    ui::Menu& menu() { return *e->find("Menu")->getComponent<ui::Menu>(); }
     Image shot(const std::string& name) {
         auto img = renderer->renderImage(*e);
         EXPECT_TRUE(img);
@@ -87,7 +87,7 @@ TEST_F(MenuPictures, EveryPageShowsItsPanelWithReadableTextBesideTheCarInBothLan
             const std::string name = std::string(p.name) + "-" + lang;
             SCOPED_TRACE(name);
             if (p.command && std::string(p.command) == "complete") {
-                menu().SwitchMode(Menu::GarageMode::gBaycal);
+                menu().SwitchMode(ui::Menu::GarageMode::gBaycal);
                 menu().switching_mode = false;
             } else if (p.command) {
                 menu().ButonClick(p.command);

@@ -86,7 +86,7 @@ class PolygonPictures : public ::testing::Test {
 protected:
     t2test::TestEngine e;
     engine::Renderer* renderer = nullptr;
-    Control* panel = nullptr;
+    controls::Control* panel = nullptr;
     AxisCarController* ax = nullptr;
 
     void SetUp() override {
@@ -102,7 +102,7 @@ protected:
         frames(seconds);
         GameObject* control = e->find("Control");
         ASSERT_TRUE(control);
-        panel = control->getComponent<Control>();
+        panel = control->getComponent<controls::Control>();
         ASSERT_TRUE(panel);
         ax = panel->ax.get();
         ASSERT_TRUE(ax) << "the panel found the player's car";
@@ -188,17 +188,17 @@ protected:
     // its laid-out rectangle; the rest are hidden; the panel draws nothing elsewhere.
     void expectSchemeDrawn(const Image& pic) {
         ASSERT_EQ(panel->activeScheme(), &panel->shemes.at(kTiltAutomatic));
-        std::set<ControlElement::ceType> listed;
-        for (const ControlElement& el : panel->activeScheme()->element) listed.insert(el.type);
+        std::set<controls::ControlElement::ceType> listed;
+        for (const controls::ControlElement& el : panel->activeScheme()->element) listed.insert(el.type);
         const Image bare = without(panel->gameObject());
 
         std::set<std::string> drawn;
         std::vector<Box> boxes;
         for (const auto& child : panel->gameObject().children()) {
-            const auto* handler = child->getComponent<ControlEventHandler>();
+            const auto* handler = child->getComponent<controls::ControlEventHandler>();
             if (!handler) continue;
             const std::string& name = child->name;
-            if (!listed.contains(handler->eType) || handler->eType == ControlElement::ceChat) {
+            if (!listed.contains(handler->eType) || handler->eType == controls::ControlElement::ceChat) {
                 EXPECT_FALSE(child->activeSelf()) << name << ": not in the scheme (the chat only online)";
                 continue;
             }

@@ -27,7 +27,7 @@ class StockAccel : public ::testing::TestWithParam<std::string> {};
 TEST_P(StockAccel, ZeroToHundredAndTopSpeedNearThePublishedFigures) {
     const auto real = published().at(GetParam());
     t2test::TestEngine eng;
-    const AccelResult r = runAccel(*eng, GetParam(), {});
+    const app::AccelResult r = app::runAccel(*eng, GetParam(), {});
     ASSERT_TRUE(r.t100.has_value()) << "never reached 100 km/h";
     const double t100 = real.at("t100"), vmax = real.at("vmax_kmh");
     EXPECT_NEAR(*r.t100, t100, 0.15 * t100) << "0-100 km/h";
@@ -36,16 +36,17 @@ TEST_P(StockAccel, ZeroToHundredAndTopSpeedNearThePublishedFigures) {
     EXPECT_LT(*r.t400m, 30.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, StockAccel, ::testing::ValuesIn(T2::CarNames().begin(), T2::CarNames().end()));
+INSTANTIATE_TEST_SUITE_P(Cars, StockAccel,
+                         ::testing::ValuesIn(catalogue::T2::CarNames().begin(), catalogue::T2::CarNames().end()));
 
 TEST(Proving, BadNamesAreClearErrors) {
     t2test::TestEngine eng;
-    EXPECT_THROW(runAccel(*eng, "Zaporozhets", {}), ProvingError);
+    EXPECT_THROW(app::runAccel(*eng, "Zaporozhets", {}), app::ProvingError);
     t2test::TestEngine eng2;
     try {
-        runAccel(*eng2, "Vaz2107", {"warp_drive"});
+        app::runAccel(*eng2, "Vaz2107", {"warp_drive"});
         ADD_FAILURE() << "installed a part the car does not have";
-    } catch (const ProvingError& e) {
+    } catch (const app::ProvingError& e) {
         EXPECT_NE(std::string(e.what()).find("no part 'warp_drive'"), std::string::npos) << e.what();
     }
 }
@@ -76,26 +77,26 @@ struct InjectorAssets {
 TEST(Proving, PartsShowOnTheStopwatchAndTheDyno) {
     auto accel = [](const std::vector<std::string>& parts) {
         t2test::TestEngine eng;
-        return runAccel(*eng, "Vaz2107", parts);
+        return app::runAccel(*eng, "Vaz2107", parts);
     };
     auto dyno = [](const std::vector<std::string>& parts, const std::filesystem::path& assets) {
         t2test::TestEngine eng(assets);
-        return runDyno(*eng, "Vaz2107", parts);
+        return app::runDyno(*eng, "Vaz2107", parts);
     };
-    const AccelResult stock = accel({}), turbo = accel({"injector", "turbo1"}), light = accel({"lightbody"});
+    const app::AccelResult stock = accel({}), turbo = accel({"injector", "turbo1"}), light = accel({"lightbody"});
     ASSERT_TRUE(stock.t100 && turbo.t100 && light.t100);
     EXPECT_LT(*turbo.t100, *stock.t100 - 2.0) << "a turbo pulls";
     EXPECT_LT(*light.t100, *stock.t100) << "less weight, quicker";
     EXPECT_GT(turbo.vmax_kmh, stock.vmax_kmh);
 
-    const DynoResult base = dyno({}, t2test::shippedAssets());
-    const DynoResult boosted = dyno({"injector", "turbo1"}, t2test::shippedAssets());
+    const app::DynoResult base = dyno({}, t2test::shippedAssets());
+    const app::DynoResult boosted = dyno({"injector", "turbo1"}, t2test::shippedAssets());
     EXPECT_GT(boosted.max_power_hp, base.max_power_hp * 1.25);
     EXPECT_GT(boosted.max_torque_nm, base.max_torque_nm * 1.25);
 
     // Small injectors (4 x 100 cc/min: 78 hp) hold the boosted engine just under their limit.
     InjectorAssets small;
-    const DynoResult capped = dyno({"injector", "turbo1", "nozzles_small"}, small.dir.path());
+    const app::DynoResult capped = dyno({"injector", "turbo1", "nozzles_small"}, small.dir.path());
     EXPECT_LE(capped.max_power_hp, 78.0 + 0.5);
     EXPECT_GE(capped.max_power_hp, 0.85 * 78.0);
     EXPECT_LT(capped.max_power_hp, boosted.max_power_hp);
@@ -103,7 +104,7 @@ TEST(Proving, PartsShowOnTheStopwatchAndTheDyno) {
 
 TEST(Proving, DynoReadsTheStockCurve) {
     t2test::TestEngine eng;
-    const DynoResult r = runDyno(*eng, "Vaz2107", {});
+    const app::DynoResult r = app::runDyno(*eng, "Vaz2107", {});
     // The curve peaks at 104 N m at 3400 rpm and 71.4 hp at 5600 rpm.
     EXPECT_NEAR(r.max_torque_nm, 104.0, 3.0);
     EXPECT_NEAR(r.max_torque_rpm, 3400.0, 400.0);
@@ -133,10 +134,10 @@ double templatePeakTorque(const std::string& car) {
 TEST(Proving, DynoCurvesStartOnTheRealCurveWithoutAHook) {
     // The dyno only reads while the clutch holds the engine to the rollers, so the first
     // revs it shows are as true as the rest.
-    for (const std::string& car : T2::CarNames()) {
+    for (const std::string& car : catalogue::T2::CarNames()) {
         SCOPED_TRACE(car);
         t2test::TestEngine eng;
-        const DynoResult r = runDyno(*eng, car, {});
+        const app::DynoResult r = app::runDyno(*eng, car, {});
         const double peak = templatePeakTorque(car);
         ASSERT_GT(peak, 0.0);
         ASSERT_GT(r.curve.size(), 10u);
@@ -159,7 +160,7 @@ TEST(Proving, DynoChartScalesAreRoundAndShareTheGrid) {
                                              {455.9f, 295.8f}, {1250.f, 980.f}, {3.f, 0.4f}};
     for (auto [torque, power] : cases) {
         SCOPED_TRACE(testing::Message() << torque << " N m, " << power << " hp");
-        const DynoScales s = dynoChartScales(torque, power);
+        const garage::DynoScales s = garage::dynoChartScales(torque, power);
         EXPECT_GE(s.divisions, 4);
         EXPECT_LE(s.divisions, 8);
         EXPECT_TRUE(round(s.torqueStep)) << s.torqueStep;

@@ -63,10 +63,10 @@ TEST(QualityPictures, TheMenusQualityChoiceChangesTheTestGroundInTheNextRun) {
         game->loadSceneNow("menu");
         game.frames(30);
         // The options: the time of day page, then its options tab.
-        game->find("Menu")->getComponent<Menu>()->ButonClick("daytime");
+        game->find("Menu")->getComponent<ui::Menu>()->ButonClick("daytime");
         game.frames(30);
         ASSERT_TRUE(game->find("OptionsTab"));
-        game->find("OptionsTab")->getComponent<BtnTimeSelMode>()->OnClick();
+        game->find("OptionsTab")->getComponent<ui::BtnTimeSelMode>()->OnClick();
         engine::GameObject* dropdown = game->find("Quality");
         ASSERT_TRUE(dropdown && dropdown->getComponent<engine::Dropdown>());
         dropdown->getComponent<engine::Dropdown>()->pick(choice);

@@ -10,10 +10,10 @@
 
 namespace {
 
-using K = ScriptEvent::Kind;
+using K = app::ScriptEvent::Kind;
 
 TEST(Script, ParsesEveryKindOfLine) {
-    const auto events = parseScript(R"(# a comment line
+    const auto events = app::parseScript(R"(# a comment line
 at 0.5 pointer down element Accelerator
 at 0.75 pointer move element "Steer Wheel" 12 -3 finger 1
 frame 90 pointer up 640 360
@@ -27,7 +27,7 @@ at 3.5 axis Horizontal clear
 
 at 60 quit
 )",
-                                    "t.t2play");
+                                         "t.t2play");
     ASSERT_EQ(events.size(), 11u);
     EXPECT_EQ(events[0].kind, K::PointerDown);
     EXPECT_TRUE(events[0].onElement);
@@ -82,21 +82,21 @@ TEST(Script, BadLinesNameTheFileLineAndTheProblem) {
     };
     for (const Case& c : cases) {
         try {
-            parseScript(std::string("\n\n") + c.text, "t.t2play");
+            app::parseScript(std::string("\n\n") + c.text, "t.t2play");
             ADD_FAILURE() << c.text << " was accepted";
-        } catch (const ScriptError& e) {
+        } catch (const app::ScriptError& e) {
             const std::string what = e.what();
             EXPECT_EQ(what.rfind("t.t2play:3: ", 0), 0u) << what;
             EXPECT_NE(what.find(c.says), std::string::npos) << what;
         }
     }
-    EXPECT_THROW(loadScript("/no/such/file.t2play"), ScriptError);
+    EXPECT_THROW(app::loadScript("/no/such/file.t2play"), app::ScriptError);
 }
 
 TEST(Script, EventsReachTheInputOnTheFrameTheyAreDue) {
     t2test::TestEngine game;
     engine::Input& input = engine::installInput(*game);
-    ScriptPlayer player(parseScript(R"(at 0.1 key down W
+    app::ScriptPlayer player(app::parseScript(R"(at 0.1 key down W
 frame 2 pad down b
 at 0.05 pointer down 100 200
 frame 4 axis Horizontal 0.5
@@ -106,8 +106,8 @@ frame 5 pointer up 100 200
 frame 7 quit
 frame 9 axis Horizontal -1
 )",
-                                    "t"),
-                        0.05);
+                                              "t"),
+                             0.05);
     EXPECT_EQ(player.lastFrame(), 9);
     struct Expect {
         bool throttle, brake;
@@ -144,16 +144,16 @@ TEST(Script, ElementPointsAreTheCentresOfTheirRectangles) {
     t2test::TestEngine game(assets.path());
     game->loadSceneNow("ui");
     game.frames(1);
-    auto centre = elementCentre(*game, "Pedal");
+    auto centre = app::elementCentre(*game, "Pedal");
     ASSERT_TRUE(centre);
     glm::vec2 local;
     ASSERT_TRUE(controls::screenToLocal(*game->find("Pedal"), *centre, local));
     const controls::LocalRect r = controls::localRect(*game->find("Pedal"));
     EXPECT_NEAR(local.x, r.x + r.width / 2.f, 1e-3);
     EXPECT_NEAR(local.y, r.y + r.height / 2.f, 1e-3);
-    EXPECT_FALSE(elementCentre(*game, "Hidden")) << "not on screen";
-    EXPECT_FALSE(elementCentre(*game, "Bare")) << "no rectangle";
-    EXPECT_FALSE(elementCentre(*game, "Nowhere"));
+    EXPECT_FALSE(app::elementCentre(*game, "Hidden")) << "not on screen";
+    EXPECT_FALSE(app::elementCentre(*game, "Bare")) << "no rectangle";
+    EXPECT_FALSE(app::elementCentre(*game, "Nowhere"));
 }
 
 } // namespace
@@ -162,29 +162,29 @@ namespace {
 
 TEST(ScriptCommandLine, CarScriptAndDumpFlags) {
     std::string error;
-    auto cl = parseCommandLine({"--car", "gelik", "--script", "run.t2play", "--dump-ui"}, error);
+    auto cl = app::parseCommandLine({"--car", "gelik", "--script", "run.t2play", "--dump-ui"}, error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(cl->car, "gelik");
-    EXPECT_EQ(*carIndexByName(cl->car), 6);
+    EXPECT_EQ(*app::carIndexByName(cl->car), 6);
     EXPECT_EQ(cl->script, "run.t2play");
     EXPECT_TRUE(cl->dumpUi);
 
-    EXPECT_FALSE(parseCommandLine({"--car", "Lada"}, error));
+    EXPECT_FALSE(app::parseCommandLine({"--car", "Lada"}, error));
     EXPECT_NE(error.find("--car needs one of Niva, Oka,"), std::string::npos) << error;
     EXPECT_NE(error.find("not 'Lada'"), std::string::npos) << error;
-    EXPECT_FALSE(parseCommandLine({"--script"}, error));
+    EXPECT_FALSE(app::parseCommandLine({"--script"}, error));
 }
 
 TEST(ScriptCommandLine, DayTimeTakesATimeOfDayFromZeroToOne) {
     std::string error;
     for (const char* good : {"0", "0.5", "1"}) {
-        auto cl = parseCommandLine({"--day-time", good}, error);
+        auto cl = app::parseCommandLine({"--day-time", good}, error);
         ASSERT_TRUE(cl) << good << ": " << error;
         EXPECT_FLOAT_EQ(*cl->dayTime, std::stof(good));
     }
-    EXPECT_FALSE(parseCommandLine({}, error)->dayTime) << "the saved time stays without the option";
+    EXPECT_FALSE(app::parseCommandLine({}, error)->dayTime) << "the saved time stays without the option";
     for (const char* bad : {"1.5", "-0.1", "noon", "nan"}) {
-        EXPECT_FALSE(parseCommandLine({"--day-time", bad}, error)) << bad;
+        EXPECT_FALSE(app::parseCommandLine({"--day-time", bad}, error)) << bad;
         EXPECT_NE(error.find("--day-time needs a time of day"), std::string::npos) << error;
     }
 }

@@ -160,7 +160,7 @@ TEST_P(CarLooks, TemplatesNameTheirMeshesWhichAllRead) {
     const auto file = eng->resources().resourcePath(GetParam());
     ASSERT_TRUE(file);
     EXPECT_LT(std::filesystem::file_size(*file), 64u * 1024u) << GetParam();
-    auto* description = car->getComponent<KorCarDescription>();
+    auto* description = car->getComponent<tuning::KorCarDescription>();
     ASSERT_NE(description, nullptr);
     auto wheels = engine::buildTemplate(eng.get(), "Wheels/" + description->default_wheels);
     int named = 0;
@@ -195,7 +195,7 @@ TEST(CarBodyParts, FittingABodyPartShowsItsObjectsAndRemovingItHidesThemAgain) {
         GameObject* car = eng->instantiate(c.car);
         ASSERT_NE(car, nullptr) << c.car;
         eng.frames(1);
-        auto* tuned = car->find("Upgradable")->getComponent<Upgradable>();
+        auto* tuned = car->find("Upgradable")->getComponent<tuning::Upgradable>();
         GameObject* part = car->find(std::string("Upgradable/") + c.part);
         GameObject* shown = car->find(c.shows);
         ASSERT_TRUE(tuned && part && shown) << c.car << " " << c.part;
@@ -207,7 +207,7 @@ TEST(CarBodyParts, FittingABodyPartShowsItsObjectsAndRemovingItHidesThemAgain) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, CarLooks, ::testing::ValuesIn(T2::CarNames()),
+INSTANTIATE_TEST_SUITE_P(Cars, CarLooks, ::testing::ValuesIn(catalogue::T2::CarNames()),
                          [](const auto& info) { return info.param; });
 
 } // namespace

@@ -48,7 +48,7 @@ protected:
         renderer->setQualityLevel(1); // the cars' shapes alone: no sun shadows joining them
         eng->loadSceneNow("showroom");
         eng.frames(1);
-        for (const std::string& name : T2::CarNames()) {
+        for (const std::string& name : catalogue::T2::CarNames()) {
             engine::GameObject* o = eng->find(name);
             if (!o) throw std::runtime_error("no " + name + " in the showroom");
             cars[name] = o;
@@ -71,7 +71,7 @@ TEST_F(Showroom, TenDistinctCarsStandOnTheGroundUnderTheSky) {
     EXPECT_LT(std::abs(ground.r - ground.g) + std::abs(ground.g - ground.b), 30) << "grey ground";
 
     std::map<std::string, Silhouette> seen;
-    for (const std::string& name : T2::CarNames()) {
+    for (const std::string& name : catalogue::T2::CarNames()) {
         Silhouette s = difference(shot(name), empty);
         // Wholly in the picture and big enough to be seen.
         EXPECT_GT(s.area, 4000) << name;

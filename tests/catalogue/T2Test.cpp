@@ -13,14 +13,15 @@
 
 // The catalogue's tests need an engine only for its two stores, bound as the game binds them.
 void t2test::installForTests(engine::Engine& engine) {
-    T2::UsePrefs(&engine.prefs(), &engine.securePrefs());
-    engine.atShutdown([plain = &engine.prefs(), secure = &engine.securePrefs()] { T2::ReleasePrefs(plain, secure); });
+    catalogue::T2::UsePrefs(&engine.prefs(), &engine.securePrefs());
+    engine.atShutdown(
+        [plain = &engine.prefs(), secure = &engine.securePrefs()] { catalogue::T2::ReleasePrefs(plain, secure); });
 }
 
 using t2test::TestEngine;
 
 TEST(Catalogue, TableHasItsRowsInOrderWithUniqueWellFormedKeys) {
-    const auto& rows = T2::upgrades();
+    const auto& rows = catalogue::T2::upgrades();
     ASSERT_EQ(rows.size(), 99u);
     EXPECT_EQ(rows[0][0], "cone_air_filter");
     EXPECT_EQ(rows[61][2], " CU2 Camshafts + 50VTC tuning") << "blanks belong to the caption";
@@ -36,18 +37,19 @@ TEST(Catalogue, TableHasItsRowsInOrderWithUniqueWellFormedKeys) {
         EXPECT_FALSE(row[5].empty());
         for (char c : row[5]) EXPECT_TRUE(std::isdigit((unsigned char)c)) << row[0] << " price " << row[5];
     }
-    EXPECT_EQ(T2::CarNames(), (std::array<std::string, 10>{"Niva", "Oka", "Patriot", "Priora", "Samara2", "Vaz2101",
-                                                           "Gelik", "Vaz2106", "Vaz2107", "Volga"}));
+    EXPECT_EQ(catalogue::T2::CarNames(),
+              (std::array<std::string, 10>{"Niva", "Oka", "Patriot", "Priora", "Samara2", "Vaz2101", "Gelik", "Vaz2106",
+                                           "Vaz2107", "Volga"}));
 }
 
 TEST(Catalogue, InfoFollowsTheCodeItIsGivenAndEnglishTheSavedLanguage) {
     for (const char* lang : {"EN", "RU", "DE"}) {
         TestEngine eng;
         eng->prefs().setString("Lang", lang);
-        EXPECT_EQ(T2::english(), std::string(lang) == "EN") << lang;
+        EXPECT_EQ(catalogue::T2::english(), std::string(lang) == "EN") << lang;
     }
     TestEngine eng;
-    EXPECT_TRUE(T2::english()); // never saved
+    EXPECT_TRUE(catalogue::T2::english()); // never saved
 
     struct Info {
         const char* key;
@@ -59,7 +61,8 @@ TEST(Catalogue, InfoFollowsTheCodeItIsGivenAndEnglishTheSavedLanguage) {
         {"turbo8", "", "Ihi IS12"},     {"turbo6", "EN", "Ihi IS38 turbo"}, {"TURBO8", "EN", ""},
         {"turbo3", "EN", "GT35 turbo"}, {"turbo3", "RU", "Турбина GT35"},
     };
-    for (const Info& i : infos) EXPECT_EQ(T2::GetUpgradeInfo(i.key, i.lang), i.text) << i.key << " " << i.lang;
+    for (const Info& i : infos)
+        EXPECT_EQ(catalogue::T2::GetUpgradeInfo(i.key, i.lang), i.text) << i.key << " " << i.lang;
 }
 
 TEST(SavedKeys, ComposedByPlainConcatenation) {
@@ -73,10 +76,10 @@ TEST(SavedKeys, ComposedByPlainConcatenation) {
 
     TestEngine eng;
     auto& store = eng->securePrefs();
-    EXPECT_FALSE(GetOption(store, "useSpacers", 0));
-    EXPECT_TRUE(GetOption(store, "useSpacers", 1));
+    EXPECT_FALSE(catalogue::GetOption(store, "useSpacers", 0));
+    EXPECT_TRUE(catalogue::GetOption(store, "useSpacers", 1));
     store.setInt("useSpacers", -3);
-    EXPECT_TRUE(GetOption(store, "useSpacers", 0));
+    EXPECT_TRUE(catalogue::GetOption(store, "useSpacers", 0));
 }
 
 TEST(Catalogue, OnlineTestNeedsIsOnlineAndNeitherMode) {
@@ -89,7 +92,7 @@ TEST(Catalogue, OnlineTestNeedsIsOnlineAndNeitherMode) {
         eng->securePrefs().setBool("isOnline", c.isOnline);
         eng->securePrefs().setBool("FactoryMode", c.factory);
         eng->securePrefs().setBool("DriftMode", c.drift);
-        EXPECT_EQ(T2::IsOnline(), c.expected) << c.isOnline << c.factory << c.drift;
+        EXPECT_EQ(catalogue::T2::IsOnline(), c.expected) << c.isOnline << c.factory << c.drift;
     }
 }
 
@@ -98,12 +101,12 @@ TEST(Catalogue, HelpersForgetTheStoresOfAnEngineThatShutDown) {
         TestEngine eng;
         eng->prefs().setString("Lang", "RU");
         eng->securePrefs().setBool("isOnline", true);
-        EXPECT_FALSE(T2::english());
-        EXPECT_TRUE(T2::IsOnline());
+        EXPECT_FALSE(catalogue::T2::english());
+        EXPECT_TRUE(catalogue::T2::IsOnline());
     }
     // The engine is gone: the fallbacks answer, not freed memory.
-    EXPECT_TRUE(T2::english());
-    EXPECT_FALSE(T2::IsOnline());
+    EXPECT_TRUE(catalogue::T2::english());
+    EXPECT_FALSE(catalogue::T2::IsOnline());
 }
 
 TEST(Catalogue, DayTimeReadsAsHoursAndTwoDigitMinutes) {
@@ -111,5 +114,5 @@ TEST(Catalogue, DayTimeReadsAsHoursAndTwoDigitMinutes) {
         float daytime;
         const char* text;
     } cases[] = {{0.f, "0:00"}, {0.5f, "12:00"}, {0.041f, "0:59"}, {0.4f, "9:36"}, {0.99999f, "0:00"}, {0.25f, "6:00"}};
-    for (const auto& c : cases) EXPECT_EQ(T2::FloatToDayTime(c.daytime), c.text) << c.daytime;
+    for (const auto& c : cases) EXPECT_EQ(catalogue::T2::FloatToDayTime(c.daytime), c.text) << c.daytime;
 }

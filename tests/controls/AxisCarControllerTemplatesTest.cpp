@@ -16,7 +16,7 @@
 using controls::AxisCarController;
 
 TEST(AxisCarControllerTemplates, EveryCarCarriesTheControllerAndItsAnchors) {
-    for (const std::string& name : T2::CarNames()) {
+    for (const std::string& name : catalogue::T2::CarNames()) {
         SCOPED_TRACE(name);
         t2test::TestEngine eng;
         engine::installInput(eng.get());

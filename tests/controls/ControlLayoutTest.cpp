@@ -55,9 +55,9 @@ TEST(ControlLayoutTest, EachSchemeShowsItsElementsAndPicksSteeringAndGearbox) {
 
 TEST(ControlLayoutTest, SchemeWithoutSteeringOrGearElementsKeepsTheCarsModes) {
     PanelRig rig;
-    ControlScheme pedalsOnly;
-    ControlElement accelerator;
-    accelerator.type = ControlElement::ceAccelerator;
+    controls::ControlScheme pedalsOnly;
+    controls::ControlElement accelerator;
+    accelerator.type = controls::ControlElement::ceAccelerator;
     pedalsOnly.element = {accelerator};
     rig.control->shemes = {pedalsOnly};
     rig.eng->securePrefs().setInt("ActiveSchemeIndex", 0);
@@ -127,7 +127,7 @@ TEST(ControlLayoutTest, ElementsGoToTheirSharesOfTheCanvasAndFollowTheirAnchors)
         expectNear(brakeUpperLeft, glm::vec2(0.88f * 1280.f - 170.f, 0.03f * 720.f + 132.f) * scale);
         expectNear(corner(rig, "Handbrake", 0), brakeUpperLeft + glm::vec2(0.f, 0.02f * 720.f * scale));
         // The wheel is centred on its place, and its screen rectangle is recorded.
-        const ControlEventHandler& wheel = rig.handler("Rule");
+        const controls::ControlEventHandler& wheel = rig.handler("Rule");
         expectNear(wheel.centerPoint, glm::vec2(0.16f * 1280.f, 0.32f * 720.f) * scale);
         EXPECT_NEAR(wheel._rect.width, 300.f * scale, 0.05f);
         EXPECT_FLOAT_EQ(wheel.maximumSteeringAngle, rig.ax->steeringWheelMaxAngle);

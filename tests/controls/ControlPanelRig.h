@@ -36,14 +36,14 @@ public:
         eng->loadSceneNow("dragstrip");
         if (prefs) prefs(eng->securePrefs());
         auto& gcObject = eng->createObject("GameControl");
-        gc = &gcObject.addComponent<GameControl>();
+        gc = &gcObject.addComponent<modes::GameControl>();
         gc->setEnabled(false);
         eng->createObject("Cam").addComponent<engine::Camera>();
         if (withTemplate) {
             if (!eng->instantiate("GUI/DriveControls")) throw std::runtime_error("the panel did not load");
-            control = eng->find("Control")->getComponent<Control>();
+            control = eng->find("Control")->getComponent<controls::Control>();
         } else {
-            control = &eng->createObject("Control").addComponent<Control>();
+            control = &eng->createObject("Control").addComponent<controls::Control>();
         }
         // The car comes after the panel, as when the game control creates it at the start.
         car = eng->instantiate("Vaz2107");
@@ -66,7 +66,9 @@ public:
         if (!o) throw std::runtime_error("no element " + path);
         return *o;
     }
-    ControlEventHandler& handler(const std::string& path) { return *element(path).getComponent<ControlEventHandler>(); }
+    controls::ControlEventHandler& handler(const std::string& path) {
+        return *element(path).getComponent<controls::ControlEventHandler>();
+    }
     vehicle::Drivetrain& drivetrain() { return *car->getComponent<vehicle::Drivetrain>(); }
 
     double step() { return eng->time().fixedDeltaTime; }
@@ -76,10 +78,10 @@ public:
 
     TestEngine eng;
     engine::Input* input = nullptr;
-    GameControl* gc = nullptr;
+    modes::GameControl* gc = nullptr;
     engine::GameObject* car = nullptr;
     controls::AxisCarController* ax = nullptr;
-    Control* control = nullptr;
+    controls::Control* control = nullptr;
 };
 
 } // namespace t2test

@@ -9,8 +9,8 @@
 namespace {
 
 using t2test::PanelRig;
-using A = Control::ControlActionType;
-using E = ControlElement;
+using A = controls::Control::ControlActionType;
+using E = controls::ControlElement;
 
 TEST(ControlPanelTest, ActivateReadsTheSavedSettingsOnce) {
     PanelRig rig(false, [](engine::EncryptedStore& s) {
@@ -19,7 +19,7 @@ TEST(ControlPanelTest, ActivateReadsTheSavedSettingsOnce) {
         s.setInt("hide_evacuator_message", 1);
         s.setFloat("steering", 0.8f);
     });
-    Control& c = *rig.control;
+    controls::Control& c = *rig.control;
     EXPECT_EQ(c.active, 0);
     rig.frames(3);
     c.Activate();
@@ -47,7 +47,7 @@ TEST(ControlPanelTest, DefaultsWithNothingSaved) {
 
 TEST(ControlPanelTest, ActionsBecomeRequestsOnThePlayerCar) {
     PanelRig rig(false);
-    Control& c = *rig.control;
+    controls::Control& c = *rig.control;
     c.InitAx();
     ASSERT_EQ(c.ax.get(), rig.ax);
     auto& ax = *rig.ax;
@@ -73,26 +73,27 @@ TEST(ControlPanelTest, ActionsBecomeRequestsOnThePlayerCar) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.field->what);
-        c.CallAction(k.element, Control::caDown);
+        c.CallAction(k.element, controls::Control::caDown);
         EXPECT_EQ(k.field->value(), k.down);
-        c.CallAction(k.element, Control::caPressed);
+        c.CallAction(k.element, controls::Control::caPressed);
         EXPECT_EQ(k.field->value(), k.pressed);
-        c.CallAction(k.element, Control::caUp);
+        c.CallAction(k.element, controls::Control::caUp);
         EXPECT_EQ(k.field->value(), k.up);
     }
     // A pedal that is not held stays released through repeats.
-    c.CallAction(E::ceAccelerator, Control::caPressed);
+    c.CallAction(E::ceAccelerator, controls::Control::caPressed);
     EXPECT_FALSE(ax.throttle_pedal);
     // Buttons act on release in their handler; the dispatch leaves the car alone.
     for (E::ceType other : {E::ceCamera, E::ceLight, E::ceGearBoxUp, E::ceExit, E::ceGearboxAll, E::ceRule})
-        for (A a : {Control::caDown, Control::caPressed, Control::caUp}) c.CallAction(other, a);
+        for (A a : {controls::Control::caDown, controls::Control::caPressed, controls::Control::caUp})
+            c.CallAction(other, a);
     EXPECT_FALSE(ax.NeedSwitchView || ax.NeedSwitchLight || ax.throttle_pedal || ax.brake_pedal);
     EXPECT_EQ(ax.gearDelta, 0);
 }
 
 TEST(ControlPanelTest, SingleStepOperations) {
     PanelRig rig(false);
-    Control& c = *rig.control;
+    controls::Control& c = *rig.control;
     auto& ax = *rig.ax;
     // The steering setters find the car themselves and centre the steering.
     ax.si = 0.4f;
@@ -134,14 +135,14 @@ TEST(ControlPanelTest, SteeringWithoutAKnownLimitStaysStraight) {
 TEST(ControlPanelTest, ExitFadesIntoTheMenuAndAsksForAnAd) {
     PanelRig rig(false);
     auto& faderObject = rig.eng->createObject("Fader");
-    auto& fader = faderObject.addComponent<FaderUI>();
-    rig.eng->createObject("KorAds").addComponent<KorAds>();
+    auto& fader = faderObject.addComponent<ui::FaderUI>();
+    rig.eng->createObject("KorAds").addComponent<online::KorAds>();
     std::vector<std::string> lines;
     auto previous = engine::setLogSink([&](engine::LogLevel, std::string_view l) { lines.emplace_back(l); });
     rig.control->ExitGame();
     engine::setLogSink(previous);
     EXPECT_EQ(fader.sceneName, "menu");
-    EXPECT_EQ(fader.mode, FaderUI::UIFaderMode::fmFadeOut);
+    EXPECT_EQ(fader.mode, ui::FaderUI::UIFaderMode::fmFadeOut);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "KorAds.PossibleAdShow"), lines.end());
 }
 
@@ -156,12 +157,12 @@ TEST(ControlPanelTest, ExitRaisesItsEventAndLeavesAtOnceWhenNothingIsWired) {
     assets.writeScene("bare", {{"objects", {{{"name", "Control"}, {"components", {{{"type", "Control"}}}}}}}});
     t2test::TestEngine eng(assets.path());
     eng->loadSceneNow("wired");
-    eng->find("Control")->getComponent<Control>()->ExitGame();
-    EXPECT_EQ(eng->find("Fader")->getComponent<FaderUI>()->sceneName, "menu");
+    eng->find("Control")->getComponent<controls::Control>()->ExitGame();
+    EXPECT_EQ(eng->find("Fader")->getComponent<ui::FaderUI>()->sceneName, "menu");
     EXPECT_FALSE(eng->sceneLoadPending()); // the fade loads the menu when it is dark
 
     eng->loadSceneNow("bare");
-    eng->find("Control")->getComponent<Control>()->ExitGame();
+    eng->find("Control")->getComponent<controls::Control>()->ExitGame();
     EXPECT_TRUE(eng->sceneLoadPending());
 }
 

@@ -100,11 +100,11 @@ TEST(SceneButtonBindingTest, PanelOperationsAreReachableFromButtonsOfTheSceneDat
     eng->loadSceneNow("buttons");
     const double step = eng->time().fixedDeltaTime;
     eng.frames(2, step);
-    auto* gc = eng->find("GameControl")->getComponent<GameControl>();
+    auto* gc = eng->find("GameControl")->getComponent<modes::GameControl>();
     ASSERT_TRUE(gc->car);
     auto& ax = *gc->car->getComponent<controls::AxisCarController>();
     auto& drivetrain = *gc->car->getComponent<vehicle::Drivetrain>();
-    auto& control = *eng->find(panel)->getComponent<Control>();
+    auto& control = *eng->find(panel)->getComponent<controls::Control>();
     ASSERT_FALSE(drivetrain.automatic);
     ASSERT_EQ(ax.steerMode, controls::AxisCarController::smRule);
 
@@ -123,7 +123,7 @@ TEST(SceneButtonBindingTest, PanelOperationsAreReachableFromButtonsOfTheSceneDat
         {"Scheme2", [&] { return eng->securePrefs().getInt("ActiveSchemeIndex", 3) == 2; }},
         {"Auto", [&] { return drivetrain.automatic; }},
         {"Online", [&] { return log.count("Control.ActivateOnline") == 1; }},
-        {"Exit", [&] { return eng->find("Fader")->getComponent<FaderUI>()->sceneName == "menu"; }},
+        {"Exit", [&] { return eng->find("Fader")->getComponent<ui::FaderUI>()->sceneName == "menu"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);

@@ -163,7 +163,7 @@ TEST(TouchElementTest, ChatGaugeFillsInTheTwoSecondsAfterAnEntry) {
 
 TEST(TouchElementTest, TowTruckWithoutTheOfferAndWithAdsOffPutsTheCarBackAtOnce) {
     PanelRig rig(true, [](engine::EncryptedStore& s) { s.setInt("hide_evacuator_message", 1); });
-    auto& ads = rig.eng->createObject("KorAds").addComponent<KorAds>();
+    auto& ads = rig.eng->createObject("KorAds").addComponent<online::KorAds>();
     ads.has_as = true;
     rig.eng->createObject("vp1").setPosition({2.f, 0.6f, 0.f}); // the lane's marker
     rig.layOut();
@@ -177,7 +177,7 @@ TEST(TouchElementTest, TowTruckWithoutTheOfferAndWithAdsOffPutsTheCarBackAtOnce)
 
 TEST(TouchElementTest, InactivePanelIsInvisibleAndOnlyTheExitWorks) {
     PanelRig rig;
-    auto& fader = rig.eng->createObject("Fader").addComponent<FaderUI>();
+    auto& fader = rig.eng->createObject("Fader").addComponent<ui::FaderUI>();
     rig.layOut();
     rig.control->active = 0;
     rig.frames(1);
@@ -196,7 +196,7 @@ TEST(TouchElementTest, WheelTurnsWithACirclingFingerUpToItsLimitAndCentresOnRele
         s.setFloat("steering", 1.f); // 1.5 degrees of wheel per degree of finger on a 300 px wheel at 450
     });
     rig.layOut();
-    ControlEventHandler& wheel = rig.handler("Rule");
+    controls::ControlEventHandler& wheel = rig.handler("Rule");
     const glm::vec2 c = wheel.centerPoint;
     const float limit = wheel.maximumSteeringAngle, k = limit * 1.f / wheel._rect.width;
     ASSERT_GT(limit, 0.f);
@@ -242,7 +242,7 @@ TEST(TouchElementTest, GearLeverGrabsOnlyInTheCurrentGearsCellAndChoosesWhereRel
     rig.drivetrain().automatic = false;
     rig.drivetrain().gear = 3; // second
     rig.layOut();
-    ControlEventHandler& lever = rig.handler("Gearbox");
+    controls::ControlEventHandler& lever = rig.handler("Gearbox");
     auto* haptics = rig.eng->service<engine::Haptics>();
     ASSERT_NE(haptics, nullptr);
     auto cell = [&](glm::vec2 share) { return pointOn(rig, "Gearbox", share); };
@@ -313,11 +313,11 @@ TEST(TouchElementTest, AcceleratorDrivesThePlayersCarInADrivingScene) {
     ASSERT_NE(eng->instantiate("GUI/DriveControls"), nullptr);
     eng->createObject("Cam").addComponent<engine::Camera>();
     eng->createObject("StartPos");
-    auto& gc = eng->createObject("GameControl").addComponent<GameControl>();
+    auto& gc = eng->createObject("GameControl").addComponent<modes::GameControl>();
     const double step = eng->time().fixedDeltaTime;
     eng.frames(1, step);
     ASSERT_TRUE(gc.car);
-    auto* control = eng->find("Control")->getComponent<Control>();
+    auto* control = eng->find("Control")->getComponent<controls::Control>();
     auto* ax = gc.car->getComponent<controls::AxisCarController>();
     ASSERT_EQ(control->ax.get(), ax);
     EXPECT_EQ(ax->steerMode, controls::AxisCarController::smRule); // the saved scheme's wheel
@@ -377,7 +377,7 @@ TEST(TouchElementTest, WheelAndLeverFollowAScreenSizeChangeAfterTheLayout) {
         EXPECT_NEAR(screenRect(rig, "Handbrake").min().y, brake.max().y + 0.02f * screen.y, 0.5f);
         EXPECT_NEAR(screenRect(rig, "Camera").max().x, 0.985f * screen.x, 0.5f);
 
-        ControlEventHandler& wheel = rig.handler("Rule");
+        controls::ControlEventHandler& wheel = rig.handler("Rule");
         const engine::UiRect drawn = screenRect(rig, "Rule");
         EXPECT_NEAR(drawn.center().x, 0.16f * screen.x, 0.5f);
         EXPECT_NEAR(drawn.center().y, 0.32f * screen.y, 0.5f);

@@ -51,7 +51,7 @@ TEST_F(ShopDynoTest, MeasuresThePartOverFramesAndShowsBothCurves) {
 
     // The same dyno as `t2 dyno --parts injector` on a fresh car.
     t2test::TestEngine bench;
-    const DynoResult cli = runDyno(*bench, "Vaz2107", {"injector"});
+    const app::DynoResult cli = app::runDyno(*bench, "Vaz2107", {"injector"});
     EXPECT_NEAR(with->max_power_hp, cli.max_power_hp, 0.05);
     EXPECT_NEAR(with->max_torque_nm, cli.max_torque_nm, 0.05);
     // The car as it stands is what its saved dyno figures now say.

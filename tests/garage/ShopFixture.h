@@ -26,10 +26,10 @@ protected:
         e->loadSceneNow("polygon");
         e.frames(10);
     }
-    Upgradable& car() {
+    tuning::Upgradable& car() {
         engine::GameObject* o = e->find("Upgradable");
-        if (!o || !o->getComponent<Upgradable>()) throw std::runtime_error("no car");
-        return *o->getComponent<Upgradable>();
+        if (!o || !o->getComponent<tuning::Upgradable>()) throw std::runtime_error("no car");
+        return *o->getComponent<tuning::Upgradable>();
     }
     // Puts the car in the paddock's zone (or back on the start line) and lets physics see it.
     void driveInto(bool shop) {

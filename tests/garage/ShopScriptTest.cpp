@@ -25,14 +25,14 @@ TEST(ShopScript, FitsTheInjectorAndTheTurboAndTheDynoReadsThem) {
     EXPECT_NE(dump.str().find("{\"scene\":\"polygon\"}"), std::string::npos);
 
     t2test::TestEngine stock;
-    const DynoResult before = runDyno(*stock, "Vaz2107", {});
+    const app::DynoResult before = app::runDyno(*stock, "Vaz2107", {});
     // A game engine on the script's folder, as `t2 dyno --data-dir` opens it.
     engine::EngineConfig config;
     config.assetsDir = t2test::shippedAssets();
     config.dataDir = data.path();
     engine::Engine fitted(config);
     t2test::installForTests(fitted);
-    const DynoResult after = runDyno(fitted, "Vaz2107", {});
+    const app::DynoResult after = app::runDyno(fitted, "Vaz2107", {});
     EXPECT_GT(after.max_power_hp, before.max_power_hp * 1.2) << before.max_power_hp << " -> " << after.max_power_hp;
 }
 

@@ -79,7 +79,7 @@ TEST_F(Shop, ClicksFitAndRemovePartsThroughTheCarWithTheShopsSounds) {
     open("EN");
     e->securePrefs().setInt("Vaz2107_DynoMaxPower", 75);
     driveInto(true);
-    Upgradable& u = car();
+    tuning::Upgradable& u = car();
 
     // A part the car does not take: the error sound, nothing changes.
     click("snorkel");

@@ -65,7 +65,7 @@ TEST_P(HighwayPictures, NightIsDarkLampsShineAndTheSkyIsNotFlat) {
     e.frames(30); // the fade-in is over
     auto* sky = e->find("Sky")->getComponent<world::Sky>();
     sky->DayLength = 0.f; // the clock stands while we look
-    auto* panel = e->find("Control")->getComponent<Control>();
+    auto* panel = e->find("Control")->getComponent<controls::Control>();
     ASSERT_TRUE(panel);
 
     // A traffic car standing 20 m ahead in the first oncoming lane (its lamps are lit at night

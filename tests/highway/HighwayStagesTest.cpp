@@ -88,7 +88,7 @@ TEST(HighwayStages, OncomingLorryIsHeardLoudWhenItPassesAndFaintFarAway) {
     // The stage's own traffic kept away, and the player's own car silent, so that only the
     // one lorry is heard.
     e->find("highway")->getComponent<highway::Highway>()->vehicles_gen_distance = 0.f;
-    auto* car = e->find("GameControl")->getComponent<GameControl>()->car.get();
+    auto* car = e->find("GameControl")->getComponent<modes::GameControl>()->car.get();
     ASSERT_TRUE(car);
     e.frames(1); // the car's sounds have started
     for (auto* s : car->getComponentsInChildren<engine::AudioSource>(true)) s->setEnabled(false);

@@ -124,7 +124,7 @@ TEST_F(HighwayStage, WithoutSegmentsTheLabelsAndTheEndStillWork) {
     game->frames(1);
     EXPECT_TRUE(hw().sector.empty());
     EXPECT_EQ(label("lbDistance"), "0 m / 0.5 km");
-    EXPECT_EQ(label("lbTime"), T2::FloatToDayTime(eng().find("Sky")->getComponent<world::Sky>()->DayTime));
+    EXPECT_EQ(label("lbTime"), catalogue::T2::FloatToDayTime(eng().find("Sky")->getComponent<world::Sky>()->DayTime));
     drive(0.f, 520.f, 20.f);
     EXPECT_EQ(label("lbDistance"), "520 m / 0.5 km");
     EXPECT_TRUE(hw().finished);

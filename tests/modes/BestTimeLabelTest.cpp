@@ -42,7 +42,7 @@ TEST(BestTimeLabel, ShowsOnlyATimeThatMatchesItsCheckCopy) {
         if (c.flag) e.securePrefs().setBool(keys::kHasResult100, true);
         engine::GameObject& label = e.createObject("lbResult");
         label.addComponent<engine::Text>().text = "scene text";
-        label.addComponent<lbResult100kmh>();
+        label.addComponent<modes::lbResult100kmh>();
         game.frames(1);
         EXPECT_EQ(label.getComponent<engine::Text>()->text, c.text);
     }

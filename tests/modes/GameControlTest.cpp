@@ -53,7 +53,7 @@ protected:
     }
     engine::Engine& eng() { return game->get(); }
     engine::EncryptedStore& store() { return eng().securePrefs(); }
-    GameControl& gc() { return *eng().find("GameControl")->getComponent<GameControl>(); }
+    modes::GameControl& gc() { return *eng().find("GameControl")->getComponent<modes::GameControl>(); }
     void open(const char* sceneName) {
         eng().loadSceneNow(sceneName);
         game->frames(1);
@@ -76,7 +76,7 @@ TEST_F(GameControlTest, CreatesTheSavedCarOnTheSavedStartPoint) {
     EXPECT_NEAR(car->position().x, 5.f, 1e-4);
     EXPECT_NEAR(car->position().z, 40.f, 1e-4);
     EXPECT_NEAR(car->forward().x, 1.f, 1e-4) << "turned as the point is";
-    Measure& m = *eng().find("measure")->getComponent<Measure>();
+    modes::Measure& m = *eng().find("measure")->getComponent<modes::Measure>();
     EXPECT_TRUE(m.inited) << "armed on the test ground";
     EXPECT_EQ(m.car.get(), car);
     EXPECT_NE(m.dt.get(), nullptr);
@@ -99,7 +99,7 @@ TEST_F(GameControlTest, UnknownStartPointFallsBackToStartPos) {
     EXPECT_EQ(gc().playerPoint, "StartPos");
     EXPECT_EQ(gc().car->name, "Niva") << "no saved car is the first of the roster";
     EXPECT_NEAR(gc().car->position().z, 0.f, 1e-4);
-    EXPECT_FALSE(eng().find("measure")->getComponent<Measure>()->inited) << "measures only on the test ground";
+    EXPECT_FALSE(eng().find("measure")->getComponent<modes::Measure>()->inited) << "measures only on the test ground";
 }
 
 TEST_F(GameControlTest, CarIndexOutsideTheRosterTakesTheFirstCar) {
@@ -123,10 +123,10 @@ TEST_F(GameControlTest, SwitchingCarsTwiceLeavesExactlyOneCar) {
 
 TEST_F(GameControlTest, ControlPanelIsUsedOutsideTheMenuOnly) {
     open("polygon");
-    EXPECT_TRUE(eng().find("Control")->getComponent<Control>()->awake);
+    EXPECT_TRUE(eng().find("Control")->getComponent<controls::Control>()->awake);
     open("menu");
-    EXPECT_FALSE(eng().find("Control")->getComponent<Control>()->awake);
-    EXPECT_EQ(eng().find("Control")->getComponent<Control>()->active, 0);
+    EXPECT_FALSE(eng().find("Control")->getComponent<controls::Control>()->awake);
+    EXPECT_EQ(eng().find("Control")->getComponent<controls::Control>()->active, 0);
 }
 
 TEST_F(GameControlTest, MirrorOnlyWhenSwitchedOnWithTheFarClipOfSkyCamOrCam) {
@@ -163,7 +163,7 @@ TEST(GameControlShipped, TestGroundCarGetsTheShippedMirrorCamera) {
     game->securePrefs().setInt(keys::kCar, 8);
     game->loadSceneNow("polygon");
     game.frames(1);
-    engine::GameObject* car = game->find("GameControl")->getComponent<GameControl>()->car.get();
+    engine::GameObject* car = game->find("GameControl")->getComponent<modes::GameControl>()->car.get();
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->name, "Vaz2107");
     engine::GameObject* mirror = car->find("MirrorCamPos/MirrorCamera");
@@ -171,7 +171,7 @@ TEST(GameControlShipped, TestGroundCarGetsTheShippedMirrorCamera) {
     auto* camera = mirror->getComponent<engine::Camera>();
     EXPECT_FLOAT_EQ(camera->farClip, game->find("Cam")->getComponent<engine::Camera>()->farClip);
     EXPECT_FALSE(camera->targetTexture.empty()) << "draws into its texture, not over the screen";
-    EXPECT_TRUE(game->find("measure")->getComponent<Measure>()->inited);
+    EXPECT_TRUE(game->find("measure")->getComponent<modes::Measure>()->inited);
 }
 
 } // namespace

@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<TestEngine> game;
     engine::GameObject* car = nullptr;
     SpeedProfile* profile = nullptr;
-    Measure* measure = nullptr;
+    modes::Measure* measure = nullptr;
 
     void SetUp() override {
         assets.writeScene("track", nlohmann::json::parse(kTrackScene));
@@ -67,7 +67,7 @@ protected:
         eng().loadSceneNow("track");
         car = eng().find("Car");
         profile = &car->addComponent<SpeedProfile>();
-        measure = eng().find("measure")->getComponent<Measure>();
+        measure = eng().find("measure")->getComponent<modes::Measure>();
         measure->car = car;
         measure->dt = car->getComponent<vehicle::Drivetrain>();
         measure->lang = eng().prefs().getString("Lang", "EN");

@@ -67,12 +67,12 @@ TEST_F(MeasureTest, FullRunTakesEveryMarkOnceAndKeepsThePeakSpeed) {
     EXPECT_NEAR(measure->result_maxspeed, 110 * 3.6, 1.0);
     EXPECT_LT(car->getComponent<engine::Rigidbody>()->velocity().z, 0.1f) << "the car has stopped";
 
-    EXPECT_EQ(label("A100"), "Accel 0-100 km/h:" + formatNumber(measure->result_100kmh, ".00") + " s");
-    EXPECT_EQ(label("A150"), "Accel 0-150 km/h:" + formatNumber(measure->result_150kmh, ".00") + " s");
-    EXPECT_EQ(label("A200"), "Accel 0-200 km/h:" + formatNumber(measure->result_200kmh, ".00") + " s");
-    EXPECT_EQ(label("A100200"), "Accel 100-200 km/h:" + formatNumber(measure->result_100200kmh, ".00") + " s");
-    EXPECT_EQ(label("T400"), "Time 0-400 m:" + formatNumber(measure->result_400m, ".00") + " s");
-    EXPECT_EQ(label("T1000"), "Time 0-1000 m:" + formatNumber(measure->result_1000m, ".00") + " s");
+    EXPECT_EQ(label("A100"), "Accel 0-100 km/h:" + modes::formatNumber(measure->result_100kmh, ".00") + " s");
+    EXPECT_EQ(label("A150"), "Accel 0-150 km/h:" + modes::formatNumber(measure->result_150kmh, ".00") + " s");
+    EXPECT_EQ(label("A200"), "Accel 0-200 km/h:" + modes::formatNumber(measure->result_200kmh, ".00") + " s");
+    EXPECT_EQ(label("A100200"), "Accel 100-200 km/h:" + modes::formatNumber(measure->result_100200kmh, ".00") + " s");
+    EXPECT_EQ(label("T400"), "Time 0-400 m:" + modes::formatNumber(measure->result_400m, ".00") + " s");
+    EXPECT_EQ(label("T1000"), "Time 0-1000 m:" + modes::formatNumber(measure->result_1000m, ".00") + " s");
     EXPECT_EQ(label("Max"), "Max Speed:396 km/h");
 }
 
@@ -84,7 +84,7 @@ TEST_F(MeasureTest, SlowRunLeavesUnreachedMarksAsDashes) {
     EXPECT_EQ(label("A150"), "Accel 0-150 km/h:-");
     EXPECT_EQ(label("A200"), "Accel 0-200 km/h:-");
     EXPECT_EQ(label("A100200"), "Accel 100-200 km/h:-") << "needs both 100 and 200";
-    EXPECT_EQ(label("T400"), "Time 0-400 m:" + formatNumber(measure->result_400m, ".00") + " s");
+    EXPECT_EQ(label("T400"), "Time 0-400 m:" + modes::formatNumber(measure->result_400m, ".00") + " s");
     EXPECT_EQ(label("T1000"), "Time 0-1000 m:-");
     EXPECT_EQ(label("Max"), "Max Speed:108 km/h");
 }
@@ -125,12 +125,12 @@ TEST(MeasureFormat, NumberFormats) {
         {186.7f, "0.", "187"},     {186.4f, "0.", "186"},         {0.f, "0.", "0"},         {7.45f, "00.00", "07.45"},
         {12.3f, "00.00", "12.30"}, {123.456f, "00.00", "123.46"}, {0.5f, "00.00", "00.50"},
     };
-    for (const Case& c : cases) EXPECT_EQ(formatNumber(c.value, c.format), c.text) << c.value << " " << c.format;
+    for (const Case& c : cases) EXPECT_EQ(modes::formatNumber(c.value, c.format), c.text) << c.value << " " << c.format;
 }
 
 TEST(MeasureFormat, FormatResultJoinsPrefixNumberAndUnit) {
-    Measure m;
-    EXPECT_EQ(m.formatResult(true, "Accel 0-100 km/h:", 0.85f, ".00", Measure::mUnit::muSeconds), "")
+    modes::Measure m;
+    EXPECT_EQ(m.formatResult(true, "Accel 0-100 km/h:", 0.85f, ".00", modes::Measure::mUnit::muSeconds), "")
         << "nothing before the start";
     m.started = true;
     struct Case {
@@ -138,16 +138,16 @@ TEST(MeasureFormat, FormatResultJoinsPrefixNumberAndUnit) {
         bool has;
         float value;
         const char* format;
-        Measure::mUnit unit;
+        modes::Measure::mUnit unit;
         const char* text;
     };
     const Case cases[] = {
-        {"EN", true, 0.85f, ".00", Measure::mUnit::muSeconds, "P:.85 s"},
-        {"EN", true, 186.7f, "0.", Measure::mUnit::muKmh, "P:187 km/h"},
-        {"RU", true, 7.456f, ".00", Measure::mUnit::muSeconds, "P:7.46 с"},
-        {"RU", true, 186.7f, "0.", Measure::mUnit::muKmh, "P:187 км/ч"},
-        {"EN", false, 5.f, ".00", Measure::mUnit::muSeconds, "P:-"},
-        {"EN", true, 5.f, ".00", Measure::mUnit(7), "P:5.00"},
+        {"EN", true, 0.85f, ".00", modes::Measure::mUnit::muSeconds, "P:.85 s"},
+        {"EN", true, 186.7f, "0.", modes::Measure::mUnit::muKmh, "P:187 km/h"},
+        {"RU", true, 7.456f, ".00", modes::Measure::mUnit::muSeconds, "P:7.46 с"},
+        {"RU", true, 186.7f, "0.", modes::Measure::mUnit::muKmh, "P:187 км/ч"},
+        {"EN", false, 5.f, ".00", modes::Measure::mUnit::muSeconds, "P:-"},
+        {"EN", true, 5.f, ".00", modes::Measure::mUnit(7), "P:5.00"},
     };
     for (const Case& c : cases) {
         m.lang = c.lang;

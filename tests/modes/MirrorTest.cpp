@@ -26,7 +26,7 @@ struct MirrorScene {
         e.securePrefs().setInt(keys::kCar, 8); // Vaz2107
         e.loadSceneNow("polygon");
         eng.frames(1);
-        car = e.find("GameControl")->getComponent<GameControl>()->car.get();
+        car = e.find("GameControl")->getComponent<modes::GameControl>()->car.get();
         if (!car) return;
         if (engine::GameObject* mount = car->find("MirrorCamPos")) mirrorCam = mount->child("MirrorCamera");
         if (mirrorCam) reflection = mirrorCam->getComponent<presentation::MirrorReflection>();

@@ -25,13 +25,13 @@ engine::AdEvent event(engine::AdEventKind kind) {
 struct AdRig {
     explicit AdRig(engine::HouseAdsOptions options = {}) {
         house().options = options;
-        ads = &eng->createObject("KorAds").addComponent<KorAds>();
+        ads = &eng->createObject("KorAds").addComponent<online::KorAds>();
         eng.frames(1);
     }
     engine::HouseAds& house() { return *dynamic_cast<engine::HouseAds*>(eng->service<engine::AdProvider>()); }
     void seconds(double s) { eng.frames(int(s / kFrame + 0.5), kFrame); }
     // Runs frames until the status is `want`, at most `limit` seconds.
-    bool until(KorAds::KorAdStatus want, double limit = 10.0) {
+    bool until(online::KorAds::KorAdStatus want, double limit = 10.0) {
         for (double t = 0; t < limit; t += kFrame) {
             if (ads->status == want) return true;
             eng.frames(1, kFrame);
@@ -49,7 +49,7 @@ struct AdRig {
     }
 
     t2test::TestEngine eng;
-    KorAds* ads = nullptr;
+    online::KorAds* ads = nullptr;
     int done = 0;
     std::function<void()> count() {
         return [this] { ++done; };
@@ -67,8 +67,8 @@ engine::HouseAdsOptions quick() {
 TEST(KorAdsTest, ATaskWatchedToItsEndRunsItsDoLastOnceAndTheNextVideoLoads) {
     AdRig rig(quick());
     rig.ads->StartTask(1, rig.count(), false);
-    EXPECT_TRUE(rig.ads->status == KorAds::kasStartLoad || rig.ads->status == KorAds::kasLoaded);
-    ASSERT_TRUE(rig.until(KorAds::kasShowing));
+    EXPECT_TRUE(rig.ads->status == online::KorAds::kasStartLoad || rig.ads->status == online::KorAds::kasLoaded);
+    ASSERT_TRUE(rig.until(online::KorAds::kasShowing));
     rig.eng.frames(1);
     // Shown: the next video is asked for at once.
     EXPECT_NE(rig.house().card(), nullptr);
@@ -80,7 +80,7 @@ TEST(KorAdsTest, ATaskWatchedToItsEndRunsItsDoLastOnceAndTheNextVideoLoads) {
     EXPECT_EQ(rig.ads->Task, 0);
     rig.pressClose();
     EXPECT_EQ(rig.house().card(), nullptr);
-    ASSERT_TRUE(rig.until(KorAds::kasLoaded));
+    ASSERT_TRUE(rig.until(online::KorAds::kasLoaded));
     rig.seconds(3.0);
     EXPECT_EQ(rig.done, 1);                 // no second run
     EXPECT_EQ(rig.house().card(), nullptr); // and no show without a task
@@ -93,21 +93,21 @@ TEST(KorAdsTest, ARewardedVideoClosedBeforeItsEndDropsAOneViewTaskOnly) {
     for (const Case c : {Case{1, 0}, Case{2, 2}}) {
         AdRig rig(quick());
         rig.ads->StartTask(c.views, rig.count(), false);
-        ASSERT_TRUE(rig.until(KorAds::kasShowing));
+        ASSERT_TRUE(rig.until(online::KorAds::kasShowing));
         rig.seconds(0.5);
         rig.pressClose();
         EXPECT_EQ(rig.ads->Task, c.taskAfter) << c.views << " views";
         EXPECT_EQ(rig.done, 0);
-        EXPECT_NE(rig.ads->status, KorAds::kasShowing);
+        EXPECT_NE(rig.ads->status, online::KorAds::kasShowing);
     }
 }
 
 TEST(KorAdsTest, StartTaskWithAnAdAlreadyLoadedKeepsItAndShowsItOnTheNextFrame) {
     AdRig rig(quick());
-    ASSERT_TRUE(rig.until(KorAds::kasLoaded));
+    ASSERT_TRUE(rig.until(online::KorAds::kasLoaded));
     rig.ads->next_ad_type = engine::kAdRewardedVideo;
     rig.ads->StartTask(1, rig.count(), false);
-    EXPECT_EQ(rig.ads->status, KorAds::kasLoaded);
+    EXPECT_EQ(rig.ads->status, online::KorAds::kasLoaded);
     rig.eng.frames(1);
     EXPECT_NE(rig.house().card(), nullptr);
 }
@@ -117,23 +117,23 @@ TEST(KorAdsTest, FailedLoadsAreRetriedTwiceFiveSecondsApartThenNoMore) {
     o.failLoads = -1;
     AdRig rig(o);
     rig.ads->StartTask(1, rig.count(), false);
-    ASSERT_TRUE(rig.until(KorAds::kasLoadingFailed));
+    ASSERT_TRUE(rig.until(online::KorAds::kasLoadingFailed));
     EXPECT_EQ(rig.ads->failed_count, 0);
     for (int retry = 1; retry <= 2; ++retry) {
         rig.seconds(4.9);
-        EXPECT_EQ(rig.ads->status, KorAds::kasLoadingFailed) << "not before 5 s";
-        ASSERT_TRUE(rig.until(KorAds::kasLoading, 0.5)) << "retry " << retry;
+        EXPECT_EQ(rig.ads->status, online::KorAds::kasLoadingFailed) << "not before 5 s";
+        ASSERT_TRUE(rig.until(online::KorAds::kasLoading, 0.5)) << "retry " << retry;
         EXPECT_EQ(rig.ads->failed_count, retry);
-        ASSERT_TRUE(rig.until(KorAds::kasLoadingFailed));
+        ASSERT_TRUE(rig.until(online::KorAds::kasLoadingFailed));
     }
     rig.seconds(20.0);
-    EXPECT_EQ(rig.ads->status, KorAds::kasLoadingFailed);
+    EXPECT_EQ(rig.ads->status, online::KorAds::kasLoadingFailed);
     EXPECT_EQ(rig.ads->failed_count, 3);
     EXPECT_EQ(rig.done, 0);
     // Another operation starts loading again, and the ad network recovering is heard.
     rig.house().options.failLoads = 0;
     rig.ads->StartTask(1, rig.count(), false);
-    ASSERT_TRUE(rig.until(KorAds::kasShowing));
+    ASSERT_TRUE(rig.until(online::KorAds::kasShowing));
 }
 
 TEST(KorAdsTest, AnExpiredInterstitialIsReplacedByAFreshLoad) {
@@ -142,11 +142,11 @@ TEST(KorAdsTest, AnExpiredInterstitialIsReplacedByAFreshLoad) {
     AdRig rig(o);
     rig.ads->next_ad_type = engine::kAdInterstitial;
     rig.ads->StartCasheAd();
-    ASSERT_TRUE(rig.until(KorAds::kasLoaded));
+    ASSERT_TRUE(rig.until(online::KorAds::kasLoaded));
     ASSERT_TRUE(rig.house().isLoaded(engine::kAdInterstitial));
-    ASSERT_TRUE(rig.until(KorAds::kasLoading, 3.0)); // expired, then loading again at once
+    ASSERT_TRUE(rig.until(online::KorAds::kasLoading, 3.0)); // expired, then loading again at once
     EXPECT_FALSE(rig.house().isLoaded(engine::kAdInterstitial));
-    ASSERT_TRUE(rig.until(KorAds::kasLoaded));
+    ASSERT_TRUE(rig.until(online::KorAds::kasLoaded));
 }
 
 TEST(KorAdsTest, AShowThatFailsGoesBackToLoadingAndTheTaskIsServedByTheNextAd) {
@@ -154,11 +154,11 @@ TEST(KorAdsTest, AShowThatFailsGoesBackToLoadingAndTheTaskIsServedByTheNextAd) {
     o.failShows = 1;
     AdRig rig(o);
     rig.ads->StartTask(1, rig.count(), false);
-    ASSERT_TRUE(rig.until(KorAds::kasShowing));
+    ASSERT_TRUE(rig.until(online::KorAds::kasShowing));
     rig.eng.frames(1);
     EXPECT_EQ(rig.house().card(), nullptr); // the show failed
-    EXPECT_TRUE(rig.ads->status == KorAds::kasStartLoad || rig.ads->status == KorAds::kasLoading);
-    ASSERT_TRUE(rig.until(KorAds::kasShowing));
+    EXPECT_TRUE(rig.ads->status == online::KorAds::kasStartLoad || rig.ads->status == online::KorAds::kasLoading);
+    ASSERT_TRUE(rig.until(online::KorAds::kasShowing));
     rig.seconds(2.5);
     EXPECT_EQ(rig.done, 1);
 }
@@ -168,11 +168,11 @@ TEST(KorAdsTest, AnInterstitialClosesOnlyAfterItsSecondsAndItsCloseOrClickCounts
         AdRig rig(quick());
         rig.ads->next_ad_type = engine::kAdInterstitial;
         rig.ads->StartCasheAd();
-        ASSERT_TRUE(rig.until(KorAds::kasLoaded));
+        ASSERT_TRUE(rig.until(online::KorAds::kasLoaded));
         rig.ads->ShowNextAd();
         rig.eng.frames(1);
         ASSERT_NE(rig.house().card(), nullptr);
-        EXPECT_EQ(rig.ads->status, KorAds::kasShowing);
+        EXPECT_EQ(rig.ads->status, online::KorAds::kasShowing);
         EXPECT_FALSE(rig.closeVisible());
         rig.ads->Task = 1; // a view owed, as a task would
         rig.ads->doLast = rig.count();
@@ -188,7 +188,7 @@ TEST(KorAdsTest, AnInterstitialClosesOnlyAfterItsSecondsAndItsCloseOrClickCounts
 TEST(KorAdsTest, WithAdsSwitchedOffATaskThatDoesNotAskForAdsShowsNothingAndNeverCompletes) {
     AdRig rig(quick());
     rig.ads->has_as = true;
-    ASSERT_TRUE(rig.until(KorAds::kasLoaded));
+    ASSERT_TRUE(rig.until(online::KorAds::kasLoaded));
     rig.ads->StartTask(1, rig.count(), false);
     rig.seconds(5.0);
     EXPECT_EQ(rig.house().card(), nullptr);
@@ -198,7 +198,7 @@ TEST(KorAdsTest, WithAdsSwitchedOffATaskThatDoesNotAskForAdsShowsNothingAndNever
 
 TEST(KorAdsTest, AtRateNinetyNineLeavingADriveNeverShowsAnAd) {
     AdRig rig(quick());
-    ASSERT_TRUE(rig.until(KorAds::kasLoaded));
+    ASSERT_TRUE(rig.until(online::KorAds::kasLoaded));
     rig.ads->ARate = 99;
     for (int i = 0; i < 200; ++i) rig.ads->PossibleAdShow();
     rig.eng.frames(1);
@@ -218,25 +218,25 @@ TEST(KorAdsTest, EventsPostedFromAnotherThreadChangeTheStateOnlyInTheNextFrame) 
     });
     sdk.join();
     EXPECT_EQ(rig.ads->Task, 2);
-    EXPECT_NE(rig.ads->status, KorAds::kasLoadingFailed);
+    EXPECT_NE(rig.ads->status, online::KorAds::kasLoadingFailed);
     rig.eng.frames(1);
     EXPECT_EQ(rig.ads->Task, 1);
-    EXPECT_EQ(rig.ads->status, KorAds::kasLoadingFailed);
+    EXPECT_EQ(rig.ads->status, online::KorAds::kasLoadingFailed);
 }
 
 TEST(KorAdsTest, WithTheAdsOffProviderNothingEverLoads) {
     t2test::TestEngine eng;
     engine::NullAds off;
     eng->setService<engine::AdProvider>(&off);
-    auto& ads = eng->createObject("KorAds").addComponent<KorAds>();
+    auto& ads = eng->createObject("KorAds").addComponent<online::KorAds>();
     int done = 0;
     eng.frames(1);
     ads.StartTask(
         1, [&] { ++done; }, false);
     eng.frames(600);
-    EXPECT_EQ(ads.status, KorAds::kasLoading);
+    EXPECT_EQ(ads.status, online::KorAds::kasLoading);
     EXPECT_EQ(done, 0);
-    eng->find("KorAds")->getComponent<KorAds>()->BreakTask();
+    eng->find("KorAds")->getComponent<online::KorAds>()->BreakTask();
     eng->setService<engine::AdProvider>(nullptr);
 }
 

@@ -43,7 +43,7 @@ protected:
         engine::installNet(*eng);
         ASSERT_TRUE(framesUntil(eng, [&] { return log.count("IEGetSettings.Result=") > before; })) << log.all();
     }
-    KorAds& ads() { return *eng->find("KorAds")->getComponent<KorAds>(); }
+    online::KorAds& ads() { return *eng->find("KorAds")->getComponent<online::KorAds>(); }
     engine::EncryptedStore& store() { return eng->securePrefs(); }
 
     onlinetest::LogLines log;
@@ -123,8 +123,8 @@ TEST_F(RemoteSettings, OneRequestPerRunWhateverTheScenes) {
     EXPECT_EQ(requests, 1);
     int servers = 0, schedulers = 0;
     for (auto& root : eng->keptObjects().roots()) {
-        servers += root->getComponent<KorServer>() ? 1 : 0;
-        schedulers += root->getComponent<KorAds>() ? 1 : 0;
+        servers += root->getComponent<online::KorServer>() ? 1 : 0;
+        schedulers += root->getComponent<online::KorAds>() ? 1 : 0;
     }
     EXPECT_EQ(servers, 1);
     EXPECT_EQ(schedulers, 1);

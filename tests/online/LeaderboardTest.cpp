@@ -55,10 +55,11 @@ protected:
         eng.frames(1);
         if (base.empty()) waitForRequests(1);
         // Taps reach the buttons once the screen has faded in.
-        ASSERT_TRUE(framesUntil(
-            eng, [&] { return eng->find("Fader")->getComponent<FaderUI>()->mode == FaderUI::UIFaderMode::fmOff; }));
+        ASSERT_TRUE(framesUntil(eng, [&] {
+            return eng->find("Fader")->getComponent<ui::FaderUI>()->mode == ui::FaderUI::UIFaderMode::fmOff;
+        }));
     }
-    KorLeaderboard& board() { return *eng->find("Leaderboard")->getComponent<KorLeaderboard>(); }
+    online::KorLeaderboard& board() { return *eng->find("Leaderboard")->getComponent<online::KorLeaderboard>(); }
     std::string text(const std::string& path) { return eng->find(path)->getComponent<engine::Text>()->text; }
     void typeName(const std::string& name) { board().myName->text = name; }
     // A finger down and up on the centre of a button of the screen.

@@ -23,12 +23,12 @@ struct Ground {
         house->options.rewardedSeconds = 2.0;
         eng->loadSceneNow("polygon");
         eng.frames(30);
-        car = eng->find("GameControl")->getComponent<GameControl>()->car.get();
+        car = eng->find("GameControl")->getComponent<modes::GameControl>()->car.get();
         // In the verge, beside the road, 120 m along it.
         car->getComponent<engine::Rigidbody>()->moveTo({15.f, 0.6f, 120.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
         eng.frames(30);
-        control = eng->find("Control")->getComponent<Control>();
-        ads = eng->find("KorAds")->getComponent<KorAds>();
+        control = eng->find("Control")->getComponent<controls::Control>();
+        ads = eng->find("KorAds")->getComponent<online::KorAds>();
     }
     void press(const char* name) {
         engine::GameObject* o = eng->find(name);
@@ -42,8 +42,8 @@ struct Ground {
 
     t2test::TestEngine eng;
     engine::GameObject* car = nullptr;
-    Control* control = nullptr;
-    KorAds* ads = nullptr;
+    controls::Control* control = nullptr;
+    online::KorAds* ads = nullptr;
 };
 
 TEST(TowTruckTest, TheOfferWatchedToItsEndPutsTheCarOnTheLaneOfVp1WhereItHadGot) {

@@ -60,10 +60,10 @@ public:
         eng = std::make_unique<t2test::TestEngine>(assets.path());
         root = eng->get().instantiate("DashCar");
         eng->frames(1);
-        dash_ = root->child("DashBoard")->getComponent<DashBoard>();
+        dash_ = root->child("DashBoard")->getComponent<presentation::DashBoard>();
     }
 
-    DashBoard& dash() { return *dash_; }
+    presentation::DashBoard& dash() { return *dash_; }
     vehicle::Drivetrain& drivetrain() { return *root->getComponent<vehicle::Drivetrain>(); }
     engine::Rigidbody& body() { return *root->getComponent<engine::Rigidbody>(); }
     engine::GameObject& part(const std::string& name) { return *root->child("DashBoard")->child(name); }
@@ -81,7 +81,7 @@ public:
     engine::GameObject* root = nullptr;
 
 private:
-    DashBoard* dash_ = nullptr;
+    presentation::DashBoard* dash_ = nullptr;
 };
 
 // The needle is turned to exactly this angle about its own z, its x and y turn kept.
@@ -166,7 +166,7 @@ TEST(DashBoard, SpeedAtTheDrivenTyresReadsTheirRimSpeed) {
 TEST(DashBoard, DigitalSpeedIsAWholeNumberWithHalvesToEven) {
     const std::pair<float, const char*> cases[] = {{0.f, "0"},  {56.5f, "56"},  {57.5f, "58"},   {0.5f, "0"},
                                                    {1.5f, "2"}, {22.37f, "22"}, {99.51f, "100"}, {120.49f, "120"}};
-    for (auto [value, text] : cases) EXPECT_EQ(DashBoard::FormatSpeed(value), text) << value;
+    for (auto [value, text] : cases) EXPECT_EQ(presentation::DashBoard::FormatSpeed(value), text) << value;
 
     DashFixture kmh;
     kmh.show(0.f, 0.f);
@@ -189,7 +189,7 @@ TEST(DashBoard, GearTextShowsReverseNeutralAndTheGearNumber) {
 
 TEST(DashBoard, BoostNeedleAndSecondTachometerFollowWhenFitted) {
     DashFixture fx;
-    DashBoard& d = fx.dash();
+    presentation::DashBoard& d = fx.dash();
     fx.drivetrain().boost = 0.5f;
     d.UpdateInstruments(); // nothing fitted: the spare needles stay as they are
     EXPECT_TRUE(needleAt(fx.part("Boost"), 0.f));

@@ -38,7 +38,7 @@ class DialScales : public ::testing::TestWithParam<std::string> {
 protected:
     t2test::TestEngine e;
     GameObject* car = nullptr;
-    DashBoard* dash = nullptr;
+    presentation::DashBoard* dash = nullptr;
     vehicle::Drivetrain* drivetrain = nullptr;
     engine::Rigidbody* body = nullptr;
 
@@ -46,7 +46,7 @@ protected:
         car = e->instantiate(GetParam());
         ASSERT_TRUE(car);
         e.frames(2);
-        dash = car->find("DashBoard")->getComponent<DashBoard>();
+        dash = car->find("DashBoard")->getComponent<presentation::DashBoard>();
         drivetrain = car->getComponent<vehicle::Drivetrain>();
         body = car->getComponent<engine::Rigidbody>();
         ASSERT_TRUE(dash && drivetrain && body);
@@ -105,7 +105,7 @@ TEST_P(DialScales, NeedlesPointAtTheNumbersAndTheScalesFitTheCar) {
     EXPECT_LE(topKmh, 240.f);
 
     // The second tachometer, once its part is fitted, is numbered to its needle too.
-    auto* up = car->find("Upgradable")->getComponent<Upgradable>();
+    auto* up = car->find("Upgradable")->getComponent<tuning::Upgradable>();
     GameObject* part = car->find("Upgradable/tacho10000");
     ASSERT_TRUE(up && part);
     up->InstallUpgrade(*part, false);
@@ -128,7 +128,7 @@ TEST_P(DialScales, TheSpeedAndGearReadOutsShowAtRestAndFaceTheDriver) {
     EXPECT_EQ(at("Interior/Dash/SpeedoText/Digits").getComponent<engine::TextMesh>()->text, "87");
 
     // The digital speedometer part shows its display, which repeats the read-outs.
-    auto* up = car->find("Upgradable")->getComponent<Upgradable>();
+    auto* up = car->find("Upgradable")->getComponent<tuning::Upgradable>();
     GameObject* part = car->find("Upgradable/speedo");
     ASSERT_TRUE(up && part);
     EXPECT_FALSE(at("Interior/Dash/Digital").activeInHierarchy());
@@ -147,7 +147,7 @@ TEST_P(DialScales, TheSpeedAndGearReadOutsShowAtRestAndFaceTheDriver) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedCars, DialScales, ::testing::ValuesIn(T2::CarNames()));
+INSTANTIATE_TEST_SUITE_P(ShippedCars, DialScales, ::testing::ValuesIn(catalogue::T2::CarNames()));
 
 // The white dials of the classics swap in dark numbers to 240 km/h with the part, and
 // the needle follows the new numbers; removing the part brings the stock ones back.
@@ -156,10 +156,10 @@ TEST(WhiteDials, TheNeedleFollowsTheirNumbersAndRemovalRestoresTheStockScale) {
     GameObject* car = e->instantiate("Vaz2107");
     ASSERT_TRUE(car);
     e.frames(2);
-    auto* up = car->find("Upgradable")->getComponent<Upgradable>();
+    auto* up = car->find("Upgradable")->getComponent<tuning::Upgradable>();
     GameObject* part = car->find("Upgradable/wd2107");
     ASSERT_TRUE(up && part);
-    auto* dash = car->find("DashBoard")->getComponent<DashBoard>();
+    auto* dash = car->find("DashBoard")->getComponent<presentation::DashBoard>();
     auto* body = car->getComponent<engine::Rigidbody>();
     GameObject* needle = car->find("Interior/Dash/SpeedoNeedle");
     GameObject* stock = car->find("Interior/Dash/Speedo/Scale");

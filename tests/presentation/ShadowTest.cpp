@@ -64,7 +64,7 @@ float degreesBetween(glm::vec3 a, glm::vec3 b) {
 
 TEST(Shadow, OnFlatGroundItLiesFlatThreeCentimetresUpTurnedToTheCarsHeading) {
     ShadowFixture fx(0.f);
-    const CarShadow& s = *fx.shadowObj->getComponent<CarShadow>();
+    const presentation::CarShadow& s = *fx.shadowObj->getComponent<presentation::CarShadow>();
     EXPECT_EQ(s.lead.get(), fx.carObj);
     EXPECT_EQ(s.localPos, glm::vec3(0.f, -0.9f, 0.f));
     // Every layer but the car's, the shadow's and 27.
@@ -94,7 +94,7 @@ TEST(Shadow, OnASlopeItTiltsWithTheGroundAndKeepsTheCarsHeading) {
 
 TEST(Shadow, WithNoGroundBelowItIsNotDrawnAndRidesAlongAsBuilt) {
     ShadowFixture fx(std::nullopt);
-    const CarShadow& s = *fx.shadowObj->getComponent<CarShadow>();
+    const presentation::CarShadow& s = *fx.shadowObj->getComponent<presentation::CarShadow>();
     EXPECT_FALSE(s.onGround());
     EXPECT_FALSE(fx.shadowObj->getComponent<engine::MeshRenderer>()->enabled());
     EXPECT_EQ(fx.shadowObj->transform.localPosition, glm::vec3(0.f, -0.9f, 0.f));

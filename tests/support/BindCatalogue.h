@@ -7,8 +7,9 @@
 namespace t2test {
 
 inline void bindCatalogue(engine::Engine& engine) {
-    T2::UsePrefs(&engine.prefs(), &engine.securePrefs());
-    engine.atShutdown([plain = &engine.prefs(), secure = &engine.securePrefs()] { T2::ReleasePrefs(plain, secure); });
+    catalogue::T2::UsePrefs(&engine.prefs(), &engine.securePrefs());
+    engine.atShutdown(
+        [plain = &engine.prefs(), secure = &engine.securePrefs()] { catalogue::T2::ReleasePrefs(plain, secure); });
 }
 
 } // namespace t2test

@@ -2,4 +2,4 @@
 #include "app/GameSetup.h"
 #include "tests/support/TestEngine.h"
 
-void t2test::installForTests(engine::Engine& engine) { installGame(engine); }
+void t2test::installForTests(engine::Engine& engine) { app::installGame(engine); }

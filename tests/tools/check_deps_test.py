@@ -30,6 +30,9 @@ class CheckDeps(unittest.TestCase):
             "engine/widgets/Text.h": '#include "engine/render/Renderer.h"\n#include "engine/text/Font.h"\n',
             "engine/prefs/Store.cpp": '#include "engine/core/Log.h"\n',
             "engine/core/Engine.h": '#include "engine/data/Resources.h"\n#include "engine/prefs/Store.h"\n',
+            "ui/Menu.h": '#pragma once\n// class Menu in a comment\nnamespace engine {\nclass Engine;\n}\n'
+                         'namespace ui {\nclass Menu {\n    const char* s = "} class X {";\n};\n} // namespace ui\n',
+            "app/main.cpp": '#include "ui/Menu.h"\nint main(int argc, char** argv) { return 0; }\n',
         })
         self.assertEqual(code, 0, out)
 
@@ -52,6 +55,9 @@ class CheckDeps(unittest.TestCase):
              "engine part prefs may not use core+data"),
             ("an engine folder outside the layers", {"engine/gizmo/G.cpp": '#include "engine/core/Log.h"\n'},
              "engine/gizmo/ is not among the engine's layers"),
+            ("a class outside its folder's namespace", {"tuning/Part.h": "namespace tuning {\nstruct A {};\n}\nclass Part {};\n"},
+             "tuning/Part.h: declares outside a namespace (\"class Part {};\"); put it in namespace tuning"),
+            ("a free function outside it", {"app/Run.cpp": "int run() { return 1; }\n"}, "app/Run.cpp: declares outside a namespace"),
             ("a cycle", {"ui/M.cpp": '#include "controls/C.h"\n', "controls/C.cpp": '#include "ui/F.h"\n'},
              "include cycle between folders: controls -> ui"),
         ]

@@ -30,7 +30,7 @@ TEST(Captions, TitleFollowsTheSavedLanguage) {
         SCOPED_TRACE(std::string(c.lang ? c.lang : "unset") + " " + c.key);
         CarFixture fx(Parts{});
         if (c.lang) fx.plain().setString("Lang", c.lang);
-        Upgradable& car = fx.spawn();
+        tuning::Upgradable& car = fx.spawn();
         EXPECT_EQ(car.GetUpgradeTitle(c.key), c.title);
     }
 }
@@ -46,7 +46,7 @@ TEST(Captions, CarSpecificCaptionWinsOverTheTable) {
         return doc;
     }());
     fx.plain().setString("Lang", "RU");
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     EXPECT_EQ(car.GetUpgradeTitle("turbo3"), "Гаражная турбина");
     EXPECT_EQ(car.GetUpgradeTitle("bagajnik"), "Багажник");
     fx.plain().setString("Lang", "EN");

@@ -79,15 +79,15 @@ void CarFixture::writeWheelModel(const std::string& name, const nlohmann::json& 
     assets.writeResource("Wheels/" + name, {{"object", model}});
 }
 
-Upgradable& CarFixture::spawn() {
+tuning::Upgradable& CarFixture::spawn() {
     root_ = eng_->get().instantiate("TestCar");
     if (!root_) throw std::runtime_error("test car did not build");
     eng_->frames(1);
-    car_ = root_->find("Upgradable")->getComponent<Upgradable>();
+    car_ = root_->find("Upgradable")->getComponent<tuning::Upgradable>();
     return *car_;
 }
 
-Upgradable& CarFixture::respawn() {
+tuning::Upgradable& CarFixture::respawn() {
     if (root_) eng_->get().destroy(root_);
     eng_->frames(1);
     return spawn();
@@ -96,7 +96,7 @@ Upgradable& CarFixture::respawn() {
 std::vector<std::string> CarFixture::installedRecords() {
     std::vector<std::string> out;
     for (auto& c : car_->gameObject().children())
-        if (auto* r = c->getComponent<Upgrade>(); r && r->installed) out.push_back(c->name);
+        if (auto* r = c->getComponent<tuning::Upgrade>(); r && r->installed) out.push_back(c->name);
     return out;
 }
 

@@ -46,17 +46,17 @@ public:
     void writeWheelModel(const std::string& name, const nlohmann::json& fields);
 
     // Builds the car in the current scene and runs one frame, so it starts and loads its parts.
-    Upgradable& spawn();
+    tuning::Upgradable& spawn();
     // Destroys the car and builds it anew, as the next scene would.
-    Upgradable& respawn();
+    tuning::Upgradable& respawn();
 
     engine::Engine& engine() { return eng_->get(); }
     TestEngine& testEngine() { return *eng_; }
     engine::EncryptedStore& store() { return eng_->get().securePrefs(); }
     engine::PlainStore& plain() { return eng_->get().prefs(); }
-    Upgradable& car() { return *car_; }
+    tuning::Upgradable& car() { return *car_; }
     engine::GameObject& part(const std::string& name) { return *car_->gameObject().child(name); }
-    Upgrade& record(const std::string& name) { return *part(name).getComponent<Upgrade>(); }
+    tuning::Upgrade& record(const std::string& name) { return *part(name).getComponent<tuning::Upgrade>(); }
     int flag(const std::string& part) { return store().getInt(carName_ + "_" + part, 0); }
     std::vector<std::string> installedRecords();
 
@@ -67,7 +67,7 @@ private:
     nlohmann::json template_;
     std::unique_ptr<TestEngine> eng_;
     engine::GameObject* root_ = nullptr;
-    Upgradable* car_ = nullptr;
+    tuning::Upgradable* car_ = nullptr;
 };
 
 } // namespace t2test

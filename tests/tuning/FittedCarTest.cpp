@@ -25,7 +25,7 @@ namespace {
 double t100(const Parts& parts, const std::function<void(engine::Engine&)>& before = {}) {
     t2test::TestEngine eng;
     if (before) before(*eng);
-    const AccelResult r = runAccel(*eng, "Vaz2107", parts, 40.0);
+    const app::AccelResult r = app::runAccel(*eng, "Vaz2107", parts, 40.0);
     return r.t100.value_or(1e9);
 }
 
@@ -71,9 +71,9 @@ TEST(FittedCar, AFullBuildMeasuresTheSameFittedAndReloaded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.car);
         t2test::TestEngine eng;
-        const DynoResult fitted = runDyno(*eng, c.car, c.parts);
+        const app::DynoResult fitted = app::runDyno(*eng, c.car, c.parts);
         eng.restart();
-        const DynoResult reloaded = runDyno(*eng, c.car, {});
+        const app::DynoResult reloaded = app::runDyno(*eng, c.car, {});
         EXPECT_NEAR(fitted.max_power_hp, reloaded.max_power_hp, 0.2);
         EXPECT_NEAR(fitted.max_power_rpm, reloaded.max_power_rpm, 50.0);
         EXPECT_NEAR(fitted.max_torque_nm, reloaded.max_torque_nm, 0.2);
@@ -106,7 +106,8 @@ TEST(FittedCar, WheelPartsMountTheirWheelsAndRemovalMountsTheStockOnes) {
     ASSERT_NE(wheel()->model.get(), nullptr);
     engine::GameObject* sport = car.eng->instantiate("Wheels/sport14");
     ASSERT_NE(sport, nullptr);
-    EXPECT_EQ(wheel()->model->getComponent<UpgradeWheels>()->radius, sport->getComponent<UpgradeWheels>()->radius);
+    EXPECT_EQ(wheel()->model->getComponent<tuning::UpgradeWheels>()->radius,
+              sport->getComponent<tuning::UpgradeWheels>()->radius);
     car.eng->destroy(sport);
 
     car.reload();

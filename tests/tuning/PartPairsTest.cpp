@@ -41,7 +41,8 @@ TEST_P(PartPairs, EitherOrderAndAReloadGiveOneCarAndRemovalGivesTheStockCar) {
     // The parts a player can fit: those the stock car does not already carry.
     std::vector<std::string> parts;
     for (const auto& child : car.car().gameObject().children())
-        if (const Upgrade* r = child->getComponent<Upgrade>(); r && !r->installed) parts.push_back(child->name);
+        if (const tuning::Upgrade* r = child->getComponent<tuning::Upgrade>(); r && !r->installed)
+            parts.push_back(child->name);
     ASSERT_GT(parts.size(), 10u);
 
     int failures = 0;
@@ -57,8 +58,8 @@ TEST_P(PartPairs, EitherOrderAndAReloadGiveOneCarAndRemovalGivesTheStockCar) {
     for (size_t i = 0; i < parts.size() && failures < 8; ++i) {
         for (size_t j = i + 1; j < parts.size() && failures < 8; ++j) {
             const std::string &a = parts[i], &b = parts[j];
-            const Upgrade& ra = *car.part(a).getComponent<Upgrade>();
-            const Upgrade& rb = *car.part(b).getComponent<Upgrade>();
+            const tuning::Upgrade& ra = *car.part(a).getComponent<tuning::Upgrade>();
+            const tuning::Upgrade& rb = *car.part(b).getComponent<tuning::Upgrade>();
             // One replaces the other here, so the order decides by design.
             if (ra.kind == rb.kind || names(ra.deleteList, b) || names(rb.deleteList, a)) continue;
             const std::string pair = a + " + " + b;
@@ -83,4 +84,5 @@ TEST_P(PartPairs, EitherOrderAndAReloadGiveOneCarAndRemovalGivesTheStockCar) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, PartPairs, ::testing::ValuesIn(T2::CarNames().begin(), T2::CarNames().end()));
+INSTANTIATE_TEST_SUITE_P(Cars, PartPairs,
+                         ::testing::ValuesIn(catalogue::T2::CarNames().begin(), catalogue::T2::CarNames().end()));

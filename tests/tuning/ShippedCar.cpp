@@ -8,7 +8,7 @@ namespace t2test {
 
 ShippedCar::ShippedCar(std::string name) : name_(std::move(name)) { reload(); }
 
-Upgradable& ShippedCar::reload() {
+tuning::Upgradable& ShippedCar::reload() {
     if (root_) {
         eng->destroy(root_);
         eng.frames(1, 0.0);
@@ -18,7 +18,7 @@ Upgradable& ShippedCar::reload() {
     // It starts and restores its saved parts; a frame of no time, so that nothing moves.
     eng.frames(1, 0.0);
     engine::GameObject* holder = root_->find("Upgradable");
-    car_ = holder ? holder->getComponent<Upgradable>() : nullptr;
+    car_ = holder ? holder->getComponent<tuning::Upgradable>() : nullptr;
     if (!car_) throw std::runtime_error("car " + name_ + " has no tuned-car component");
     return *car_;
 }

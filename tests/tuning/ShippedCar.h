@@ -16,13 +16,13 @@ public:
     explicit ShippedCar(std::string name);
 
     // Destroys the car and builds it anew from its template; it restores its saved parts.
-    Upgradable& reload();
+    tuning::Upgradable& reload();
     // As the garage: installs a part that is not installed, removes one that is.
     void fit(const std::string& part);
     void remove(const std::string& part);
 
     nlohmann::json snapshot();
-    Upgradable& car() { return *car_; }
+    tuning::Upgradable& car() { return *car_; }
     engine::GameObject& root() { return *root_; }
     engine::GameObject& part(const std::string& name);
 
@@ -31,7 +31,7 @@ public:
 private:
     std::string name_;
     engine::GameObject* root_ = nullptr;
-    Upgradable* car_ = nullptr;
+    tuning::Upgradable* car_ = nullptr;
 };
 
 } // namespace t2test

@@ -21,13 +21,13 @@ using Names = std::vector<std::string>;
 namespace {
 
 // Records every effect step the tuned car takes, then takes it.
-class RecordingUpgradable : public Upgradable {
+class RecordingUpgradable : public tuning::Upgradable {
 public:
     std::vector<std::string> steps;
 #define RECORD(Fn)                                                                                                     \
     void Fn(engine::GameObject& o, bool b) override {                                                                  \
         steps.push_back(std::string(#Fn) + (b ? "+" : "-"));                                                           \
-        Upgradable::Fn(o, b);                                                                                          \
+        tuning::Upgradable::Fn(o, b);                                                                                  \
     }
     RECORD(InstallShifter)
     RECORD(InstallShortGear)
@@ -58,7 +58,7 @@ const Parts kMufflers = {{"muffler1", "muffler"}, {"muffler2", "muffler"}, {"fil
 
 TEST(Upgradable, InstallingSameKindRemovesTheOtherFirst) {
     CarFixture fx(kMufflers);
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     car.InstallUpgrade(fx.part("muffler1"), false);
     car.InstallUpgrade(fx.part("filter"), false);
     EXPECT_EQ(fx.installedRecords(), (Names{"muffler1", "filter"}));
@@ -76,7 +76,7 @@ TEST(Upgradable, InstallingSameKindRemovesTheOtherFirst) {
 
 TEST(Upgradable, RemoteChangesTouchNeitherFlagsNorKinds) {
     CarFixture fx(kMufflers);
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     car.InstallUpgrade(fx.part("muffler1"), false);
     car.InstallUpgrade(fx.part("muffler2"), true);
     EXPECT_EQ(fx.installedRecords(), (Names{"muffler1", "muffler2"}));
@@ -92,7 +92,7 @@ TEST(Upgradable, RemoteChangesTouchNeitherFlagsNorKinds) {
 
 TEST(Upgradable, InstallThenRemoveLeavesFlagZeroAndEverInstalledTrue) {
     CarFixture fx(kMufflers);
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     car.InstallUpgrade(fx.part("filter"), false);
     car.UnistallUpgrade(fx.part("filter"), false);
     EXPECT_EQ(fx.store().getInt("Car1_filter", -7), 0);
@@ -108,7 +108,7 @@ TEST(Upgradable, DeleteListRemovesInstalledPartWithItsLinkedParts) {
                         {"gauge", "boost_gauge"},
                         {"carb", "fuel", {"turbo1", "missing_part"}},
                         {"filter", "intake"}});
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     for (const char* p : {"turbo1", "gauge", "filter"}) car.InstallUpgrade(fx.part(p), false);
     car.InstallUpgrade(fx.part("carb"), false);
     EXPECT_EQ(fx.installedRecords(), (Names{"carb", "filter"}));
@@ -125,7 +125,7 @@ TEST(Upgradable, LinkedPartsChainAndMutualLinksEndAfterOneVisitEach) {
                         {"needle", "needle"},
                         {"other", "other"}},
                   "RecordingUpgradable");
-    fx.engine().registry().add<RecordingUpgradable, Upgradable>("RecordingUpgradable");
+    fx.engine().registry().add<RecordingUpgradable, tuning::Upgradable>("RecordingUpgradable");
     auto& car = static_cast<RecordingUpgradable&>(fx.spawn());
     for (const char* p : {"turbo2", "intercooler", "gauge", "needle", "other"}) car.InstallUpgrade(fx.part(p), false);
     car.steps.clear();
@@ -139,7 +139,7 @@ TEST(Upgradable, LinkedPartsChainAndMutualLinksEndAfterOneVisitEach) {
 
 TEST(Upgradable, TurboAndThrottleBodiesSwitchTheirSoundLayers) {
     CarFixture fx(Parts{{"turbo3", "turbo"}, {"dudki", "throttle"}});
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     auto* sound = car.sound();
     ASSERT_NE(sound, nullptr);
     car.InstallUpgrade(fx.part("turbo3"), false);
@@ -154,7 +154,7 @@ TEST(Upgradable, TurboAndThrottleBodiesSwitchTheirSoundLayers) {
 
 TEST(Upgradable, ShifterAndShortGearRestoreTheDrivetrainExactly) {
     CarFixture fx(Parts{{"shifter", "shifter"}, {"shortgear", "main_gear"}});
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     vehicle::Drivetrain& d = *car.drivetrain();
     const vehicle::DrivetrainSettings stock = d.settings();
     car.InstallUpgrade(fx.part("shifter"), false);
@@ -169,7 +169,7 @@ TEST(Upgradable, ShifterAndShortGearRestoreTheDrivetrainExactly) {
 
 TEST(Upgradable, SnorkelMovesTheIntakeAndBack) {
     CarFixture fx(Parts{{"snorkel", "snorkel"}});
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     engine::GameObject& root = car.carRoot();
     const glm::vec3 stock = root.child("Intake")->transform.localPosition;
     car.InstallUpgrade(fx.part("snorkel"), false);
@@ -218,7 +218,7 @@ TEST(Upgradable, EffectsRunInTheFixedInstallAndRemovalOrders) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part.name);
         CarFixture fx(Parts{c.part}, "RecordingUpgradable");
-        fx.engine().registry().add<RecordingUpgradable, Upgradable>("RecordingUpgradable");
+        fx.engine().registry().add<RecordingUpgradable, tuning::Upgradable>("RecordingUpgradable");
         auto& car = static_cast<RecordingUpgradable&>(fx.spawn());
         car.InstallUpgrade(fx.part(c.part.name), false);
         Names expected;
@@ -247,7 +247,7 @@ TEST(Upgradable, LoadRestoresSavedPartsStockPartsAndTheDebugPart) {
     fx.store().setInt("Car1_muffler2", 1); // a later child of the same kind wins
     fx.store().setInt("Car1_filter", 2);   // only 1 counts as installed
     fx.store().setInt("Car1_injector", 0); // removed by the player, fitted from the factory
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     EXPECT_EQ(fx.installedRecords(), (Names{"injector", "muffler2", "debug_part"}));
     EXPECT_EQ(fx.flag("injector"), 1) << "a stock part's flag is written back";
     EXPECT_EQ(fx.flag("muffler1"), 0);
@@ -281,7 +281,7 @@ TEST(Upgradable, DebugUpgradeNameIsInstalledOnEveryLoad) {
 TEST(Upgradable, ChildWithoutRecordIsSkippedWhateverItsFlag) {
     CarFixture fx(Parts{{"filter", "intake"}});
     fx.store().setInt("Car1_Upgradable", 1);
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     car.gameObject().createChild("not_a_part");
     fx.store().setInt("Car1_not_a_part", 1);
     car.LoadUpgrades();
@@ -304,14 +304,14 @@ TEST(Upgradable, StockTextsAndTheInstalledList) {
         SCOPED_TRACE(c.lang ? c.lang : "unset");
         CarFixture fx(Parts{{"turbo3", "turbo"}, {"bagajnik", "roof"}});
         if (c.lang) fx.plain().setString("Lang", c.lang);
-        Upgradable& car = fx.spawn();
+        tuning::Upgradable& car = fx.spawn();
         EXPECT_EQ(car.list, c.listAfterLoad);
         EXPECT_EQ(car.GetUpgradesList(), c.freshList);
     }
 
     CarFixture fx(Parts{{"turbo3", "turbo"}, {"bagajnik", "roof"}});
     fx.plain().setString("Lang", "EN");
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     car.InstallUpgrade(fx.part("turbo3"), false);
     car.InstallUpgrade(fx.part("bagajnik"), false);
     EXPECT_EQ(car.GetUpgradesList(), "\nGT35 turbo\nRoof rack");
@@ -331,7 +331,7 @@ TEST(Upgradable, StockTextsAndTheInstalledList) {
 TEST(Upgradable, LoadSetsRevLimitFromTheCurveAndSilencesHighRevs) {
     CarFixture fx(Parts{});
     fx.spawn();
-    Upgradable& car = fx.car();
+    tuning::Upgradable& car = fx.car();
     EXPECT_FLOAT_EQ(car.drivetrain()->revLimit, 6200.f - 50.f);
     EXPECT_FLOAT_EQ(car.sound()->highRevVolume, 0.f);
     EXPECT_FLOAT_EQ(car.susp_travel, 0.2f) << "stock front axle remembered";
@@ -343,7 +343,7 @@ TEST(Upgradable, RideHeightAndOffsetMoveTheWheels) {
     fx.store().setFloat("Car1_et", 5.f);
     fx.store().setFloat("Car1_front_sh", 3.f);
     fx.store().setFloat("Car1_rear_sh", 2.f);
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     auto pos = [&](const char* w) { return car.carRoot().child(w)->transform.localPosition; };
     EXPECT_NEAR(pos("WheelFL").x, -0.75f, 1e-6);
     EXPECT_NEAR(pos("WheelFR").x, 0.75f, 1e-6);
@@ -362,7 +362,7 @@ TEST(Upgradable, RideHeightAndOffsetMoveTheWheels) {
 TEST(Upgradable, FactoryModeAppliesNoSavedPart) {
     CarFixture fx(Parts{{"turbo1", "turbo", {}, {}, true}});
     fx.store().setBool("FactoryMode", true);
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     EXPECT_TRUE(fx.installedRecords().empty());
     EXPECT_TRUE(car.wheelsInstalled);
     EXPECT_EQ(car.installed_wheel_name, "stock");
@@ -371,7 +371,7 @@ TEST(Upgradable, FactoryModeAppliesNoSavedPart) {
 
 TEST(Upgradable, CarsNeverShareKeysAndDynoGoesUnmeasured) {
     CarFixture fx(Parts{{"turbo1", "turbo"}}, "Upgradable", "Vaz2107");
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     car.InstallUpgrade(fx.part("turbo1"), false);
     EXPECT_EQ(fx.store().getInt("Vaz2107_turbo1", 0), 1);
     EXPECT_FALSE(fx.store().hasKey("Vaz2106_turbo1"));

@@ -29,7 +29,7 @@ namespace {
 // is compared with the car as it was before the apply, field by field.
 using CarState = json;
 
-CarState stateOf(Upgradable& car) { return t2test::carSnapshot(car.engine(), car.carRoot()); }
+CarState stateOf(tuning::Upgradable& car) { return t2test::carSnapshot(car.engine(), car.carRoot()); }
 
 // A number of the snapshot: the object's path under the car ("" for the root), a
 // component type and field, and indices into a list field.
@@ -67,7 +67,7 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
     struct Case {
         const char* what;
         json component;
-        std::function<void(Upgradable&, const CarState& before)> applied;
+        std::function<void(tuning::Upgradable&, const CarState& before)> applied;
         std::vector<std::string> keptAfterRemoval = {}; // changes the removal leaves on purpose
         // The drivetrain's settings come back to the last bit; false where the removal
         // divides back what the apply multiplied and so only within rounding.
@@ -79,7 +79,7 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
           {"new_gears", {-3.2, 0.0, 3.1, 1.9, 1.2}},
           {"new_final_drive", 4.44},
           {"new_shift_time", 0.15}},
-         [](Upgradable& car, const CarState&) {
+         [](tuning::Upgradable& car, const CarState&) {
              const auto& d = *car.drivetrain();
              EXPECT_EQ(d.gearRatios, (std::vector<float>{-3.2f, 0.f, 3.1f, 1.9f, 1.2f}));
              EXPECT_FLOAT_EQ(d.finalDriveRatio, 4.44f);
@@ -90,7 +90,7 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
           {"new_gears", {-3.0, 0.0, 3.3}},
           {"new_final_drive", 3.9},
           {"new_shift_time", 0.2}},
-         [](Upgradable& car, const CarState& before) {
+         [](tuning::Upgradable& car, const CarState& before) {
              const auto& d = *car.drivetrain();
              ASSERT_EQ(d.gearRatios.size(), 5u);
              EXPECT_FLOAT_EQ(d.gearRatios[2], 3.3f);
@@ -99,13 +99,13 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
          }},
         {"injectors 4 x 550",
          {{"type", "UpgradeNozzles"}, {"nozzle_count", 4}, {"nozzle_perfomance", 550}},
-         [](Upgradable& car, const CarState&) {
+         [](tuning::Upgradable& car, const CarState&) {
              EXPECT_EQ(car.drivetrain()->injectorCount, 4);
              EXPECT_FLOAT_EQ(car.drivetrain()->injectorMaxPower(), 429.f);
          }},
         {"engine: +10 % torque everywhere",
          {{"type", "UpgradeEngine"}, {"perfomance_k", {{1, 1.1, 0}, {1, 1.1, 100}}}},
-         [](Upgradable& car, const CarState& before) {
+         [](tuning::Upgradable& car, const CarState& before) {
              const auto& curve = car.drivetrain()->torqueCurve;
              for (int i = 0; i < int(curve.size()); ++i) {
                  EXPECT_FLOAT_EQ(curve[i].x, valueOf(before, "", "Drivetrain", "torqueCurve", {i, 0}));
@@ -115,7 +115,7 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
         {"engine: a point on an inner boundary is scaled once",
          // 3100 rpm is exactly 50 % of the last point's 6200 rpm.
          {{"type", "UpgradeEngine"}, {"perfomance_k", {{1, 1, 0}, {1, 1.2, 50}, {1, 1, 100}}}},
-         [](Upgradable& car, const CarState&) {
+         [](tuning::Upgradable& car, const CarState&) {
              EXPECT_FLOAT_EQ(car.drivetrain()->torqueCurve[1].y, 100.f * 1.2f);
              EXPECT_FLOAT_EQ(car.drivetrain()->torqueCurve[2].y, 90.f);
          }},
@@ -124,7 +124,7 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
           {"perfomance_k", {{1.15, 1.05, 0}, {1.0, 1.2, 60}, {1.1, 1.0, 100}}},
           {"new_volume", true},
           {"engine_v", 1.8}},
-         [](Upgradable& car, const CarState& before) {
+         [](tuning::Upgradable& car, const CarState& before) {
              EXPECT_FLOAT_EQ(car.drivetrain()->torqueCurve.back().x,
                              valueOf(before, "", "Drivetrain", "torqueCurve", {2, 0}) * 1.1f);
              EXPECT_FLOAT_EQ(car.drivetrain()->displacement, 1.8f);
@@ -133,34 +133,34 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
          false},
         {"lightweight flywheel",
          {{"type", "UpgradeLPack"}, {"k_engine_enercia", 0.7}},
-         [](Upgradable& car, const CarState& before) {
+         [](tuning::Upgradable& car, const CarState& before) {
              EXPECT_FLOAT_EQ(car.drivetrain()->engineInertia,
                              valueOf(before, "", "Drivetrain", "engineInertia") * 0.7f);
          }},
         {"torque curve replacement",
          {{"type", "NewPerfomance"}, {"perfomance", {{900, 85}, {4500, 140}, {7500, 110}}}},
-         [](Upgradable& car, const CarState&) {
+         [](tuning::Upgradable& car, const CarState&) {
              EXPECT_EQ(car.drivetrain()->torqueCurve.size(), 3u);
              // The rev limit follows the curve as it does after a load: 50 rpm short of its end.
              EXPECT_FLOAT_EQ(car.drivetrain()->revLimit, 7450.f);
          }},
         {"weight",
          {{"type", "UpgradeWeight"}, {"weight_minus", 85}},
-         [](Upgradable& car, const CarState& before) {
+         [](tuning::Upgradable& car, const CarState& before) {
              EXPECT_FLOAT_EQ(car.description()->mass, valueOf(before, "", "KorCarDescription", "mass") - 85.f);
              EXPECT_FLOAT_EQ(car.carRoot().getComponent<engine::Rigidbody>()->mass,
                              valueOf(before, "", "Rigidbody", "mass") - 85.f);
          }},
         {"aero",
          {{"type", "UpgradeAero"}, {"cx_k", 0.9}, {"area_k", 1.05}},
-         [](Upgradable& car, const CarState& before) {
+         [](tuning::Upgradable& car, const CarState& before) {
              auto* aero = car.carRoot().getComponent<vehicle::AeroDrag>();
              EXPECT_FLOAT_EQ(aero->dragCoefficient, valueOf(before, "", "AeroDrag", "dragCoefficient") * 0.9f);
              EXPECT_FLOAT_EQ(aero->frontalArea, valueOf(before, "", "AeroDrag", "frontalArea") * 1.05f);
          }},
         {"ECU: speed limit and boost factor",
          {{"type", "UpgradeECU"}, {"new_velo_limit_kmh", 220}, {"default_limit_kmh", 180}, {"boost_factor", 1.25}},
-         [](Upgradable& car, const CarState& before) {
+         [](tuning::Upgradable& car, const CarState& before) {
              EXPECT_FLOAT_EQ(car.ac->veloLimit, 220.f);
              EXPECT_FLOAT_EQ(car.drivetrain()->maxBoost, valueOf(before, "", "Drivetrain", "maxBoost") * 1.25f);
          }},
@@ -179,7 +179,7 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
           {"azelow_back_delta", 0.01},
           {"razval", -2.5},
           {"down", 0.015}},
-         [](Upgradable& car, const CarState& before) {
+         [](tuning::Upgradable& car, const CarState& before) {
              const auto& axles = *car.axles();
              for (const vehicle::Axle* a : {&axles.frontAxle, &axles.rearAxle}) {
                  EXPECT_FLOAT_EQ(a->suspensionTravel, 0.12f);
@@ -218,7 +218,7 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
         fx.setRootComponent({{"type", "Rigidbody"}, {"mass", 1100}, {"useGravity", false}});
         fx.setRootComponent({{"type", "AeroDrag"}, {"dragCoefficient", 0.42}, {"frontalArea", 1.8}});
         fx.setRootComponent({{"type", "CarController"}, {"veloLimit", 180}});
-        Upgradable& car = fx.spawn();
+        tuning::Upgradable& car = fx.spawn();
         const CarState before = stateOf(car);
         const vehicle::DrivetrainSettings settingsBefore = car.drivetrain()->settings();
 
@@ -235,7 +235,7 @@ TEST(UpgradeEffects, EachRemovalRestoresTheCarExactly) {
 
 TEST(UpgradeEffects, WeightOnACarWithoutRigidBodyChangesTheDataSheet) {
     CarFixture fx(Parts{partWith("lightbody", {{"type", "UpgradeWeight"}, {"weight_minus", 60}})});
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     ASSERT_EQ(car.carRoot().getComponent<engine::Rigidbody>(), nullptr);
     car.InstallUpgrade(fx.part("lightbody"), false);
     EXPECT_FLOAT_EQ(car.description()->mass, 940.f);
@@ -257,9 +257,9 @@ TEST(UpgradeEffects, TurboSetsBoostAndItsRemovalResetsTheTurboQuantities) {
                                                 {"turbo_sound_k", 1.6}})});
         fx.setRootComponent({{"type", "Drivetrain"}, {"spoolSpeed", 3.0}});
         fx.setRootComponent({{"type", "CarSound"}, {"turboSoundFactor", 0.9}});
-        Upgradable& car = fx.spawn();
+        tuning::Upgradable& car = fx.spawn();
         vehicle::Drivetrain& d = *car.drivetrain();
-        const auto& turbo = *fx.part("turbo1").getComponent<UpgradeTurbo>();
+        const auto& turbo = *fx.part("turbo1").getComponent<tuning::UpgradeTurbo>();
 
         car.InstallUpgrade(fx.part("turbo1"), false);
         EXPECT_FLOAT_EQ(d.maxBoost, 0.8f);
@@ -289,9 +289,9 @@ TEST(UpgradeEffects, EcuGraphUpdateDividesOnlyTheGraphsItMultiplied) {
                  {{"type", "UpgradeECU"}, {"turbo_graph_update", true}, {"boost_k", 1.5}, {"boost_factor", 3.0}}, "ecu",
                  {"turbo2", "turbo1"}),
     });
-    Upgradable& car = fx.spawn();
-    const auto& g1 = fx.part("turbo1").getComponent<UpgradeTurbo>()->RPM_Pressure;
-    const auto& g2 = fx.part("turbo2").getComponent<UpgradeTurbo>()->RPM_Pressure;
+    tuning::Upgradable& car = fx.spawn();
+    const auto& g1 = fx.part("turbo1").getComponent<tuning::UpgradeTurbo>()->RPM_Pressure;
+    const auto& g2 = fx.part("turbo2").getComponent<tuning::UpgradeTurbo>()->RPM_Pressure;
     car.InstallUpgrade(fx.part("turbo1"), false);
     const float maxBoost = car.drivetrain()->maxBoost;
 
@@ -313,10 +313,10 @@ TEST(UpgradeEffects, EcuGraphUpdateDividesOnlyTheGraphsItMultiplied) {
 // short of the curve's end, after the install, the reload and the removal alike.
 TEST(UpgradeEffects, CurveReplacementMovesTheRevLimitAsAReloadDoes) {
     CarFixture fx(Parts{partWith("stage3", {{"type", "NewPerfomance"}, {"perfomance", {{900, 85}, {7500, 110}}}})});
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     car.InstallUpgrade(fx.part("stage3"), false);
     EXPECT_FLOAT_EQ(car.drivetrain()->revLimit, 7450.f);
-    Upgradable& again = fx.respawn();
+    tuning::Upgradable& again = fx.respawn();
     EXPECT_FLOAT_EQ(again.drivetrain()->revLimit, 7450.f);
     again.UnistallUpgrade(fx.part("stage3"), false);
     EXPECT_FLOAT_EQ(again.drivetrain()->revLimit, 6200.f - 50.f);
@@ -334,7 +334,7 @@ TEST(UpgradeEffects, ExhaustPlaysTheMufflerAndRemovalSilencesIt) {
         });
         fx.editCar([](json& root) { root["children"].push_back({{"name", "ExhaustSound"}}); });
         if (controller) fx.setRootComponent({{"type", "CarController"}});
-        Upgradable& car = fx.spawn();
+        tuning::Upgradable& car = fx.spawn();
         vehicle::CarSound& sound = *car.sound();
 
         car.InstallUpgrade(fx.part("muffler1"), false);
@@ -379,7 +379,7 @@ TEST(UpgradeEffects, RemovalWithoutAnApplyLeavesTheCarAlone) {
                                  .components = {{{"type", "UpgradeGearbox"}, {"new_gears", {1, 2, 3}}},
                                                 {{"type", "UpgradeNozzles"}, {"nozzle_count", 8}},
                                                 {{"type", "NewPerfomance"}, {"perfomance", {{1000, 50}}}}}}});
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     const CarState before = stateOf(car);
     fx.record("kit").installed = true;
     car.UnistallUpgrade(fx.part("kit"), false);

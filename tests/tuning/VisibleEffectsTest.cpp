@@ -55,11 +55,11 @@ void fitCabin(CarFixture& fx, bool headLamps) {
     if (headLamps) fx.setRootComponent({{"type", "HeadLamps"}, {"Spotlight", "NearBeam"}, {"SpotlightFar", "FarBeam"}});
 }
 
-engine::Light& light(Upgradable& car, const char* name) {
+engine::Light& light(tuning::Upgradable& car, const char* name) {
     return *car.carRoot().child(name)->getComponent<engine::Light>();
 }
 
-engine::GameObject* dashChild(Upgradable& car, const char* name) {
+engine::GameObject* dashChild(tuning::Upgradable& car, const char* name) {
     return car.carRoot().find(std::string("DashBoard/") + name);
 }
 
@@ -70,7 +70,7 @@ const json kXenon = {{"type", "UpgradeXenon"}, {"XenonColor", {0.7, 0.8, 1.0, 1.
 TEST(VisibleEffects, XenonLightsBothBeamsAndRemovalGivesBackEachBeamsStockLight) {
     CarFixture fx(Parts{partWith("xenon1", kXenon, "xenon")});
     fitCabin(fx, true);
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     EXPECT_FLOAT_EQ(car.light_near_intensity, 1.5f);
     EXPECT_FLOAT_EQ(car.light_far_intensity, 2.5f);
 
@@ -92,7 +92,7 @@ TEST(VisibleEffects, XenonLoadedFromTheSavedFlagStillRemembersTheStockLightsFirs
     CarFixture fx(Parts{partWith("xenon1", kXenon, "xenon")});
     fitCabin(fx, true);
     fx.store().setInt("Car1_xenon1", 1);
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     EXPECT_FLOAT_EQ(light(car, "NearBeam").intensity, 4.f);
     car.UnistallUpgrade(fx.part("xenon1"), false);
     EXPECT_FLOAT_EQ(light(car, "NearBeam").intensity, 1.5f);
@@ -102,7 +102,7 @@ TEST(VisibleEffects, XenonLoadedFromTheSavedFlagStillRemembersTheStockLightsFirs
 TEST(VisibleEffects, WithoutHeadLampsXenonChangesNoLight) {
     CarFixture fx(Parts{partWith("xenon1", kXenon, "xenon")});
     fitCabin(fx, false);
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     car.InstallUpgrade(fx.part("xenon1"), false);
     EXPECT_FLOAT_EQ(light(car, "NearBeam").intensity, 1.5f);
     car.UnistallUpgrade(fx.part("xenon1"), false);
@@ -117,9 +117,9 @@ TEST(VisibleEffects, BoostGaugeHandsTheDashboardItsNeedleAndRemovalTakesItOff) {
                                   {"boost_arrow_factor", 90}},
                                  "boost_gauge")});
     fitCabin(fx, false);
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     ASSERT_NE(car.ds.get(), nullptr);
-    DashBoard& dash = *car.ds;
+    presentation::DashBoard& dash = *car.ds;
 
     car.InstallUpgrade(fx.part("boost_gauge"), false);
     EXPECT_EQ(dash.boost_gauge_arrow.get(), dashChild(car, "Boost"));
@@ -136,8 +136,8 @@ TEST(VisibleEffects, SecondTachometerRemovalLeavesNoNeedleAndZeroFactorAndAngle)
                                                 {"tacho_needle_start_angle", 30},
                                                 {"RPMFactor", 2.2}})});
     fitCabin(fx, false);
-    Upgradable& car = fx.spawn();
-    DashBoard& dash = *car.ds;
+    tuning::Upgradable& car = fx.spawn();
+    presentation::DashBoard& dash = *car.ds;
 
     car.InstallUpgrade(fx.part("tacho10000"), false);
     EXPECT_EQ(dash.tachoMeterNeedleOnBoard2.get(), dashChild(car, "Tacho2"));
@@ -168,7 +168,7 @@ struct MainNeedles {
     float rpmFactor, speedoFactor, speedoAngle, tachoAngle;
     bool operator==(const MainNeedles&) const = default;
 };
-MainNeedles needlesOf(const DashBoard& d) {
+MainNeedles needlesOf(const presentation::DashBoard& d) {
     return {d.speedoMeterNeedleOnBoard.get(), d.tachoMeterNeedleOnBoard.get(), d.RPMFactor, d.speedoMeterFactor,
             d.speedoMeterNeedleAngle,         d.tachoMeterNeedleAngle};
 }
@@ -177,8 +177,8 @@ MainNeedles needlesOf(const DashBoard& d) {
 TEST(VisibleEffects, DashboardSwitchGivesNewNeedlesAndRemovalGivesTheOldOnesBack) {
     CarFixture fx(Parts{partWith("wd2107", switchDash("SpeedoB", "TachoB", 4.f, 1.5f, 5.f, 15.f))});
     fitCabin(fx, false);
-    Upgradable& car = fx.spawn();
-    DashBoard& dash = *car.ds;
+    tuning::Upgradable& car = fx.spawn();
+    presentation::DashBoard& dash = *car.ds;
     const MainNeedles stock = needlesOf(dash);
 
     car.InstallUpgrade(fx.part("wd2107"), false);
@@ -193,14 +193,14 @@ TEST(VisibleEffects, DashboardSwitchAppliedTwiceKeepsTheFirstPartsNeedlesAsTheOl
     CarFixture fx(Parts{partWith("wd2107", switchDash("SpeedoB", "TachoB", 4.f, 1.5f, 5.f, 15.f)),
                         partWith("speedo", switchDash("SpeedoC", "TachoC", 6.f, 0.8f, -5.f, -15.f))});
     fitCabin(fx, false);
-    Upgradable& car = fx.spawn();
-    DashBoard& dash = *car.ds;
+    tuning::Upgradable& car = fx.spawn();
+    presentation::DashBoard& dash = *car.ds;
     const MainNeedles stock = needlesOf(dash);
 
     car.InstallUpgrade(fx.part("wd2107"), false);
     const MainNeedles first = needlesOf(dash);
     car.InstallUpgrade(fx.part("speedo"), false);
-    const SwitchDash& second = *fx.part("speedo").getComponent<SwitchDash>();
+    const tuning::SwitchDash& second = *fx.part("speedo").getComponent<tuning::SwitchDash>();
     EXPECT_EQ((MainNeedles{second.old_speedo_arrow.get(), second.old_tacho_arrow.get(), second.old_RPMfactor,
                            second.old_speedoFactor, second.old_speedoAngle, second.old_tachoAngle}),
               first);
@@ -225,7 +225,7 @@ TEST(VisibleEffects, MaterialSwapDressesEveryListedMeshAndRemovalDressesItInTheD
             root["children"].push_back(
                 object(n, {{{"type", "MeshRenderer"}, {"material", {{"_Color", {0.5, 0.5, 0.5, 1}}}}}}));
     });
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     auto colour = [&](const char* n) {
         return car.carRoot().child(n)->getComponent<engine::MeshRenderer>()->material.color;
     };
@@ -258,7 +258,7 @@ TEST(VisibleEffects, VisiblePartsShowAndHideTheirListsAndRemovalSwapsBack) {
         }
         root["children"].push_back(object("Bumper"));
     });
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     auto shown = [&](const char* n) { return car.carRoot().child(n)->activeSelf(); };
     auto all = [&] { return std::vector<bool>{shown("Guard"), shown("GuardLamps"), shown("Bumper")}; };
     const std::vector<bool> asBuilt{false, false, true};
@@ -298,10 +298,10 @@ void collect(const engine::GameObject& o, const std::string& path, Looks& out) {
     for (auto& c : o.children()) collect(*c, path + "/" + c->name, out);
 }
 
-Looks looksOf(Upgradable& car) {
+Looks looksOf(tuning::Upgradable& car) {
     Looks l;
     collect(car.carRoot(), "", l);
-    const DashBoard& d = *car.ds;
+    const presentation::DashBoard& d = *car.ds;
     l.values.insert({{"RPMFactor", d.RPMFactor},
                      {"RPMFactor2", d.RPMFactor2},
                      {"speedoMeterFactor", d.speedoMeterFactor},
@@ -331,21 +331,21 @@ std::string differences(const Looks& a, const Looks& b) {
 }
 
 bool visiblePart(const engine::GameObject& part) {
-    return part.getComponent<UpgradeXenon>() || part.getComponent<UpgradeBoostGauge>() ||
-           part.getComponent<UpgradeTacho>() || part.getComponent<SwitchDash>() ||
-           part.getComponent<UpgradeMaterial>() || part.getComponent<UpgradeVisibleParts>();
+    return part.getComponent<tuning::UpgradeXenon>() || part.getComponent<tuning::UpgradeBoostGauge>() ||
+           part.getComponent<tuning::UpgradeTacho>() || part.getComponent<tuning::SwitchDash>() ||
+           part.getComponent<tuning::UpgradeMaterial>() || part.getComponent<tuning::UpgradeVisibleParts>();
 }
 
 } // namespace
 
 TEST(VisibleEffects, EveryVisiblePartOfTheShippedCarsComesOffLeavingTheCarAsBuilt) {
     t2test::TestEngine eng;
-    for (const std::string& name : T2::CarNames()) {
+    for (const std::string& name : catalogue::T2::CarNames()) {
         SCOPED_TRACE(name);
         engine::GameObject* root = eng->instantiate(name);
         ASSERT_NE(root, nullptr);
         eng.frames(1);
-        Upgradable& car = *root->find("Upgradable")->getComponent<Upgradable>();
+        tuning::Upgradable& car = *root->find("Upgradable")->getComponent<tuning::Upgradable>();
         ASSERT_NE(car.ds.get(), nullptr) << "no dashboard";
         const Looks asBuilt = looksOf(car);
         int seen = 0;
@@ -355,7 +355,7 @@ TEST(VisibleEffects, EveryVisiblePartOfTheShippedCarsComesOffLeavingTheCarAsBuil
             ++seen;
             car.InstallUpgrade(*child, true);
             EXPECT_NE(differences(looksOf(car), asBuilt), "") << "changes nothing the player sees";
-            if (child->getComponent<UpgradeBoostGauge>()) {
+            if (child->getComponent<tuning::UpgradeBoostGauge>()) {
                 car.drivetrain()->boost = 0.5f;
                 eng.frames(1);
                 const float boost = car.drivetrain()->boost; // as the engine model left it for the pass

@@ -19,14 +19,14 @@ namespace {
 
 const char* const kWheels[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
 
-vehicle::Wheel& wheel(Upgradable& car, const char* name) {
+vehicle::Wheel& wheel(tuning::Upgradable& car, const char* name) {
     return *car.carRoot().child(name)->getComponent<vehicle::Wheel>();
 }
 
 // The wheel model component of the model now mounted on a wheel.
-const UpgradeWheels* mounted(Upgradable& car, const char* name) {
+const tuning::UpgradeWheels* mounted(tuning::Upgradable& car, const char* name) {
     engine::GameObject* model = wheel(car, name).model.get();
-    return model ? model->getComponent<UpgradeWheels>() : nullptr;
+    return model ? model->getComponent<tuning::UpgradeWheels>() : nullptr;
 }
 
 // Gives every wheel a caliper child that the wheel knows as its caliper.
@@ -71,7 +71,7 @@ TEST(Wheels, MountScalesTheModelAndGivesOversizedModelsTravelOrSpacers) {
                       {"tiresRear", "sport_rear"},
                       {"hide_calipers", true}});
         fx.writeWheelModel("rims", model);
-        Upgradable& car = fx.spawn();
+        tuning::Upgradable& car = fx.spawn();
         vehicle::Axles& axles = *car.axles();
         const float frontTravel = axles.frontAxle.suspensionTravel, rearTravel = axles.rearAxle.suspensionTravel;
         std::map<std::string, float> x;
@@ -122,7 +122,7 @@ TEST(Wheels, ARadiusBelowTheCarsOriginLiftsTheCarOnceByTheDifference) {
         });
         if (body) fx.setRootComponent({{"type", "Rigidbody"}, {"useGravity", false}});
         fx.writeWheelModel("small", {{"radius", 0.2}, {"min_radius", 0.2}, {"max_radius", 0.34}});
-        Upgradable& car = fx.spawn(); // mounts the stock wheels of radius 0.30
+        tuning::Upgradable& car = fx.spawn(); // mounts the stock wheels of radius 0.30
         fx.testEngine().frames(1);
         EXPECT_NEAR(car.carRoot().position().y, 0.05f, 1e-5) << "four wheels, one lift";
         EXPECT_NEAR(car.carRoot().child("WheelFL")->transform.localPosition.y, 0.25f, 1e-6);
@@ -143,12 +143,12 @@ TEST(Wheels, LoadMountsTheSavedModelOrTheDefaultForAShortName) {
         CarFixture fx(Parts{});
         fx.writeWheelModel("sport", {{"radius", 0.31}, {"min_radius", 0.28}, {"max_radius", 0.34}, {"wheel_mass", 9}});
         if (c.saved) fx.store().setString("Car1_wheels", c.saved);
-        Upgradable& car = fx.spawn();
+        tuning::Upgradable& car = fx.spawn();
         EXPECT_TRUE(car.wheelsInstalled);
         EXPECT_EQ(car.installed_wheel_name, c.mounts);
         EXPECT_EQ(fx.store().getString("Car1_wheels", ""), c.mounts);
         EXPECT_EQ(fx.store().getInt(std::string("Car1_") + c.mounts, 0), 1);
-        const float mass = std::string(c.mounts) == "sport" ? 9.f : UpgradeWheels{}.wheel_mass;
+        const float mass = std::string(c.mounts) == "sport" ? 9.f : tuning::UpgradeWheels{}.wheel_mass;
         for (const char* name : kWheels) EXPECT_FLOAT_EQ(wheel(car, name).mass, mass) << name;
     }
 }
@@ -156,7 +156,7 @@ TEST(Wheels, LoadMountsTheSavedModelOrTheDefaultForAShortName) {
 TEST(Wheels, MountedWheelsBlockASecondLoadButNotInstallWheels) {
     CarFixture fx(Parts{});
     fx.writeWheelModel("sport", {{"radius", 0.31}, {"min_radius", 0.28}, {"max_radius", 0.34}, {"wheel_mass", 9}});
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     engine::GameObject* stockModel = wheel(car, "WheelFL").model.get();
     ASSERT_NE(stockModel, nullptr);
 
@@ -196,7 +196,7 @@ TEST(Wheels, OnTheDynoOnlyTheSupportStaysVisibleUnderAWheel) {
                 ch["children"] = json::array({roller, {{"name", "hub"}}});
             }
     });
-    Upgradable& car = fx.spawn();
+    tuning::Upgradable& car = fx.spawn();
     engine::GameObject& fl = *car.carRoot().child("WheelFL");
     EXPECT_FALSE(fl.child("model")->activeSelf());
     EXPECT_FALSE(fl.child("hub")->activeSelf());

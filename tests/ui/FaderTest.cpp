@@ -33,7 +33,7 @@ protected:
         game->get().loadSceneNow("start");
     }
     void frames(int n) { game->frames(n, kFrame); }
-    FaderUI& fader() { return *game->get().find("Fader")->getComponent<FaderUI>(); }
+    ui::FaderUI& fader() { return *game->get().find("Fader")->getComponent<ui::FaderUI>(); }
     engine::UiImage& overlay() { return *game->get().find("Fader")->getComponent<engine::UiImage>(); }
     float alpha() { return overlay().color.a; }
 };
@@ -48,9 +48,9 @@ TEST_F(FaderTest, SceneFadesInFromBlackThenSwitchesTheOverlayOff) {
     EXPECT_EQ(overlay().color.r, 0.f);
     frames(6); // 7/64 s
     EXPECT_NEAR(alpha(), 1.f - 7.f / 64.f / 0.2f, 1e-5);
-    EXPECT_EQ(fader().mode, FaderUI::UIFaderMode::fmFadeIn);
+    EXPECT_EQ(fader().mode, ui::FaderUI::UIFaderMode::fmFadeIn);
     frames(6); // 13/64 s > 0.2 s
-    EXPECT_EQ(fader().mode, FaderUI::UIFaderMode::fmOff);
+    EXPECT_EQ(fader().mode, ui::FaderUI::UIFaderMode::fmOff);
     EXPECT_FALSE(overlay().enabled());
 }
 
@@ -103,9 +103,9 @@ TEST(ShippedScenes, EveryGameSceneFadesIn) {
         game.frames(1, kFrame);
         engine::GameObject* object = game->find("Fader");
         ASSERT_NE(object, nullptr);
-        const FaderUI& fader = *object->getComponent<FaderUI>();
+        const ui::FaderUI& fader = *object->getComponent<ui::FaderUI>();
         const engine::UiImage& overlay = *object->getComponent<engine::UiImage>();
-        EXPECT_EQ(fader.mode, FaderUI::UIFaderMode::fmFadeIn);
+        EXPECT_EQ(fader.mode, ui::FaderUI::UIFaderMode::fmFadeIn);
         EXPECT_NEAR(overlay.color.a, 1.f - 1.f / 64.f / 0.2f, 1e-5);
         EXPECT_EQ(object->getComponent<engine::RectTransform>()->screenRect(),
                   (engine::UiRect{0, 0, float(game->screen().width), float(game->screen().height)}));

@@ -41,7 +41,7 @@ TEST_F(LangLabelTest, DisabledFitterIsSwitchedOnOnceForTheNewText) {
     o.addComponent<Text>().text = "x";
     auto& fitter = o.addComponent<ContentSizeFitter>();
     fitter.setEnabled(false);
-    auto& label = o.addComponent<LangLabel>();
+    auto& label = o.addComponent<ui::LangLabel>();
     label.EN = "A longer English text";
     const int fitsBefore = fitter.fitCount();
     game.frames(1);
@@ -56,7 +56,7 @@ TEST_F(LangLabelTest, SetTextPrefersTheUiTextOverTheMesh) {
     auto& both = game->createObject("Both");
     both.addComponent<engine::TextMesh>().text = "mesh";
     both.addComponent<Text>().text = "ui";
-    both.addComponent<LangLabel>().SetText("new");
+    both.addComponent<ui::LangLabel>().SetText("new");
     EXPECT_EQ(both.getComponent<Text>()->text, "new");
     EXPECT_EQ(both.getComponent<engine::TextMesh>()->text, "mesh");
 }

@@ -35,7 +35,7 @@ protected:
         popup.captionText = &o.createChild("Label").addComponent<engine::Text>();
         popup.addOptions({"A", "B", "C"});
         popup.value = value;
-        auto& swap = o.addComponent<LangPopup>();
+        auto& swap = o.addComponent<ui::LangPopup>();
         swap.itemsEN = {"Low", "Medium", "High"};
         swap.itemsRU = {"Низко", "Высоко"};
         game.frames(1);
@@ -69,7 +69,7 @@ TEST_F(LangPopupTest, OptionsSwapAndTheSelectionIsKept) {
         EXPECT_EQ(popup.value, c.kept);
         EXPECT_EQ(popup.captionText->text, c.caption);
         EXPECT_TRUE(popup.isSelected());
-        EXPECT_EQ(popup.gameObject().getComponent<LangPopup>()->v, c.value);
+        EXPECT_EQ(popup.gameObject().getComponent<ui::LangPopup>()->v, c.value);
         game->destroy(&popup.gameObject());
         game.frames(1);
     }

@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(MenuButtons, CarChoiceSavesTheCarAndItsIndexThenOpensTheMenu) {
-    button<SelectCarButton>("Volga").OnClick();
+    button<ui::SelectCarButton>("Volga").OnClick();
     game->frames(1);
     EXPECT_EQ(eng().sceneName(), "menu");
     game->restart();
@@ -50,7 +50,7 @@ TEST_F(MenuButtons, CarChoiceSavesTheCarAndItsIndexThenOpensTheMenu) {
 
 TEST_F(MenuButtons, ACarOutsideTheListIsSavedByNameOnly) {
     eng().securePrefs().setInt("car", 2);
-    button<SelectCarButton>("Brabus").OnClick();
+    button<ui::SelectCarButton>("Brabus").OnClick();
     EXPECT_EQ(eng().securePrefs().getString("PlayerCar", ""), "Brabus");
     EXPECT_EQ(eng().securePrefs().getInt("car", -1), 2);
 }
@@ -58,7 +58,7 @@ TEST_F(MenuButtons, ACarOutsideTheListIsSavedByNameOnly) {
 TEST_F(MenuButtons, GarageButtonSaysSoWhileThereIsNoGarage) {
     std::vector<std::string> lines;
     auto previous = engine::setLogSink([&](engine::LogLevel, std::string_view l) { lines.emplace_back(l); });
-    button<BtnLoadGarage>("Garage").OnClick();
+    button<ui::BtnLoadGarage>("Garage").OnClick();
     game->frames(20);
     engine::setLogSink(previous);
     EXPECT_EQ(eng().sceneName(), "here");
@@ -73,17 +73,17 @@ TEST_F(MenuButtons, ScrollStaysWithinItsBoundsAlongLocalXOnly) {
         float x;
     } steps[] = {{"Left", 0}, {"Right", 5}, {"Right", 10}, {"Right", 15}, {"Right", 20}, {"Right", 20}, {"Left", 15}};
     for (const Step& s : steps) {
-        button<CarPanelScroll>(s.button).OnClick();
+        button<ui::CarPanelScroll>(s.button).OnClick();
         EXPECT_EQ(eng().find("Row")->transform.localPosition, glm::vec3(s.x, 1, 3)) << s.button;
     }
 }
 
 TEST_F(MenuButtons, PanelButtonsShowAndHide) {
-    button<PauseButton>("Pause").OnClick();
+    button<ui::PauseButton>("Pause").OnClick();
     EXPECT_EQ(eng().find("Panel"), nullptr);
-    button<PauseButton>("Pause").OnClick();
+    button<ui::PauseButton>("Pause").OnClick();
     EXPECT_NE(eng().find("Panel"), nullptr);
-    button<ButtonHideObject>("Close").OnClick(); // no object named: the root of its own hierarchy
+    button<ui::ButtonHideObject>("Close").OnClick(); // no object named: the root of its own hierarchy
     EXPECT_EQ(eng().find("Window"), nullptr);
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Mode = Menu::GarageMode;
+using Mode = ui::Menu::GarageMode;
 
 constexpr const char* kScene = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -39,7 +39,7 @@ protected:
         game = std::make_unique<t2test::TestEngine>(assets.path());
     }
     engine::Engine& eng() { return game->get(); }
-    Menu& menu() { return *eng().find("Menu")->getComponent<Menu>(); }
+    ui::Menu& menu() { return *eng().find("Menu")->getComponent<ui::Menu>(); }
     // Opens the menu and lets its first transition finish.
     void open() {
         eng().loadSceneNow("menu");
@@ -203,7 +203,7 @@ TEST_F(MenuCommands, AdCommandAsksTheAdSchedulerWhenThereIsOne) {
     auto previous = engine::setLogSink([&](engine::LogLevel, std::string_view l) { lines.emplace_back(l); });
     open();
     click("adware", 1); // none in this scene: said so, nothing else
-    eng().createObject("KorAds").addComponent<KorAds>();
+    eng().createObject("KorAds").addComponent<online::KorAds>();
     click("adware", 1);
     engine::setLogSink(previous);
     auto said = [&](const std::string& text) {
@@ -227,7 +227,7 @@ TEST(MenuDriveLine, NamesTheLayoutAndLeavesAnUnknownOneAlone) {
                  {2, false, "ПРИВОД: полный"},
                  {3, true, "before"},
                  {3, false, "before"}};
-    for (const Case& c : cases) EXPECT_EQ(Menu::driveLine(c.layout, c.english, "before"), c.line) << c.layout;
+    for (const Case& c : cases) EXPECT_EQ(ui::Menu::driveLine(c.layout, c.english, "before"), c.line) << c.layout;
 }
 
 } // namespace

@@ -28,20 +28,20 @@ TEST(MenuPages, ParkedOffScreenThenAlignedOneStepAfterShowing) {
     EXPECT_EQ(pos(garage), glm::vec2(-2000, -2000)) << "parked though inactive";
     EXPECT_EQ(pos(*canvas.child("Options")), glm::vec2(-2000, -2000));
 
-    UIPageHidden& pages = *game->find("Menu")->getComponent<UIPageHidden>();
+    ui::UIPageHidden& pages = *game->find("Menu")->getComponent<ui::UIPageHidden>();
     pages.Show(garage, true);
     EXPECT_TRUE(garage.activeSelf());
     game->runFrame(0.005); // not yet 0.01 s since it was shown
     EXPECT_EQ(pos(garage), glm::vec2(-2000, -2000));
     game->runFrame(0.01);
     EXPECT_EQ(pos(garage), glm::vec2(0, 0));
-    EXPECT_TRUE(garage.getComponent<UIPageAlignToScreen>()->activated);
+    EXPECT_TRUE(garage.getComponent<ui::UIPageAlignToScreen>()->activated);
 
     pages.Show(garage, false);
     EXPECT_FALSE(garage.activeSelf());
     garage.getComponent<engine::RectTransform>()->anchoredPosition = {-2000, -2000};
     pages.Show(garage, true); // shown again: waits again
-    EXPECT_FALSE(garage.getComponent<UIPageAlignToScreen>()->activated);
+    EXPECT_FALSE(garage.getComponent<ui::UIPageAlignToScreen>()->activated);
     game.frames(2);
     EXPECT_EQ(pos(garage), glm::vec2(0, 0));
 }

@@ -17,7 +17,7 @@ TEST_F(MenuTest, LanguageButtonSavesAtOnceAndRefreshesActiveLabels) {
     openMenu(nullptr);
     ASSERT_EQ(text("Title"), "Play");
 
-    at("RuButton").getComponent<LangButton>()->OnClick();
+    at("RuButton").getComponent<ui::LangButton>()->OnClick();
     EXPECT_EQ(langOnDisk(eng()), "RU");
     EXPECT_EQ(text("Title"), "Играть");
     EXPECT_EQ(at("Sign").getComponent<engine::TextMesh>()->text, "Гараж");
@@ -26,11 +26,11 @@ TEST_F(MenuTest, LanguageButtonSavesAtOnceAndRefreshesActiveLabels) {
 
     game->restart();
     EXPECT_EQ(eng().prefs().getString("Lang"), "RU");
-    EXPECT_FALSE(T2::english());
+    EXPECT_FALSE(catalogue::T2::english());
 }
 
 TEST_F(MenuTest, LanguageButtonWithoutMenuOnlySaves) {
-    auto& button = eng().createObject("Button").addComponent<LangButton>();
+    auto& button = eng().createObject("Button").addComponent<ui::LangButton>();
     button.lang = "RU";
     button.OnClick();
     EXPECT_EQ(langOnDisk(eng()), "RU");
@@ -39,7 +39,7 @@ TEST_F(MenuTest, LanguageButtonWithoutMenuOnlySaves) {
 TEST_F(MenuTest, UpdateLangLabelsReachesInactiveLabelsAndDropDowns) {
     openMenu(nullptr);
     eng().prefs().setString("Lang", "RU");
-    eng().find("Menu")->getComponent<Menu>()->UpdateLangLabels();
+    eng().find("Menu")->getComponent<ui::Menu>()->UpdateLangLabels();
     EXPECT_EQ(text("Hidden"), "Настройки");
     EXPECT_EQ(text("Title"), "Играть");
     EXPECT_EQ(mode().options[1].text, "Ночь");
@@ -50,11 +50,11 @@ TEST_F(MenuTest, ReloadUsesTheMenusOwnCanvasWhenSet) {
     openMenu(nullptr);
     auto& panel = eng().createObject("Panel");
     panel.addComponent<engine::Text>();
-    auto& label = panel.addComponent<LangLabel>();
+    auto& label = panel.addComponent<ui::LangLabel>();
     label.EN = "Panel";
     label.RU = "Панель";
     game->frames(1);
-    auto* menu = eng().find("Menu")->getComponent<Menu>();
+    auto* menu = eng().find("Menu")->getComponent<ui::Menu>();
     menu->canvas = &panel;
 
     eng().prefs().setString("Lang", "RU");
@@ -72,7 +72,7 @@ TEST_F(MenuTest, LangCommandTogglesAndSaves) {
         SCOPED_TRACE(c.before ? c.before : "unset");
         if (c.before) eng().prefs().setString("Lang", c.before);
         else eng().prefs().deleteKey("Lang");
-        EXPECT_EQ(Menu::ToggleLanguage(eng()), c.after);
+        EXPECT_EQ(ui::Menu::ToggleLanguage(eng()), c.after);
         EXPECT_EQ(langOnDisk(eng()), c.after);
     }
 }

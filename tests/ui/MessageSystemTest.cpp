@@ -35,21 +35,21 @@ protected:
         game->frames(1);
     }
     engine::GameObject& ui(const char* name) { return *game->get().scene().find("UI")->child(name); }
-    MessageSystem& messages() { return *ui("MessageSystem").getComponent<MessageSystem>(); }
-    FaderUI& fader() { return *ui("Fader").getComponent<FaderUI>(); }
+    ui::MessageSystem& messages() { return *ui("MessageSystem").getComponent<ui::MessageSystem>(); }
+    ui::FaderUI& fader() { return *ui("Fader").getComponent<ui::FaderUI>(); }
 };
 
 TEST_F(MessageSystemTest, HideRestoresPanelsAndHidesTheBackdrop) {
     game->frames(30);
-    game->get().find("GameControl")->getComponent<GameControl>()->HideMessage();
+    game->get().find("GameControl")->getComponent<modes::GameControl>()->HideMessage();
     EXPECT_TRUE(ui("Control").activeSelf());
     EXPECT_TRUE(ui("Dash").activeSelf());
     EXPECT_FALSE(ui("Backdrop").activeSelf());
     EXPECT_TRUE(ui("MessageSystem").activeSelf());
-    EXPECT_FLOAT_EQ(ui("Control").child("Accel")->getComponent<ControlEventHandler>()->load_time,
+    EXPECT_FLOAT_EQ(ui("Control").child("Accel")->getComponent<controls::ControlEventHandler>()->load_time,
                     float(game->get().time().gameTime))
         << "the controls fade in again";
-    EXPECT_NE(fader().mode, FaderUI::UIFaderMode::fmFadeOut) << "no scene to go to";
+    EXPECT_NE(fader().mode, ui::FaderUI::UIFaderMode::fmFadeOut) << "no scene to go to";
 }
 
 TEST_F(MessageSystemTest, HideRunsDoLastAndFadesToTheSceneAndKeepsBoth) {
@@ -58,7 +58,7 @@ TEST_F(MessageSystemTest, HideRunsDoLastAndFadesToTheSceneAndKeepsBoth) {
     messages().optionalSceneLoad = "map";
     messages().Hide();
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(fader().mode, FaderUI::UIFaderMode::fmFadeOut);
+    EXPECT_EQ(fader().mode, ui::FaderUI::UIFaderMode::fmFadeOut);
     EXPECT_EQ(fader().sceneName, "map");
     EXPECT_EQ(messages().optionalSceneLoad, "map");
     messages().Hide();

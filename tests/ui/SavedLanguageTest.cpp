@@ -24,10 +24,10 @@ TEST_P(SavedLanguageTest, MenuOpensInTheSavedLanguage) {
 
     EXPECT_EQ(text("Title"), c.title);
     EXPECT_EQ(at("Sign").getComponent<engine::TextMesh>()->text, c.sign);
-    EXPECT_EQ(at("Title").getComponent<LangLabel>()->lang, lang);
+    EXPECT_EQ(at("Title").getComponent<ui::LangLabel>()->lang, lang);
     // A label with neither text widget nor text mesh gains nothing.
     EXPECT_EQ(at("Bare").components().size(), 1u);
-    EXPECT_EQ(at("Bare").getComponent<LangLabel>()->lang, lang);
+    EXPECT_EQ(at("Bare").getComponent<ui::LangLabel>()->lang, lang);
     // Inactive objects do not start.
     EXPECT_EQ(text("Hidden"), "scene hidden");
 
@@ -36,11 +36,11 @@ TEST_P(SavedLanguageTest, MenuOpensInTheSavedLanguage) {
     EXPECT_EQ(mode().options[2].text, "extra"); // beyond the caption lists
     EXPECT_EQ(text("Mode/Label"), c.modeCaption);
 
-    EXPECT_EQ(T2::english(), c.english);
-    EXPECT_EQ(T2::LangStr("en", "ru"), c.english ? "en" : "ru");
+    EXPECT_EQ(catalogue::T2::english(), c.english);
+    EXPECT_EQ(catalogue::T2::LangStr("en", "ru"), c.english ? "en" : "ru");
     EXPECT_EQ(at("RuOnly").activeSelf(), c.ruShown);
     EXPECT_EQ(at("EnOnly").activeSelf(), c.enShown);
-    EXPECT_EQ(at("RuOnly").getComponent<BtnFromLang>()->lang, lang);
+    EXPECT_EQ(at("RuOnly").getComponent<ui::BtnFromLang>()->lang, lang);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -125,7 +125,7 @@ TEST_F(SettingsWidgets, OptionButtonsShowOnlyTheChosenMark) {
     open();
     EXPECT_TRUE(at("Q128/Mark").activeSelf()) << "the default";
     EXPECT_FALSE(at("Q256/Mark").activeSelf());
-    get<OptionButton>("Q256").OnClick();
+    get<ui::OptionButton>("Q256").OnClick();
     EXPECT_EQ(store().getInt("mirrorquality", -1), 256);
     EXPECT_FALSE(at("Q128/Mark").activeSelf());
     EXPECT_TRUE(at("Q256/Mark").activeSelf());
@@ -145,7 +145,7 @@ TEST_F(SettingsWidgets, SliderShowsTheSavedValueAndSavesADrag) {
 
 TEST_F(SettingsWidgets, DayTimeButtonAndItsPanelsFollowTheLanguage) {
     open();
-    get<BtnTime>("Noon").OnClick();
+    get<ui::BtnTime>("Noon").OnClick();
     EXPECT_FLOAT_EQ(store().getFloat("DayTime", -1.f), 0.5f);
     EXPECT_FALSE(store().dirty());
 
@@ -161,7 +161,7 @@ TEST_F(SettingsWidgets, DayTimeButtonAndItsPanelsFollowTheLanguage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lang ? c.lang : "unset") + " " + c.button);
         if (c.lang) eng().prefs().setString("Lang", c.lang);
-        get<BtnTimeSelMode>(c.button).OnClick();
+        get<ui::BtnTimeSelMode>(c.button).OnClick();
         EXPECT_EQ(at("TimeEn").activeSelf(), c.en);
         EXPECT_EQ(at("TimeRu").activeSelf(), c.ru);
         EXPECT_EQ(at("Options").activeSelf(), c.options);
@@ -178,13 +178,13 @@ protected:
         EXPECT_EQ(caption->getComponent<engine::Text>()->color == active, image) << picture;
         return image;
     }
-    void tap(const std::string& picture) { get<ImageActiveSchemeIndex>("Schemes/" + picture).onPointerClick({}); }
+    void tap(const std::string& picture) { get<ui::ImageActiveSchemeIndex>("Schemes/" + picture).onPointerClick({}); }
 };
 
 TEST_F(ControlSettings, TheChosenSchemeIsHighlightedAndSaved) {
     open();
     game->frames(30); // the menu's first page is in
-    eng().find("Menu")->getComponent<Menu>()->SwitchMode(Menu::GarageMode::gControl);
+    eng().find("Menu")->getComponent<ui::Menu>()->SwitchMode(ui::Menu::GarageMode::gControl);
     EXPECT_TRUE(highlighted("imControl3")) << "nothing saved: the default scheme";
     EXPECT_FALSE(highlighted("imControl0"));
 
@@ -193,7 +193,7 @@ TEST_F(ControlSettings, TheChosenSchemeIsHighlightedAndSaved) {
     EXPECT_EQ(eng().prefs().getInt("FirstControlSetup", 0), 1);
     EXPECT_TRUE(highlighted("imControl0"));
     EXPECT_FALSE(highlighted("imControl3"));
-    EXPECT_FALSE(eng().find("Menu")->getComponent<Menu>()->switching_mode) << "this picture stays on the page";
+    EXPECT_FALSE(eng().find("Menu")->getComponent<ui::Menu>()->switching_mode) << "this picture stays on the page";
 
     const glm::vec4 before = get<engine::UiImage>("Schemes/imControl5").color;
     tap("imControl5"); // blocked
@@ -203,9 +203,9 @@ TEST_F(ControlSettings, TheChosenSchemeIsHighlightedAndSaved) {
     tap("imControl1"); // goes back to the main page after the choice
     EXPECT_TRUE(highlighted("imControl1"));
     EXPECT_FALSE(highlighted("imControl0"));
-    Menu& menu = *eng().find("Menu")->getComponent<Menu>();
+    ui::Menu& menu = *eng().find("Menu")->getComponent<ui::Menu>();
     EXPECT_TRUE(menu.switching_mode);
-    EXPECT_EQ(menu.newMode, Menu::GarageMode::gMenu);
+    EXPECT_EQ(menu.newMode, ui::Menu::GarageMode::gMenu);
 }
 
 TEST_F(ControlSettings, TiltButtonShowsTheInstructionsInThePlayersLanguageOnly) {
@@ -219,7 +219,7 @@ TEST_F(ControlSettings, TiltButtonShowsTheInstructionsInThePlayersLanguageOnly) 
         if (c.lang) eng().prefs().setString("Lang", c.lang);
         open();
         EXPECT_EQ(get<engine::Text>("Tilt/Label").text, c.label);
-        get<BtnControl>("Tilt").OnClick();
+        get<ui::BtnControl>("Tilt").OnClick();
         EXPECT_TRUE(store().getBool("UseGyro", false));
         EXPECT_EQ(at("HelpEn").activeSelf(), c.en);
         EXPECT_EQ(at("HelpRu").activeSelf(), c.ru);

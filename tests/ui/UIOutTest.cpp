@@ -34,7 +34,7 @@ protected:
     glm::vec2 pos(const char* element) {
         return game->find(std::string("Canvas/") + element)->getComponent<engine::RectTransform>()->anchoredPosition;
     }
-    Menu& menu() { return *game->find("Menu")->getComponent<Menu>(); }
+    ui::Menu& menu() { return *game->find("Menu")->getComponent<ui::Menu>(); }
     // One frame long enough for a physics step, with the menu's transition at (out, delta).
     void step(float out, float delta) {
         menu().modeout = out;
@@ -64,12 +64,12 @@ TEST_F(UIOutTest, SlidesOutAndBackWithTheMenusTransition) {
     step(0.25f, -1.f); // coming back in: the inverse one from the other side
     EXPECT_EQ(pos("Same"), glm::vec2(10 - 100, 20));
     EXPECT_EQ(pos("Inverse"), glm::vec2(30, -40 - 75));
-    EXPECT_EQ(game->find("Canvas/Inverse")->getComponent<UIOut>()->k, -1.f);
+    EXPECT_EQ(game->find("Canvas/Inverse")->getComponent<ui::UIOut>()->k, -1.f);
 
     step(0.f, 0.f); // idle again: both back at rest
     EXPECT_EQ(pos("Same"), glm::vec2(10, 20));
     EXPECT_EQ(pos("Inverse"), glm::vec2(30, -40));
-    const UIOut& out = *game->find("Canvas/Same")->getComponent<UIOut>();
+    const ui::UIOut& out = *game->find("Canvas/Same")->getComponent<ui::UIOut>();
     EXPECT_TRUE(out.awakeDone);
     EXPECT_EQ(out.sc.get(), game->find("Canvas")->getComponent<engine::Canvas>());
 }
@@ -80,7 +80,7 @@ TEST_F(UIOutTest, OutsideTheMenuSceneElementsStayAndTheLogSaysSo) {
     EXPECT_EQ(logCount("has no garage"), 2u) << "one line per element enabled without a menu";
     step(0.5f, 1.f);
     EXPECT_EQ(pos("Same"), glm::vec2(10, 20));
-    EXPECT_EQ(game->find("Canvas/Same")->getComponent<UIOut>()->m.get(), nullptr);
+    EXPECT_EQ(game->find("Canvas/Same")->getComponent<ui::UIOut>()->m.get(), nullptr);
 
     engine::GameObject& same = *game->find("Canvas/Same");
     same.setActive(false);

@@ -127,4 +127,5 @@ TEST_P(StockCar, TurnsA30MetreCircleAt40WithoutRollingOver) {
     EXPECT_NEAR(speedSum / samples, kSpeed, 6.f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, StockCar, ::testing::ValuesIn(T2::CarNames().begin(), T2::CarNames().end()));
+INSTANTIATE_TEST_SUITE_P(Cars, StockCar,
+                         ::testing::ValuesIn(catalogue::T2::CarNames().begin(), catalogue::T2::CarNames().end()));
