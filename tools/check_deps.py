@@ -44,12 +44,12 @@ ALLOWED["app"] = LOWER_THAN_MODES | {"modes"}
 ALLOWED["server"] = {"online/protocol"}
 GAME = {"vehicle", "catalogue", "world", "presentation", "tuning", "sound", "controls", "ui", "online", "garage", "highway", "modes"}
 # The engine's own parts in layers, lowest first: a part may include the parts below it,
-# never one above. The log and the JSON nesting guard are libraries of their own inside
+# never one above. The log, the JSON nesting guard and the UTF-8 decoder are libraries of their own inside
 # core/ that the stores use; core/ and data/ are built as one library and still include
 # each other, so they count as one part until the loader moves out of the frame loop.
-ENGINE_LAYERS = ["core/Log", "core/JsonDepth", "prefs", "core+data", "text", "render", "input", "widgets",
+ENGINE_LAYERS = ["core/Log", "core/JsonDepth", "core/Utf8", "prefs", "core+data", "text", "render", "input", "widgets",
                  "physics", "audio", "net", "platform"]
-ENGINE_OWN_LIBRARIES = {"Log": "core/Log", "JsonDepth": "core/JsonDepth"}
+ENGINE_OWN_LIBRARIES = {"Log": "core/Log", "JsonDepth": "core/JsonDepth", "Utf8": "core/Utf8"}
 # Folders that may talk to the platform libraries directly.
 PLATFORM_OK = {"engine", "app", "online/protocol", "server"}
 # Header prefixes of the platform libraries.

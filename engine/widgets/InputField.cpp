@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Utf8.h"
 #include "engine/input/Input.h"
-#include "engine/text/Utf8.h"
 #include "engine/widgets/PointerRouter.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
-// UTF-8 decoding of good and broken bytes, and cutting text by letters.
+// UTF-8 decoding and checking of good and broken bytes, and cutting text by letters.
 #include <gtest/gtest.h>
 
-#include "engine/text/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace {
 
@@ -30,6 +30,8 @@ TEST(Utf8Test, DecodesLettersAndReplacesBrokenBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(engine::decodeUtf8(c.bytes), c.letters);
+        // Well formed exactly when nothing had to be replaced.
+        EXPECT_EQ(engine::isValidUtf8(c.bytes), c.letters.find(engine::kReplacementChar) == std::u32string::npos);
     }
     EXPECT_EQ(engine::encodeUtf8(U"Пуск\U0001F697"), "Пуск\U0001F697");
 }
