@@ -25,6 +25,8 @@ class ScreenEffect;
 class TextMesh;
 
 inline constexpr int kMaxLights = 8;
+// Where the surface programs take a per-instance model matrix (four locations).
+inline constexpr GLuint kModelAttribute = 3;
 
 // The six planes of a view-projection's clip volume, for spheres wholly outside it.
 struct Frustum {
@@ -53,15 +55,18 @@ enum MeshFeature : unsigned {
     kFeatureMainTex = 1u << 6,
     kFeatureEmission = 1u << 7,
     kFeatureIllumTex = 1u << 8,
+    kFeatureCutout = 1u << 9,    // _Cutoff: alpha-tested, drawn with the opaque surfaces
+    kFeatureInstanced = 1u << 10, // model matrices per instance, for many copies in one draw
 };
-inline constexpr unsigned kMeshFeatureCount = 9;
+inline constexpr unsigned kMeshFeatureCount = 11;
 
 struct MeshProgram {
     GLuint id = 0;
     unsigned features = 0;
     long pass = -1; // the camera pass whose shared uniforms it holds
     GLint model, viewProj, normalMatrix, color, mainTex, illum, emission, ambient, sunDir, sunColor, lightCount,
-        lightPos, lightDir, lightColor, cameraPos, fog, fogColor, shadowMap, shadowMatrix, shadow, sky1, sky2, reflect;
+        lightPos, lightDir, lightColor, cameraPos, fog, fogColor, shadowMap, shadowMatrix, shadow, sky1, sky2, reflect,
+        cutoff;
 };
 
 struct SkyProgram {
@@ -92,6 +97,7 @@ struct Renderer::Gpu {
     GLuint shadowProgram = 0;
     GLint shadowModel = -1, shadowViewProj = -1;
     GLuint emptyVao = 0; // the effects' triangle needs no vertex data
+    GLuint instances = 0; // the model matrices of an instanced draw, written before each
 
     // Primitives and mesh resources by name; nullopt: no such mesh, or it does not read.
     std::unordered_map<std::string, std::optional<GpuMesh>> named;

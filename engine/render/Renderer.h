@@ -68,6 +68,7 @@ struct RenderStats {
     int distanceCulled = 0; // renderers beyond their layer's draw distance
     int frustumCulled = 0;  // renderers wholly outside a camera's view
     int triangles = 0;      // of the mesh draws
+    int instanced = 0;      // objects drawn as copies of one mesh in a shared draw
     int shadowCasters = 0;  // draws into the sun's shadow map
     int effects = 0;        // screen effect passes
     int texts = 0;          // TextMesh draws

@@ -7,16 +7,25 @@ inline constexpr const char* kMeshVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_uv;
-uniform mat4 u_model;
 uniform mat4 u_viewProj;
+#if FEATURE_INSTANCED
+// One draw for many copies of a mesh: each copy's model matrix comes per instance.
+in mat4 a_model;
+#define MODEL a_model
+#define NORMAL_MATRIX transpose(inverse(mat3(a_model)))
+#else
+uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
+#define MODEL u_model
+#define NORMAL_MATRIX u_normalMatrix
+#endif
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world = MODEL * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = u_normalMatrix * a_normal;
+    v_normal = NORMAL_MATRIX * a_normal;
     v_uv = a_uv;
     gl_Position = u_viewProj * world;
 }
@@ -53,6 +62,7 @@ uniform vec4 u_shadow;    // on, texel size, soft (1) or hard (0), strength
 uniform sampler2D u_sky1; // _Sky1, _Sky2: the sky looks a surface reflects (latitude-longitude pictures)
 uniform sampler2D u_sky2;
 uniform vec3 u_reflect;   // strength (0: none), weight of _Sky1 (_a1), of _Sky2 (_a2)
+uniform float u_cutoff;   // _Cutoff: cut-out surfaces drop what is less opaque than this
 out vec4 fragColor;
 
 #if FEATURE_SHADOW
@@ -84,6 +94,10 @@ void main() {
     vec4 base = u_color * texture(u_mainTex, v_uv);
 #else
     vec4 base = u_color;
+#endif
+#if FEATURE_CUTOUT
+    if (base.a < u_cutoff) discard;
+    base.a = 1.0;
 #endif
     vec3 rgb = base.rgb;
 #if FEATURE_LIT
@@ -134,7 +148,8 @@ void main() {
 )";
 
 // The sky dome: rotated and scaled by its object, always centred on the camera, and
-// drawn before everything else without depth, so whatever follows is in front of it.
+// put on the far plane: drawn after the opaque surfaces with the depth test, it fills
+// only the pixels they left open.
 inline constexpr const char* kSkyVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
@@ -145,7 +160,7 @@ out vec2 v_uv;
 void main() {
     v_uv = a_uv;
     vec4 p = u_viewProj * (u_model * vec4(a_position, 1.0));
-    gl_Position = vec4(p.xy, 0.0, p.w);
+    gl_Position = p.xyww;
 }
 )";
 
