@@ -289,9 +289,12 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         MeshRenderer* r;
         float depth;
         const GpuMesh* mesh;
+        bool shadowed; // receives the sun's shadows and reaches into their box
     };
     std::vector<Item> sky, opaque, transparent;
     const Frustum frustum(viewProj);
+    // Surfaces wholly outside the shadowed box skip the shadow lookups.
+    const Frustum shadowBox(f.shadowMatrix);
     for (MeshRenderer* r : f.meshes) {
         const GameObject& o = r->gameObject();
         if (!cam.seesLayer(o.layer)) {
@@ -302,7 +305,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         const GpuMesh* mesh = gpu_->meshFor(*r);
         if (!mesh) continue;
         if (m.shader == "sky") {
-            sky.push_back({r, 0.f, mesh});
+            sky.push_back({r, 0.f, mesh, false});
             continue;
         }
         const float reach = cam.cullDistance(o.layer);
@@ -317,7 +320,8 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             continue;
         }
         const float d = -(view * glm::vec4(centre, 1.f)).z;
-        (m.transparent ? transparent : opaque).push_back({r, d, mesh});
+        const bool shadowed = f.shadows && r->receiveShadows && shadowBox.touches(centre, mesh->radius * maxScale(model));
+        (m.transparent ? transparent : opaque).push_back({r, d, mesh, shadowed});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
     std::stable_sort(transparent.begin(), transparent.end(),
@@ -437,7 +441,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         if (lit) {
             features |= kFeatureLit;
             if (f.lightCount > 0) features |= kFeatureLights;
-            if (f.shadows && r.receiveShadows)
+            if (items[0]->shadowed)
                 features |= f.softShadows ? kFeatureShadow | kFeatureSoftShadow : kFeatureShadow;
             if (reflects) features |= kFeatureReflect;
             if (m.emission != 0.f) features |= illum.empty() ? kFeatureEmission : kFeatureEmission | kFeatureIllumTex;
@@ -500,7 +504,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         std::map<Key, size_t> batchOf;
         std::vector<std::vector<const Item*>> batches;
         for (const Item& i : opaque) {
-            const Key key{i.mesh, &i.r->activeMaterial(), i.r->receiveShadows};
+            const Key key{i.mesh, &i.r->activeMaterial(), i.shadowed};
             auto [it, fresh] = batchOf.emplace(key, batches.size());
             if (fresh) batches.emplace_back();
             batches[it->second].push_back(&i);

@@ -22,10 +22,19 @@ uniform mat3 u_normalMatrix;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+#if FEATURE_SHADOW
+// Where the point is in the sun's shadow map, nudged off the surface against acne. The
+// sun's projection is orthographic, so this interpolates exactly and needs no divide.
+uniform mat4 u_shadowMatrix;
+out vec3 v_shadow;
+#endif
 void main() {
     vec4 world = MODEL * vec4(a_position, 1.0);
     v_world = world.xyz;
     v_normal = NORMAL_MATRIX * a_normal;
+#if FEATURE_SHADOW
+    v_shadow = (u_shadowMatrix * vec4(world.xyz + normalize(v_normal) * 0.03, 1.0)).xyz;
+#endif
     v_uv = a_uv;
     gl_Position = u_viewProj * world;
 }
@@ -56,8 +65,8 @@ uniform vec3 u_fog;       // start, end, on (1) or off (0)
 uniform vec3 u_fogColor;
 #if FEATURE_SHADOW
 uniform highp sampler2DShadow u_shadowMap;
+in vec3 v_shadow;
 #endif
-uniform mat4 u_shadowMatrix;
 uniform vec4 u_shadow;    // on, texel size, soft (1) or hard (0), strength
 uniform sampler2D u_sky1; // _Sky1, _Sky2: the sky looks a surface reflects (latitude-longitude pictures)
 uniform sampler2D u_sky2;
@@ -69,8 +78,7 @@ out vec4 fragColor;
 // How much of the sun reaches this point: 1 in the open, 1 - strength in shadow. Each
 // lookup compares and filters 2 x 2 texels; soft shadows average four of them.
 float sunLight(vec3 n) {
-    vec4 p = u_shadowMatrix * vec4(v_world + n * 0.03, 1.0);
-    vec3 s = p.xyz / p.w * 0.5 + 0.5;
+    vec3 s = v_shadow * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float z = s.z - 0.002;
 #if FEATURE_SOFT_SHADOW
