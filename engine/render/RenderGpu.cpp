@@ -279,6 +279,7 @@ GLuint Renderer::Gpu::namedTexture(const std::string& name, const GameObject* ob
 
 bool Renderer::Gpu::ensureShadowMap(int size) {
     if (shadowFbo && shadowSize == size) return true;
+    shadowDrawn = false;
     if (shadowFbo) gl.DeleteFramebuffers(1, &shadowFbo);
     if (shadowMap) gl.DeleteTextures(1, &shadowMap);
     shadowSize = size;

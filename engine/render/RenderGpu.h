@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -127,6 +128,15 @@ struct Renderer::Gpu {
     std::map<std::string, EffectProgram> effects;
     GLuint shadowFbo = 0, shadowMap = 0;
     int shadowSize = 0;
+    // What the shadow map holds: the sun's view and the casters drawn into it.
+    struct ShadowCaster {
+        const GpuMesh* mesh;
+        glm::mat4 model;
+        bool operator==(const ShadowCaster&) const = default;
+    };
+    bool shadowDrawn = false; // false: the map holds nothing to keep
+    glm::mat4 shadowView{1.f};
+    std::vector<ShadowCaster> shadowCasters;
     GLuint white = 0, black = 0, fallback = 0;
     GLuint drawingInto = 0;         // the colour texture being drawn now, never sampled meanwhile
     std::set<std::string> reported; // problems logged once each

@@ -69,7 +69,8 @@ struct RenderStats {
     int frustumCulled = 0;  // renderers wholly outside a camera's view
     int triangles = 0;      // of the mesh draws
     int instanced = 0;      // objects drawn as copies of one mesh in a shared draw
-    int shadowCasters = 0;  // draws into the sun's shadow map
+    int shadowCasters = 0;  // surfaces in the sun's shadow map
+    bool shadowKept = false; // the map of the last frame was still right and not drawn again
     int effects = 0;        // screen effect passes
     int texts = 0;          // TextMesh draws
     int overlayQuads = 0;
