@@ -54,7 +54,13 @@ void Renderer::drawShadowMap(Frame& f, const Light& sun, const Camera& main) {
     gl.Clear(GL_DEPTH_BUFFER_BIT);
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
-    gl.Disable(GL_CULL_FACE); // open shapes (the ground plane) cast from either side
+    // Only the faces towards the sun: of a closed shape they are the nearest to it anyway,
+    // so the map is the same for half the triangles; an open one (the ground, a roof)
+    // casts with the side it turns to the sun. The sun's view does not mirror as the
+    // cameras' does, so the outward faces wind the other way round in it.
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(GL_BACK);
+    gl.FrontFace(GL_CCW);
     gl.Disable(GL_BLEND);
     gl.UseProgram(gpu_->shadowProgram);
     gl.UniformMatrix4fv(gpu_->shadowViewProj, 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));

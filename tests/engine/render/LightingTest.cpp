@@ -75,6 +75,16 @@ TEST_P(ShadowApis, TheSunsShadowDarkensTheGroundUnderABoxOnlyWhenOn) {
     EXPECT_LT(s.groundAtPlusAndMinus2m().first, lowAside / 3);
 }
 
+TEST(Shadows, AnOpenRoofCastsWithTheSideItTurnsToTheSun) {
+    ShadowScene s(GpuApi::DesktopGL);
+    s.sun->shadows = engine::LightShadows::Hard;
+    const int lit = s.groundAtPlusAndMinus2m().second;
+    s.e->find("Box")->setActive(false);
+    engine::GameObject& roof = addMesh(*s.e, "plane", {0, 2, 0}, {0.8f, 0.8f, 0.8f, 1}, "lit", "Roof").gameObject();
+    roof.transform.localScale = glm::vec3(0.1f); // 1 x 1 m, facing up
+    EXPECT_LT(s.groundAtPlusAndMinus2m().first, lit / 3);
+}
+
 TEST(Shadows, AStillSceneKeepsItsMapAndAMovedCasterTakesItsShadowAlong) {
     ShadowScene s(GpuApi::DesktopGL);
     s.sun->shadows = engine::LightShadows::Hard;
