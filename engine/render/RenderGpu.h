@@ -56,7 +56,7 @@ enum MeshFeature : unsigned {
     kFeatureMainTex = 1u << 6,
     kFeatureEmission = 1u << 7,
     kFeatureIllumTex = 1u << 8,
-    kFeatureCutout = 1u << 9,    // _Cutoff: alpha-tested, drawn with the opaque surfaces
+    kFeatureCutout = 1u << 9,     // _Cutoff: alpha-tested, drawn with the opaque surfaces
     kFeatureInstanced = 1u << 10, // model matrices per instance, for many copies in one draw
 };
 inline constexpr unsigned kMeshFeatureCount = 11;
@@ -97,7 +97,7 @@ struct Renderer::Gpu {
     SkyProgram sky;
     GLuint shadowProgram = 0;
     GLint shadowModel = -1, shadowViewProj = -1;
-    GLuint emptyVao = 0; // the effects' triangle needs no vertex data
+    GLuint emptyVao = 0;  // the effects' triangle needs no vertex data
     GLuint instances = 0; // the model matrices of an instanced draw, written before each
 
     // Primitives and mesh resources by name; nullopt: no such mesh, or it does not read.

@@ -320,7 +320,8 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             continue;
         }
         const float d = -(view * glm::vec4(centre, 1.f)).z;
-        const bool shadowed = f.shadows && r->receiveShadows && shadowBox.touches(centre, mesh->radius * maxScale(model));
+        const bool shadowed =
+            f.shadows && r->receiveShadows && shadowBox.touches(centre, mesh->radius * maxScale(model));
         (m.transparent ? transparent : opaque).push_back({r, d, mesh, shadowed});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
@@ -441,8 +442,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         if (lit) {
             features |= kFeatureLit;
             if (f.lightCount > 0) features |= kFeatureLights;
-            if (items[0]->shadowed)
-                features |= f.softShadows ? kFeatureShadow | kFeatureSoftShadow : kFeatureShadow;
+            if (items[0]->shadowed) features |= f.softShadows ? kFeatureShadow | kFeatureSoftShadow : kFeatureShadow;
             if (reflects) features |= kFeatureReflect;
             if (m.emission != 0.f) features |= illum.empty() ? kFeatureEmission : kFeatureEmission | kFeatureIllumTex;
         }

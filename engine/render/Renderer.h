@@ -70,11 +70,12 @@ struct RenderStats {
     int triangles = 0;      // of the mesh draws
     int instanced = 0;      // objects drawn as copies of one mesh in a shared draw
     int shadowCasters = 0;  // surfaces in the sun's shadow map
-    bool shadowKept = false; // the map of the last frame was still right and not drawn again
     int effects = 0;        // screen effect passes
     int texts = 0;          // TextMesh draws
     int overlayQuads = 0;
     int overlayDraws = 0; // draw calls of the overlay pass
+
+    bool shadowKept = false; // the sun's map of the last frame was still right, not drawn again
 };
 
 class Renderer : public EngineSystem {

@@ -60,7 +60,7 @@ TEST(Sky, FillsOnlyWhatIsOpenAndShowsThroughGlass) {
     engine::MeshRenderer& dome = addMesh(*e, "sphere", {0, 0, 0}, {1, 1, 1, 1}, "sky", "Sky");
     dome.material.setColor("_Sky1", {0, 1, 0, 1});
     dome.material.setColor("_Sky2", {0, 0, 0, 1});
-    addMesh(*e, "box", {-1, 0, 3}, {1, 0, 0, 1});                                 // opaque, on the left
+    addMesh(*e, "box", {-1, 0, 3}, {1, 0, 0, 1});                               // opaque, on the left
     addMesh(*e, "box", {1, 0, 3}, {0, 0, 1, 0.5f}).material.transparent = true; // glass, on the right
     const Image img = frame(e);
     EXPECT_TRUE(closeTo(img.pixel(20, 24), {255, 0, 0, 255}, 1));
@@ -74,8 +74,8 @@ TEST(Instancing, CopiesOfOneMeshAndMaterialAreOneDrawLitAsAlone) {
     r.settings().ambientColor = glm::vec3(0.1f);
     addCamera(*e, {0, 0, 0}, {0, 0, 0, 1});
     engine::GameObject& sun = e->createObject("Sun");
-    sun.transform.localRotation = glm::angleAxis(glm::radians(60.f), glm::vec3(0, 1, 0)) *
-                                  glm::angleAxis(glm::radians(30.f), glm::vec3(1, 0, 0));
+    sun.transform.localRotation =
+        glm::angleAxis(glm::radians(60.f), glm::vec3(0, 1, 0)) * glm::angleAxis(glm::radians(30.f), glm::vec3(1, 0, 0));
     sun.addComponent<engine::Light>();
     auto look = std::make_shared<engine::Material>();
     look->color = {0.9f, 0.6f, 0.3f, 1.f};
