@@ -68,9 +68,11 @@ TEST(Sky, FillsOnlyWhatIsOpenAndShowsThroughGlass) {
     EXPECT_TRUE(closeTo(img.pixel(32, 2), {0, 255, 0, 255}, 1));
 }
 
-TEST(Instancing, CopiesOfOneMeshAndMaterialAreOneDrawLitAsAlone) {
+class InstancingApis : public ::testing::TestWithParam<engine::GpuApi> {};
+
+TEST_P(InstancingApis, CopiesOfOneMeshAndMaterialAreOneDrawLitAsAlone) {
     TestEngine e;
-    engine::Renderer& r = installOffscreen(*e);
+    engine::Renderer& r = installOffscreen(*e, 64, 48, GetParam());
     r.settings().ambientColor = glm::vec3(0.1f);
     addCamera(*e, {0, 0, 0}, {0, 0, 0, 1});
     engine::GameObject& sun = e->createObject("Sun");
@@ -106,5 +108,8 @@ TEST(Instancing, CopiesOfOneMeshAndMaterialAreOneDrawLitAsAlone) {
         }
     EXPECT_GT(lit, 100); // all three show
 }
+
+INSTANTIATE_TEST_SUITE_P(Apis, InstancingApis, ::testing::Values(engine::GpuApi::DesktopGL, engine::GpuApi::GLES),
+                         [](const auto& info) { return info.param == engine::GpuApi::GLES ? "GLES" : "DesktopGL"; });
 
 } // namespace
