@@ -84,6 +84,10 @@ void report(benchmark::State& state, const SceneBench& s) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = s.renderer->lastFrame().drawn;
     state.counters["triangles"] = s.renderer->lastFrame().triangles;
+    state.counters["cameras"] = s.renderer->lastFrame().cameras;
+    state.counters["casters"] = s.renderer->lastFrame().shadowCasters;
+    state.counters["shadowKept"] = s.renderer->lastFrame().shadowKept;
+    state.counters["effects"] = s.renderer->lastFrame().effects;
 }
 
 void renderedFrame(benchmark::State& state, std::string scene) {

@@ -2,12 +2,12 @@
 # The renderer against a peer on the same machine in one run: the render benchmark's
 # drawing of each scene at 1280x720, then glmark2's "build" scene off screen at the same
 # size, and the ratio of each scene's frame rate to glmark2's (the goal is 0.5 or more).
-#   bash bench/glmark2_compare.sh [SCENES]     SCENES: comma list, default showroom,polygon,heavyroad
+#   bash bench/glmark2_compare.sh [SCENES]     SCENES: comma list, default showroom,polygon,highway1
 # Needs a built tree (bash scripts/build.sh) and glmark2 (bash scripts/setup.sh --bench);
 # without glmark2 it prints the scenes' rates only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scenes="${1:-showroom,polygon,heavyroad}"
+scenes="${1:-showroom,polygon,highway1}"
 bench=build/bench/t2_bench_render
 [ -x "$bench" ] || { echo "glmark2_compare: build first (bash scripts/build.sh)" >&2; exit 1; }
 

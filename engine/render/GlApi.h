@@ -77,7 +77,9 @@ namespace engine {
     X(PFNGLUNIFORM1FVPROC, Uniform1fv)                                                                                 \
     X(PFNGLUNIFORM2FVPROC, Uniform2fv)                                                                                 \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                                                 \
-    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                                                                   \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                                               \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)
 
 struct GlApi {
 #define T2_GL_MEMBER(type, name) type name = nullptr;

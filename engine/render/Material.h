@@ -1,7 +1,9 @@
 // How a surface looks: a shader by name and named properties, as scene files write them
 // and as the game sets them while it runs ("_Color", "_MainTex", "_EmissionLM", "_a1"...).
 // A shader reads the properties it knows and ignores the rest; one that is not set reads
-// as the shader's default.
+// as the shader's default. "_Cutoff" (above 0, on an opaque material) cuts a surface out
+// by its texture's alpha: what is less opaque is not drawn, the rest is drawn whole, with
+// the opaque surfaces (plants, fences: cheaper than blending and hidden by what is in front).
 #pragma once
 #include <map>
 #include <string>

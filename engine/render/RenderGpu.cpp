@@ -62,15 +62,16 @@ uint64_t meshKey(const MeshFilter& f) {
 }
 
 MeshProgram makeMeshProgram(GpuApi api, unsigned features) {
-    static constexpr const char* kNames[kMeshFeatureCount] = {"LIT", "LIGHTS",   "SHADOW",   "SOFT_SHADOW", "REFLECT",
-                                                              "FOG", "MAIN_TEX", "EMISSION", "ILLUM_TEX"};
+    static constexpr const char* kNames[kMeshFeatureCount] = {"LIT",       "LIGHTS", "SHADOW",   "SOFT_SHADOW",
+                                                              "REFLECT",   "FOG",    "MAIN_TEX", "EMISSION",
+                                                              "ILLUM_TEX", "CUTOUT", "INSTANCED"};
     std::string defines;
     for (unsigned i = 0; i < kMeshFeatureCount; ++i)
         defines += "#define FEATURE_" + std::string(kNames[i]) + ((features >> i) & 1u ? " 1\n" : " 0\n");
-    const std::string fragment = defines + shaders::kMeshFragment;
+    const std::string vertex = defines + shaders::kMeshVertex, fragment = defines + shaders::kMeshFragment;
     MeshProgram p;
     p.features = features;
-    p.id = makeProgram(api, shaders::kMeshVertex, fragment.c_str(), {"a_position", "a_normal", "a_uv"}, "mesh");
+    p.id = makeProgram(api, vertex.c_str(), fragment.c_str(), {"a_position", "a_normal", "a_uv", "a_model"}, "mesh");
     auto u = [&](const char* name) { return gl.GetUniformLocation(p.id, name); };
     p.model = u("u_model");
     p.viewProj = u("u_viewProj");
@@ -95,6 +96,7 @@ MeshProgram makeMeshProgram(GpuApi api, unsigned features) {
     p.sky1 = u("u_sky1");
     p.sky2 = u("u_sky2");
     p.reflect = u("u_reflect");
+    p.cutoff = u("u_cutoff");
     return p;
 }
 
@@ -151,6 +153,7 @@ Renderer::Gpu::Gpu(GpuApi a, const Renderer& o) : api(a), owner(&o) {
     shadowModel = gl.GetUniformLocation(shadowProgram, "u_model");
     shadowViewProj = gl.GetUniformLocation(shadowProgram, "u_lightViewProj");
     gl.GenVertexArrays(1, &emptyVao);
+    gl.GenBuffers(1, &instances);
     const uint8_t w[4] = {255, 255, 255, 255}, b[4] = {0, 0, 0, 255}, magenta[4] = {255, 0, 255, 255};
     white = makeTexture(1, 1, w, false);
     black = makeTexture(1, 1, b, false);
@@ -180,6 +183,7 @@ Renderer::Gpu::~Gpu() {
     GLuint own[3] = {white, black, fallback};
     gl.DeleteTextures(3, own);
     gl.DeleteVertexArrays(1, &emptyVao);
+    gl.DeleteBuffers(1, &instances);
     for (auto& [_, p] : meshPrograms) gl.DeleteProgram(p.id);
     gl.DeleteProgram(sky.id);
     gl.DeleteProgram(shadowProgram);
@@ -275,6 +279,7 @@ GLuint Renderer::Gpu::namedTexture(const std::string& name, const GameObject* ob
 
 bool Renderer::Gpu::ensureShadowMap(int size) {
     if (shadowFbo && shadowSize == size) return true;
+    shadowDrawn = false;
     if (shadowFbo) gl.DeleteFramebuffers(1, &shadowFbo);
     if (shadowMap) gl.DeleteTextures(1, &shadowMap);
     shadowSize = size;

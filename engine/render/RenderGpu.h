@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -25,6 +26,8 @@ class ScreenEffect;
 class TextMesh;
 
 inline constexpr int kMaxLights = 8;
+// Where the surface programs take a per-instance model matrix (four locations).
+inline constexpr GLuint kModelAttribute = 3;
 
 // The six planes of a view-projection's clip volume, for spheres wholly outside it.
 struct Frustum {
@@ -53,15 +56,18 @@ enum MeshFeature : unsigned {
     kFeatureMainTex = 1u << 6,
     kFeatureEmission = 1u << 7,
     kFeatureIllumTex = 1u << 8,
+    kFeatureCutout = 1u << 9,     // _Cutoff: alpha-tested, drawn with the opaque surfaces
+    kFeatureInstanced = 1u << 10, // model matrices per instance, for many copies in one draw
 };
-inline constexpr unsigned kMeshFeatureCount = 9;
+inline constexpr unsigned kMeshFeatureCount = 11;
 
 struct MeshProgram {
     GLuint id = 0;
     unsigned features = 0;
     long pass = -1; // the camera pass whose shared uniforms it holds
     GLint model, viewProj, normalMatrix, color, mainTex, illum, emission, ambient, sunDir, sunColor, lightCount,
-        lightPos, lightDir, lightColor, cameraPos, fog, fogColor, shadowMap, shadowMatrix, shadow, sky1, sky2, reflect;
+        lightPos, lightDir, lightColor, cameraPos, fog, fogColor, shadowMap, shadowMatrix, shadow, sky1, sky2, reflect,
+        cutoff;
 };
 
 struct SkyProgram {
@@ -91,7 +97,8 @@ struct Renderer::Gpu {
     SkyProgram sky;
     GLuint shadowProgram = 0;
     GLint shadowModel = -1, shadowViewProj = -1;
-    GLuint emptyVao = 0; // the effects' triangle needs no vertex data
+    GLuint emptyVao = 0;  // the effects' triangle needs no vertex data
+    GLuint instances = 0; // the model matrices of an instanced draw, written before each
 
     // Primitives and mesh resources by name; nullopt: no such mesh, or it does not read.
     std::unordered_map<std::string, std::optional<GpuMesh>> named;
@@ -121,6 +128,15 @@ struct Renderer::Gpu {
     std::map<std::string, EffectProgram> effects;
     GLuint shadowFbo = 0, shadowMap = 0;
     int shadowSize = 0;
+    // What the shadow map holds: the sun's view and the casters drawn into it.
+    struct ShadowCaster {
+        const GpuMesh* mesh;
+        glm::mat4 model;
+        bool operator==(const ShadowCaster&) const = default;
+    };
+    bool shadowDrawn = false; // false: the map holds nothing to keep
+    glm::mat4 shadowView{1.f};
+    std::vector<ShadowCaster> shadowCasters;
     GLuint white = 0, black = 0, fallback = 0;
     GLuint drawingInto = 0;         // the colour texture being drawn now, never sampled meanwhile
     std::set<std::string> reported; // problems logged once each

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -288,9 +289,12 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         MeshRenderer* r;
         float depth;
         const GpuMesh* mesh;
+        bool shadowed; // receives the sun's shadows and reaches into their box
     };
     std::vector<Item> sky, opaque, transparent;
     const Frustum frustum(viewProj);
+    // Surfaces wholly outside the shadowed box skip the shadow lookups.
+    const Frustum shadowBox(f.shadowMatrix);
     for (MeshRenderer* r : f.meshes) {
         const GameObject& o = r->gameObject();
         if (!cam.seesLayer(o.layer)) {
@@ -301,7 +305,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         const GpuMesh* mesh = gpu_->meshFor(*r);
         if (!mesh) continue;
         if (m.shader == "sky") {
-            sky.push_back({r, 0.f, mesh});
+            sky.push_back({r, 0.f, mesh, false});
             continue;
         }
         const float reach = cam.cullDistance(o.layer);
@@ -316,7 +320,9 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             continue;
         }
         const float d = -(view * glm::vec4(centre, 1.f)).z;
-        (m.transparent ? transparent : opaque).push_back({r, d, mesh});
+        const bool shadowed =
+            f.shadows && r->receiveShadows && shadowBox.touches(centre, mesh->radius * maxScale(model));
+        (m.transparent ? transparent : opaque).push_back({r, d, mesh, shadowed});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
     std::stable_sort(transparent.begin(), transparent.end(),
@@ -325,37 +331,6 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
     // A projection that mirrors the picture turns every triangle's winding round.
     gl.FrontFace(cam.invertCulling ? GL_CCW : GL_CW);
     gl.Disable(GL_BLEND);
-
-    if (!sky.empty()) {
-        const SkyProgram& s = gpu_->sky;
-        gl.UseProgram(s.id);
-        gl.UniformMatrix4fv(s.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        gl.Uniform1i(s.mainTex, 0);
-        gl.Uniform1i(s.tex, 1);
-        gl.Disable(GL_DEPTH_TEST);
-        gl.DepthMask(GL_FALSE);
-        gl.Disable(GL_CULL_FACE); // seen from inside
-        for (const Item& i : sky) {
-            const GpuMesh* mesh = i.mesh;
-            const Material& m = i.r->activeMaterial();
-            glm::mat4 model = i.r->gameObject().localToWorld();
-            model[3] = glm::vec4(eye, 1.f); // wherever its object is, the dome is round the camera
-            const float a1 = m.getFloat("_a1", 1.f);
-            const glm::vec2 blend(a1, m.getFloat("_a2", 1.f - a1));
-            const glm::vec4 sky1 = m.getColor("_Sky1"), sky2 = m.getColor("_Sky2");
-            gl.UniformMatrix4fv(s.model, 1, GL_FALSE, glm::value_ptr(model));
-            gl.Uniform4fv(s.color, 1, glm::value_ptr(m.color));
-            gl.Uniform4fv(s.sky1, 1, glm::value_ptr(sky1));
-            gl.Uniform4fv(s.sky2, 1, glm::value_ptr(sky2));
-            gl.Uniform2fv(s.blend, 1, glm::value_ptr(blend));
-            const GameObject* who = &i.r->gameObject();
-            bindTexture(1, gpu_->namedTexture(m.getTexture("_Tex"), who));
-            bindTexture(0, gpu_->namedTexture(m.mainTex, who));
-            gl.BindVertexArray(mesh->vao);
-            gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawn;
-        }
-    }
 
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
@@ -409,9 +384,47 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         bound[unit] = texture;
         known[unit] = true;
     };
-    auto draw = [&](const Item& item) {
-        const MeshRenderer& r = *item.r;
-        const GpuMesh* mesh = item.mesh;
+    // The sky after the opaque surfaces: on the far plane, under the depth test, it
+    // costs only the pixels they left open. Seen from inside, so both faces.
+    auto drawSky = [&] {
+        if (sky.empty()) return;
+        const SkyProgram& s = gpu_->sky;
+        gl.UseProgram(s.id);
+        current = nullptr;
+        gl.UniformMatrix4fv(s.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl.Uniform1i(s.mainTex, 0);
+        gl.Uniform1i(s.tex, 1);
+        gl.DepthMask(GL_FALSE);
+        gl.Disable(GL_CULL_FACE);
+        for (const Item& i : sky) {
+            const GpuMesh* mesh = i.mesh;
+            const Material& m = i.r->activeMaterial();
+            glm::mat4 model = i.r->gameObject().localToWorld();
+            model[3] = glm::vec4(eye, 1.f); // wherever its object is, the dome is round the camera
+            const float a1 = m.getFloat("_a1", 1.f);
+            const glm::vec2 blend(a1, m.getFloat("_a2", 1.f - a1));
+            const glm::vec4 sky1 = m.getColor("_Sky1"), sky2 = m.getColor("_Sky2");
+            gl.UniformMatrix4fv(s.model, 1, GL_FALSE, glm::value_ptr(model));
+            gl.Uniform4fv(s.color, 1, glm::value_ptr(m.color));
+            gl.Uniform4fv(s.sky1, 1, glm::value_ptr(sky1));
+            gl.Uniform4fv(s.sky2, 1, glm::value_ptr(sky2));
+            gl.Uniform2fv(s.blend, 1, glm::value_ptr(blend));
+            const GameObject* who = &i.r->gameObject();
+            bindOnce(1, gpu_->namedTexture(m.getTexture("_Tex"), who));
+            bindOnce(0, gpu_->namedTexture(m.mainTex, who));
+            gl.BindVertexArray(mesh->vao);
+            gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawn;
+        }
+        gl.DepthMask(GL_TRUE);
+        gl.Enable(GL_CULL_FACE);
+    };
+    std::vector<glm::mat4> models; // of an instanced draw
+    // One draw for a run of items of one mesh, material and shadow setting: with more
+    // than one, their model matrices go per instance.
+    auto draw = [&](const Item* const* items, size_t n) {
+        const MeshRenderer& r = *items[0]->r;
+        const GpuMesh* mesh = items[0]->mesh;
         const Material& m = r.activeMaterial();
         const bool lit = m.shader != "unlit";
         if (m.shader != "lit" && m.shader != "unlit")
@@ -421,24 +434,31 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         const std::string &sky1 = m.getTexture("_Sky1"), &sky2 = m.getTexture("_Sky2");
         const std::string& illum = m.getTexture("_Illum");
         const bool reflects = lit && (!sky1.empty() || !sky2.empty()) && m.getFloat("_Reflectivity", 0.3f) > 0.f;
+        const float cutoff = m.transparent ? 0.f : m.getFloat("_Cutoff", 0.f);
         unsigned features = fogFeature;
         if (!m.mainTex.empty()) features |= kFeatureMainTex;
+        if (cutoff > 0.f) features |= kFeatureCutout;
+        if (n > 1) features |= kFeatureInstanced;
         if (lit) {
             features |= kFeatureLit;
             if (f.lightCount > 0) features |= kFeatureLights;
-            if (f.shadows && r.receiveShadows)
-                features |= f.softShadows ? kFeatureShadow | kFeatureSoftShadow : kFeatureShadow;
+            if (items[0]->shadowed) features |= f.softShadows ? kFeatureShadow | kFeatureSoftShadow : kFeatureShadow;
             if (reflects) features |= kFeatureReflect;
             if (m.emission != 0.f) features |= illum.empty() ? kFeatureEmission : kFeatureEmission | kFeatureIllumTex;
         }
         const MeshProgram& p = use(features);
-        const glm::mat4 model = r.gameObject().localToWorld();
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        gl.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-        if (lit) gl.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        if (n == 1) {
+            const glm::mat4 model = r.gameObject().localToWorld();
+            gl.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+            if (lit) {
+                const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+                gl.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            }
+        }
         const glm::vec4 colour = m.color * m.getColor("_TintColor");
         gl.Uniform4fv(p.color, 1, glm::value_ptr(colour));
         if (features & kFeatureEmission) gl.Uniform1f(p.emission, m.emission);
+        if (features & kFeatureCutout) gl.Uniform1f(p.cutoff, cutoff);
         if (reflects) {
             const float a1 = m.getFloat("_a1", 1.f);
             const glm::vec3 reflect(glm::clamp(m.getFloat("_Reflectivity", 0.3f), 0.f, 1.f), a1,
@@ -450,16 +470,56 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         if (features & kFeatureIllumTex) bindOnce(1, gpu_->namedTexture(illum, who));
         if (features & kFeatureMainTex) bindOnce(0, gpu_->namedTexture(m.mainTex, who));
         gl.BindVertexArray(mesh->vao);
-        gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
+        if (n == 1) {
+            gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
+        } else {
+            models.clear();
+            for (size_t i = 0; i < n; ++i) models.push_back(items[i]->r->gameObject().localToWorld());
+            gl.BindBuffer(GL_ARRAY_BUFFER, gpu_->instances);
+            gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(models.size() * sizeof(glm::mat4)), models.data(),
+                          GL_STREAM_DRAW);
+            for (GLuint c = 0; c < 4; ++c) { // a mat4 attribute takes four locations, a column each
+                gl.EnableVertexAttribArray(kModelAttribute + c);
+                gl.VertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                       reinterpret_cast<const void*>(c * sizeof(glm::vec4)));
+                gl.VertexAttribDivisor(kModelAttribute + c, 1);
+            }
+            gl.DrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(n));
+            stats_.instanced += int(n);
+        }
         ++stats_.drawn;
-        stats_.triangles += mesh->count / 3;
+        stats_.triangles += int(n) * (mesh->count / 3);
     };
-    for (const Item& i : opaque) draw(i);
+    // Opaque surfaces near to far, copies of one mesh and material drawn together where
+    // the nearest of them comes.
+    {
+        struct Key {
+            const GpuMesh* mesh;
+            const Material* material;
+            bool shadows;
+            bool operator<(const Key& o) const {
+                return std::tie(mesh, material, shadows) < std::tie(o.mesh, o.material, o.shadows);
+            }
+        };
+        std::map<Key, size_t> batchOf;
+        std::vector<std::vector<const Item*>> batches;
+        for (const Item& i : opaque) {
+            const Key key{i.mesh, &i.r->activeMaterial(), i.shadowed};
+            auto [it, fresh] = batchOf.emplace(key, batches.size());
+            if (fresh) batches.emplace_back();
+            batches[it->second].push_back(&i);
+        }
+        for (const auto& b : batches) draw(b.data(), b.size());
+    }
+    drawSky();
     if (!transparent.empty()) {
         gl.Enable(GL_BLEND);
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl.DepthMask(GL_FALSE);
-        for (const Item& i : transparent) draw(i);
+        for (const Item& i : transparent) {
+            const Item* one = &i;
+            draw(&one, 1);
+        }
         gl.DepthMask(GL_TRUE);
         gl.Disable(GL_BLEND);
     }

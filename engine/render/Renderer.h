@@ -68,11 +68,14 @@ struct RenderStats {
     int distanceCulled = 0; // renderers beyond their layer's draw distance
     int frustumCulled = 0;  // renderers wholly outside a camera's view
     int triangles = 0;      // of the mesh draws
-    int shadowCasters = 0;  // draws into the sun's shadow map
+    int instanced = 0;      // objects drawn as copies of one mesh in a shared draw
+    int shadowCasters = 0;  // surfaces in the sun's shadow map
     int effects = 0;        // screen effect passes
     int texts = 0;          // TextMesh draws
     int overlayQuads = 0;
     int overlayDraws = 0; // draw calls of the overlay pass
+
+    bool shadowKept = false; // the sun's map of the last frame was still right, not drawn again
 };
 
 class Renderer : public EngineSystem {

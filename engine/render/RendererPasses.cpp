@@ -25,17 +25,10 @@ void Renderer::drawShadowMap(Frame& f, const Light& sun, const Camera& main) {
     f.softShadows = sun.shadows == LightShadows::Soft;
     f.shadowStrength = glm::clamp(sun.shadowStrength, 0.f, 1.f);
 
-    gl.BindFramebuffer(GL_FRAMEBUFFER, gpu_->shadowFbo);
-    gl.Viewport(0, 0, gpu_->shadowSize, gpu_->shadowSize);
-    gl.DepthMask(GL_TRUE);
-    gl.Clear(GL_DEPTH_BUFFER_BIT);
-    gl.Enable(GL_DEPTH_TEST);
-    gl.DepthFunc(GL_LEQUAL);
-    gl.Disable(GL_CULL_FACE); // open shapes (the ground plane) cast from either side
-    gl.Disable(GL_BLEND);
-    gl.UseProgram(gpu_->shadowProgram);
-    gl.UniformMatrix4fv(gpu_->shadowViewProj, 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
-    const Frustum box(f.shadowMatrix); // only what lies in the shadowed box casts
+    // What casts: the surfaces in the shadowed box. When they and the sun's view are as
+    // they were for the map of the last frame (a still scene), that map is right as it is.
+    std::vector<Gpu::ShadowCaster> casters;
+    const Frustum box(f.shadowMatrix);
     for (MeshRenderer* r : f.meshes) {
         const Material& m = r->activeMaterial();
         if (!r->castShadows || m.transparent || m.shader == "sky") continue;
@@ -43,11 +36,38 @@ void Renderer::drawShadowMap(Frame& f, const Light& sun, const Camera& main) {
         const GpuMesh* mesh = gpu_->meshFor(*r);
         if (!mesh) continue;
         const glm::mat4 model = r->gameObject().localToWorld();
-        if (!box.touches(glm::vec3(model * glm::vec4(mesh->centre, 1.f)), mesh->radius * maxScale(model))) continue;
-        gl.UniformMatrix4fv(gpu_->shadowModel, 1, GL_FALSE, glm::value_ptr(model));
-        gl.BindVertexArray(mesh->vao);
-        gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.shadowCasters;
+        if (box.touches(glm::vec3(model * glm::vec4(mesh->centre, 1.f)), mesh->radius * maxScale(model)))
+            casters.push_back({mesh, model});
+    }
+    stats_.shadowCasters = int(casters.size());
+    if (gpu_->shadowDrawn && gpu_->shadowView == f.shadowMatrix && gpu_->shadowCasters == casters) {
+        stats_.shadowKept = true;
+        return;
+    }
+    gpu_->shadowDrawn = true;
+    gpu_->shadowView = f.shadowMatrix;
+    gpu_->shadowCasters = std::move(casters);
+
+    gl.BindFramebuffer(GL_FRAMEBUFFER, gpu_->shadowFbo);
+    gl.Viewport(0, 0, gpu_->shadowSize, gpu_->shadowSize);
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(GL_DEPTH_BUFFER_BIT);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    // Only the faces towards the sun: of a closed shape they are the nearest to it anyway,
+    // so the map is the same for half the triangles; an open one (the ground, a roof)
+    // casts with the side it turns to the sun. The sun's view does not mirror as the
+    // cameras' does, so the outward faces wind the other way round in it.
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(GL_BACK);
+    gl.FrontFace(GL_CCW);
+    gl.Disable(GL_BLEND);
+    gl.UseProgram(gpu_->shadowProgram);
+    gl.UniformMatrix4fv(gpu_->shadowViewProj, 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
+    for (const Gpu::ShadowCaster& c : gpu_->shadowCasters) {
+        gl.UniformMatrix4fv(gpu_->shadowModel, 1, GL_FALSE, glm::value_ptr(c.model));
+        gl.BindVertexArray(c.mesh->vao);
+        gl.DrawElements(GL_TRIANGLES, c.mesh->count, GL_UNSIGNED_INT, nullptr);
     }
     gl.BindVertexArray(0);
 }

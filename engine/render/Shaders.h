@@ -7,16 +7,34 @@ inline constexpr const char* kMeshVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_uv;
-uniform mat4 u_model;
 uniform mat4 u_viewProj;
+#if FEATURE_INSTANCED
+// One draw for many copies of a mesh: each copy's model matrix comes per instance.
+in mat4 a_model;
+#define MODEL a_model
+#define NORMAL_MATRIX transpose(inverse(mat3(a_model)))
+#else
+uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
+#define MODEL u_model
+#define NORMAL_MATRIX u_normalMatrix
+#endif
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+#if FEATURE_SHADOW
+// Where the point is in the sun's shadow map, nudged off the surface against acne. The
+// sun's projection is orthographic, so this interpolates exactly and needs no divide.
+uniform mat4 u_shadowMatrix;
+out vec3 v_shadow;
+#endif
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world = MODEL * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = u_normalMatrix * a_normal;
+    v_normal = NORMAL_MATRIX * a_normal;
+#if FEATURE_SHADOW
+    v_shadow = (u_shadowMatrix * vec4(world.xyz + normalize(v_normal) * 0.03, 1.0)).xyz;
+#endif
     v_uv = a_uv;
     gl_Position = u_viewProj * world;
 }
@@ -47,20 +65,20 @@ uniform vec3 u_fog;       // start, end, on (1) or off (0)
 uniform vec3 u_fogColor;
 #if FEATURE_SHADOW
 uniform highp sampler2DShadow u_shadowMap;
+in vec3 v_shadow;
 #endif
-uniform mat4 u_shadowMatrix;
 uniform vec4 u_shadow;    // on, texel size, soft (1) or hard (0), strength
 uniform sampler2D u_sky1; // _Sky1, _Sky2: the sky looks a surface reflects (latitude-longitude pictures)
 uniform sampler2D u_sky2;
 uniform vec3 u_reflect;   // strength (0: none), weight of _Sky1 (_a1), of _Sky2 (_a2)
+uniform float u_cutoff;   // _Cutoff: cut-out surfaces drop what is less opaque than this
 out vec4 fragColor;
 
 #if FEATURE_SHADOW
 // How much of the sun reaches this point: 1 in the open, 1 - strength in shadow. Each
 // lookup compares and filters 2 x 2 texels; soft shadows average four of them.
 float sunLight(vec3 n) {
-    vec4 p = u_shadowMatrix * vec4(v_world + n * 0.03, 1.0);
-    vec3 s = p.xyz / p.w * 0.5 + 0.5;
+    vec3 s = v_shadow * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float z = s.z - 0.002;
 #if FEATURE_SOFT_SHADOW
@@ -84,6 +102,10 @@ void main() {
     vec4 base = u_color * texture(u_mainTex, v_uv);
 #else
     vec4 base = u_color;
+#endif
+#if FEATURE_CUTOUT
+    if (base.a < u_cutoff) discard;
+    base.a = 1.0;
 #endif
     vec3 rgb = base.rgb;
 #if FEATURE_LIT
@@ -134,7 +156,8 @@ void main() {
 )";
 
 // The sky dome: rotated and scaled by its object, always centred on the camera, and
-// drawn before everything else without depth, so whatever follows is in front of it.
+// put on the far plane: drawn after the opaque surfaces with the depth test, it fills
+// only the pixels they left open.
 inline constexpr const char* kSkyVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
@@ -145,7 +168,7 @@ out vec2 v_uv;
 void main() {
     v_uv = a_uv;
     vec4 p = u_viewProj * (u_model * vec4(a_position, 1.0));
-    gl_Position = vec4(p.xy, 0.0, p.w);
+    gl_Position = p.xyww;
 }
 )";
 

@@ -186,8 +186,13 @@ def plant_template(kind):
     ]}}
 
 
+# Plants and the far forest are cut out by their pictures' alpha (nearly all 0 or 1), not
+# blended: they draw with the opaque surfaces, near to far, and hide what is behind them.
+CUTOUT = 0.5
+
+
 def plant_material(kind):
-    return {"shader": "lit", "transparent": True, "_MainTex": "World/Textures/" + kind.lower()}
+    return {"shader": "lit", "_Cutoff": CUTOUT, "_MainTex": "World/Textures/" + kind.lower()}
 
 
 def place(kind, x, z, scale):
@@ -309,7 +314,7 @@ def outputs():
     files[os.path.join(RESOURCES, "World", "Textures", "farforest.png")] = pictures.png(
         512, 64, picture(512, 64, forest_band(300)))
     files[os.path.join(RESOURCES, "World", "Materials", "FarForest.json")] = dumps(
-        {"shader": "lit", "transparent": True, "_MainTex": "World/Textures/farforest"})
+        {"shader": "lit", "_Cutoff": CUTOUT, "_MainTex": "World/Textures/farforest"})
     files[os.path.join(RESOURCES, "World", "Materials", "LampGlass.json")] = dumps(
         {"shader": "lit", "_Color": [1.0, 0.9, 0.7, 1], "_EmissionLM": 0})
     files[os.path.join(RESOURCES, "World", "FarForest.json")] = dumps(far_forest())

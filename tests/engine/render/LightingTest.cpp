@@ -75,6 +75,36 @@ TEST_P(ShadowApis, TheSunsShadowDarkensTheGroundUnderABoxOnlyWhenOn) {
     EXPECT_LT(s.groundAtPlusAndMinus2m().first, lowAside / 3);
 }
 
+TEST(Shadows, AnOpenRoofCastsWithTheSideItTurnsToTheSun) {
+    ShadowScene s(GpuApi::DesktopGL);
+    s.sun->shadows = engine::LightShadows::Hard;
+    const int lit = s.groundAtPlusAndMinus2m().second;
+    s.e->find("Box")->setActive(false);
+    engine::GameObject& roof = addMesh(*s.e, "plane", {0, 2, 0}, {0.8f, 0.8f, 0.8f, 1}, "lit", "Roof").gameObject();
+    roof.transform.localScale = glm::vec3(0.1f); // 1 x 1 m, facing up
+    EXPECT_LT(s.groundAtPlusAndMinus2m().first, lit / 3);
+}
+
+TEST(Shadows, AStillSceneKeepsItsMapAndAMovedCasterTakesItsShadowAlong) {
+    ShadowScene s(GpuApi::DesktopGL);
+    s.sun->shadows = engine::LightShadows::Hard;
+    const auto [under, aside] = s.groundAtPlusAndMinus2m();
+    EXPECT_LT(under, aside / 3);
+    EXPECT_FALSE(s.r.lastFrame().shadowKept);
+    EXPECT_LT(s.groundAtPlusAndMinus2m().first, aside / 3); // nothing moved: the same map
+    EXPECT_TRUE(s.r.lastFrame().shadowKept);
+    EXPECT_EQ(s.r.lastFrame().shadowCasters, 2);
+
+    s.e->find("Box")->transform.localPosition.x = -1.f; // its shadow moves 1 m left
+    const auto [movedUnder, movedAside] = s.groundAtPlusAndMinus2m();
+    EXPECT_FALSE(s.r.lastFrame().shadowKept);
+    EXPECT_NEAR(movedUnder, aside, 6) << "the old shadow is gone";
+    s.e->find("Box")->transform.localPosition.x = 0.f;
+    s.r.setQualityLevel(5); // a map of another size is drawn anew
+    EXPECT_LT(s.groundAtPlusAndMinus2m().first, aside / 3);
+    EXPECT_FALSE(s.r.lastFrame().shadowKept);
+}
+
 INSTANTIATE_TEST_SUITE_P(Apis, ShadowApis, ::testing::Values(GpuApi::DesktopGL, GpuApi::GLES),
                          [](const auto& info) { return info.param == GpuApi::GLES ? "GLES" : "DesktopGL"; });
 

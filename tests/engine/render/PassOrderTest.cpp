@@ -1,0 +1,115 @@
+// How the passes put surfaces together: cut-out pictures with the opaque surfaces, the
+// sky only where nothing opaque is and under what is blended, copies of one mesh and
+// material drawn as one.
+#include <gtest/gtest.h>
+
+#include "tests/engine/render/RenderFixture.h"
+
+namespace {
+
+using namespace t2test;
+using engine::Image;
+
+Image frame(TestEngine& e) {
+    e.frames(1);
+    return *e->service<engine::Renderer>()->readTarget();
+}
+
+// A 4 x 1 picture: left half see-through, right half red at 60 % opacity.
+Image leftCutAway() {
+    Image img{4, 1, {}};
+    for (int x = 0; x < 4; ++x) img.rgba.insert(img.rgba.end(), {255, 0, 0, uint8_t(x < 2 ? 0 : 153)});
+    return img;
+}
+
+engine::MeshRenderer& facingPlane(TestEngine& e, glm::vec3 at, float scale) {
+    engine::MeshRenderer& r = addMesh(*e, "plane", at, {1, 1, 1, 1}, "unlit", "Picture");
+    r.gameObject().transform.localRotation = glm::angleAxis(glm::radians(-90.f), glm::vec3(1, 0, 0));
+    r.gameObject().transform.localScale = glm::vec3(scale);
+    return r;
+}
+
+TEST(Cutout, DropsWhatIsLessOpaqueThanItsCutoffAndHidesWhatIsBehind) {
+    TestEngine e;
+    engine::Renderer& r = installOffscreen(*e);
+    r.setTexture("leaf", leftCutAway());
+    addCamera(*e, {0, 0, 0}, {0, 0, 1, 1});
+    engine::Material& m = facingPlane(e, {0, 0, 2}, 0.5f).material;
+    m.mainTex = "leaf";
+    m.setFloat("_Cutoff", 0.5f);
+    addMesh(*e, "box", {0, 0, 6}, {0, 1, 0, 1}).gameObject().transform.localScale = glm::vec3(4.f, 8.f, 1.f);
+    Image img = frame(e);
+    EXPECT_TRUE(closeTo(img.pixel(20, 24), {0, 255, 0, 255}, 1)); // cut away: the box behind
+    EXPECT_TRUE(closeTo(img.pixel(44, 24), {255, 0, 0, 255}, 1)); // kept whole, not blended
+    EXPECT_TRUE(closeTo(img.pixel(10, 24), {0, 0, 255, 255}, 1)); // beside it, the clear colour
+
+    m.setFloat("_Cutoff", 0.7f); // above the red half's opacity: all of it goes
+    img = frame(e);
+    EXPECT_TRUE(closeTo(img.pixel(20, 24), {0, 255, 0, 255}, 1));
+    EXPECT_TRUE(closeTo(img.pixel(44, 24), {0, 255, 0, 255}, 1));
+
+    m.setFloat("_Cutoff", 0.f); // none: an ordinary opaque surface
+    const glm::u8vec4 plain = frame(e).pixel(20, 24);
+    EXPECT_EQ(glm::ivec3(plain), glm::ivec3(255, 0, 0));
+}
+
+TEST(Sky, FillsOnlyWhatIsOpenAndShowsThroughGlass) {
+    TestEngine e;
+    installOffscreen(*e);
+    addCamera(*e, {0, 0, 0}, {0, 0, 0, 1});
+    engine::MeshRenderer& dome = addMesh(*e, "sphere", {0, 0, 0}, {1, 1, 1, 1}, "sky", "Sky");
+    dome.material.setColor("_Sky1", {0, 1, 0, 1});
+    dome.material.setColor("_Sky2", {0, 0, 0, 1});
+    addMesh(*e, "box", {-1, 0, 3}, {1, 0, 0, 1});                               // opaque, on the left
+    addMesh(*e, "box", {1, 0, 3}, {0, 0, 1, 0.5f}).material.transparent = true; // glass, on the right
+    const Image img = frame(e);
+    EXPECT_TRUE(closeTo(img.pixel(20, 24), {255, 0, 0, 255}, 1));
+    EXPECT_TRUE(closeTo(img.pixel(44, 24), {0, 128, 128, 255}, 2)); // half sky, half glass
+    EXPECT_TRUE(closeTo(img.pixel(32, 2), {0, 255, 0, 255}, 1));
+}
+
+class InstancingApis : public ::testing::TestWithParam<engine::GpuApi> {};
+
+TEST_P(InstancingApis, CopiesOfOneMeshAndMaterialAreOneDrawLitAsAlone) {
+    TestEngine e;
+    engine::Renderer& r = installOffscreen(*e, 64, 48, GetParam());
+    r.settings().ambientColor = glm::vec3(0.1f);
+    addCamera(*e, {0, 0, 0}, {0, 0, 0, 1});
+    engine::GameObject& sun = e->createObject("Sun");
+    sun.transform.localRotation =
+        glm::angleAxis(glm::radians(60.f), glm::vec3(0, 1, 0)) * glm::angleAxis(glm::radians(30.f), glm::vec3(1, 0, 0));
+    sun.addComponent<engine::Light>();
+    auto look = std::make_shared<engine::Material>();
+    look->color = {0.9f, 0.6f, 0.3f, 1.f};
+    const glm::vec3 at[] = {{-1.4f, 0, 5}, {0, 0, 5}, {1.4f, 0, 5}};
+    for (const glm::vec3& p : at) {
+        engine::MeshRenderer& copy = addMesh(*e, "sphere", p, {1, 1, 1, 1}, "lit");
+        copy.shared = look;
+        copy.gameObject().transform.localScale = {1.f, 1.5f, 0.7f}; // stretched: normals must follow
+    }
+    const Image together = frame(e);
+    EXPECT_EQ(r.lastFrame().drawn, 1);
+    EXPECT_EQ(r.lastFrame().instanced, 3);
+
+    // The same spheres, each with a material of its own, drawn one by one.
+    for (auto& root : e->scene().roots())
+        if (auto* mr = root->getComponent<engine::MeshRenderer>()) {
+            mr->material = *look;
+            mr->shared.reset();
+        }
+    const Image alone = frame(e);
+    EXPECT_EQ(r.lastFrame().drawn, 3);
+    EXPECT_EQ(r.lastFrame().instanced, 0);
+    int lit = 0;
+    for (int y = 0; y < alone.height; ++y)
+        for (int x = 0; x < alone.width; ++x) {
+            ASSERT_TRUE(closeTo(together.pixel(x, y), rgba(alone.pixel(x, y)), 1)) << x << "," << y;
+            lit += alone.pixel(x, y).r > 40;
+        }
+    EXPECT_GT(lit, 100); // all three show
+}
+
+INSTANTIATE_TEST_SUITE_P(Apis, InstancingApis, ::testing::Values(engine::GpuApi::DesktopGL, engine::GpuApi::GLES),
+                         [](const auto& info) { return info.param == engine::GpuApi::GLES ? "GLES" : "DesktopGL"; });
+
+} // namespace
