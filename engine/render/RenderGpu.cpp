@@ -63,7 +63,7 @@ uint64_t meshKey(const MeshFilter& f) {
 
 MeshProgram makeMeshProgram(GpuApi api, unsigned features) {
     static constexpr const char* kNames[kMeshFeatureCount] = {"LIT", "LIGHTS",   "SHADOW",   "SOFT_SHADOW", "REFLECT",
-                                                              "FOG", "MAIN_TEX", "EMISSION", "ILLUM_TEX"};
+                                                              "FOG", "MAIN_TEX", "EMISSION", "ILLUM_TEX",   "COAT"};
     std::string defines;
     for (unsigned i = 0; i < kMeshFeatureCount; ++i)
         defines += "#define FEATURE_" + std::string(kNames[i]) + ((features >> i) & 1u ? " 1\n" : " 0\n");
@@ -95,6 +95,7 @@ MeshProgram makeMeshProgram(GpuApi api, unsigned features) {
     p.sky1 = u("u_sky1");
     p.sky2 = u("u_sky2");
     p.reflect = u("u_reflect");
+    p.coat = u("u_coat");
     return p;
 }
 

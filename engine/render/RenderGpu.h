@@ -53,15 +53,17 @@ enum MeshFeature : unsigned {
     kFeatureMainTex = 1u << 6,
     kFeatureEmission = 1u << 7,
     kFeatureIllumTex = 1u << 8,
+    kFeatureCoat = 1u << 9, // clear coat, polish, glass: the sun's highlight and the mirrored sky (_ClearCoat)
 };
-inline constexpr unsigned kMeshFeatureCount = 9;
+inline constexpr unsigned kMeshFeatureCount = 10;
 
 struct MeshProgram {
     GLuint id = 0;
     unsigned features = 0;
     long pass = -1; // the camera pass whose shared uniforms it holds
     GLint model, viewProj, normalMatrix, color, mainTex, illum, emission, ambient, sunDir, sunColor, lightCount,
-        lightPos, lightDir, lightColor, cameraPos, fog, fogColor, shadowMap, shadowMatrix, shadow, sky1, sky2, reflect;
+        lightPos, lightDir, lightColor, cameraPos, fog, fogColor, shadowMap, shadowMatrix, shadow, sky1, sky2, reflect,
+        coat;
 };
 
 struct SkyProgram {

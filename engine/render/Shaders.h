@@ -53,6 +53,7 @@ uniform vec4 u_shadow;    // on, texel size, soft (1) or hard (0), strength
 uniform sampler2D u_sky1; // _Sky1, _Sky2: the sky looks a surface reflects (latitude-longitude pictures)
 uniform sampler2D u_sky2;
 uniform vec3 u_reflect;   // strength (0: none), weight of _Sky1 (_a1), of _Sky2 (_a2)
+uniform vec2 u_coat;      // _ClearCoat (how much it mirrors face-on), _Shininess (tightness of the sun's highlight)
 out vec4 fragColor;
 
 #if FEATURE_SHADOW
@@ -75,6 +76,25 @@ float sunLight(vec3 n) {
 }
 #endif
 
+#if FEATURE_COAT
+// A varnished or polished surface: the sun's highlight, and the world round it mirrored,
+// more so at grazing angles. The world is the sky as the fog and ambient light paint it
+// (horizon, zenith) over a dim ground, so it follows the time of day without a picture.
+vec3 coat(vec3 rgb, vec3 n, float sunOpen) {
+    vec3 view = normalize(u_cameraPos - v_world);
+    float ndv = max(dot(n, view), 0.0);
+    vec3 r = reflect(-view, n);
+    vec3 horizon = u_fog.z > 0.5 ? u_fogColor : u_ambient * 2.0;
+    vec3 env = r.y > 0.0 ? mix(horizon, u_ambient * 1.6, sqrt(r.y)) : mix(horizon, u_ambient * 0.3, min(-r.y * 5.0, 1.0));
+    float edge = 1.0 - ndv;
+    edge *= edge;
+    float mirror = u_coat.x + max(0.8 - u_coat.x, 0.0) * edge * edge * edge;
+    vec3 h = normalize(u_sunDir + view);
+    float spec = pow(max(dot(n, h), 0.0), u_coat.y) * sunOpen;
+    return mix(rgb, env, mirror) + u_sunColor * spec;
+}
+#endif
+
 vec2 skyUv(vec3 d) {
     return vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
 }
@@ -90,10 +110,11 @@ void main() {
     vec3 n = normalize(v_normal);
     float facing = max(dot(n, u_sunDir), 0.0);
 #if FEATURE_SHADOW
-    vec3 light = u_ambient + u_sunColor * facing * (facing > 0.0 ? sunLight(n) : 1.0);
+    float sunOpen = facing > 0.0 ? sunLight(n) : 0.0;
 #else
-    vec3 light = u_ambient + u_sunColor * facing;
+    float sunOpen = facing > 0.0 ? 1.0 : 0.0;
 #endif
+    vec3 light = u_ambient + u_sunColor * facing * sunOpen;
 #if FEATURE_LIGHTS
     for (int i = 0; i < MAX_LIGHTS; ++i) {
         if (i >= u_lightCount) break;
@@ -110,6 +131,9 @@ void main() {
     }
 #endif
     rgb = base.rgb * light;
+#if FEATURE_COAT
+    rgb = coat(rgb, n, sunOpen);
+#endif
 #if FEATURE_EMISSION
 #if FEATURE_ILLUM_TEX
     rgb += base.rgb * u_emission * texture(u_illum, v_uv).rgb;

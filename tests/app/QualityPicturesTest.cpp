@@ -44,8 +44,10 @@ TEST(QualityPictures, TheTopQualityDrawsTheSunsShadowsAndSmoothEdgesThatTheLowes
         return *engine::Screenshot::capture(*e, {320, 180});
     };
     const engine::Image q0 = picture(0), q1 = picture(1), top = picture(engine::kQualityLevels - 1);
-    EXPECT_EQ(compare(q0, q1).changed, 0) << "no shadows and no smoothing at either";
-    const Diff d = compare(q0, top);
+    const Diff shine = compare(q0, q1);
+    EXPECT_GT(shine.changed, 320 * 180 / 200) << "from quality 1 the paint, glass and chrome shine";
+    EXPECT_LT(shine.darker, 0.0) << "highlights and the mirrored sky lighten";
+    const Diff d = compare(q1, top);
     EXPECT_GT(d.changed, 320 * 180 / 50) << "the cars' shadows on the ground";
     EXPECT_GT(d.darker, 0.1) << "shadows darken, they do not lighten";
     EXPECT_GT(r.lastFrame().shadowCasters, 10);

@@ -49,6 +49,8 @@ class Mesh:
         self.vertices = []
         self.normals = []
         self.triangles = []
+        self.uvs = {}  # vertex index -> texture coordinates, for faces given them
+        self.tile = None  # metres per texture repeat for faces that give no tile of their own
 
     def empty(self):
         return not self.triangles
@@ -58,18 +60,27 @@ class Mesh:
         self.normals.append(tuple(n))
         return len(self.vertices) - 1
 
-    def face(self, points, normal=None):
-        """A flat convex polygon; its normal from the points unless given."""
+    def face(self, points, normal=None, uvs=None, tile=None):
+        """A flat convex polygon; its normal from the points unless given. Texture
+        coordinates per point when given, or with `tile` (metres per repeat) projected from
+        the world on the face's nearest axis plane, so neighbouring faces line up (a mesh
+        with any writes them all, 0 0 elsewhere)."""
         if normal is None:
             normal = (0.0, 0.0, 0.0)
             for i in range(1, len(points) - 1):
                 normal = add(normal, cross(sub(points[i], points[0]), sub(points[i + 1], points[0])))
             normal = norm(normal)
         ids = [self.vertex(p, normal) for p in points]
+        tile = tile or self.tile
+        if uvs is None and tile:
+            uvs = [planar(p, normal, tile) for p in points]
+        if uvs is not None:
+            for i, uv in zip(ids, uvs):
+                self.uvs[i] = tuple(uv)
         for i in range(1, len(ids) - 1):
             self.triangles += [ids[0], ids[i], ids[i + 1]]
 
-    def hexahedron(self, c):
+    def hexahedron(self, c, tile=None):
         """Six flat faces from eight corners: c[0..3] the near ring, c[4..7] the far one,
         in the same turn; faces point away from the centre."""
         centre = mul(c[0], 0)
@@ -85,13 +96,13 @@ class Mesh:
             n = norm(n, norm(sub(mid, centre)))
             if dot(n, sub(mid, centre)) < 0:
                 n = mul(n, -1)
-            self.face(pts, n)
+            self.face(pts, n, tile=tile)
 
-    def box(self, centre, size, euler=(0, 0, 0)):
+    def box(self, centre, size, euler=(0, 0, 0), tile=None):
         hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
         ring = [(-hx, -hy), (hx, -hy), (hx, hy), (-hx, hy)]
         corners = [(x, y, -hz) for x, y in ring] + [(x, y, hz) for x, y in ring]
-        self.hexahedron([add(centre, rotate(p, euler)) for p in corners])
+        self.hexahedron([add(centre, rotate(p, euler)) for p in corners], tile)
 
     def beam(self, p0, p1, across, width, thick):
         """A bar from p0 to p1, `width` wide along `across` and `thick` deep across both."""
@@ -204,10 +215,13 @@ class Mesh:
     def component(self, digits=3):
         self.finish()
         r = lambda x: (lambda v: int(v) if v == int(v) else v)(round(x, digits))  # noqa: E731
-        return {"type": "MeshFilter",
-                "vertices": [[r(c) for c in p] for p in self.vertices],
-                "triangles": list(self.triangles),
-                "normals": [[r(c) for c in p] for p in self.normals]}
+        out = {"type": "MeshFilter",
+               "vertices": [[r(c) for c in p] for p in self.vertices],
+               "triangles": list(self.triangles),
+               "normals": [[r(c) for c in p] for p in self.normals]}
+        if self.uvs:
+            out["uvs"] = [[r(c) for c in self.uvs.get(i, (0.0, 0.0))] for i in range(len(self.vertices))]
+        return out
 
 
 def mesh_file(c):
@@ -226,6 +240,17 @@ def mesh_file(c):
         out.append(struct.pack("<%df" % len(flat), *flat))
     out.append(struct.pack("<%d%s" % (len(triangles), "I" if wide else "H"), *triangles))
     return b"".join(out)
+
+
+def planar(p, normal, tile):
+    """Texture coordinates of p on the axis plane nearest to a face with that normal:
+    along the road (z) as v on the ground and the sides, x as u on the ground and ends."""
+    ax, ay, az = (abs(c) for c in normal)
+    if ay >= ax and ay >= az:
+        return (p[0] / tile, p[2] / tile)
+    if ax >= az:
+        return (p[2] / tile, p[1] / tile)
+    return (p[0] / tile, p[1] / tile)
 
 
 def sum_points(points):

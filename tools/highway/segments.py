@@ -5,14 +5,17 @@
 # an overpass, a traffic police post, a filling station.
 import math
 
-from common import (LENGTH, SHOULDER, Parts, box_collider, lit, node, quad, road_edge, unlit)
+from common import (LENGTH, SHOULDER, SURFACE_TILES, Parts, box_collider, lit, node, quad, road_edge, textured,
+                    unlit)
 
-ASPHALT = lit([0.21, 0.21, 0.23])
-MARKING = lit([0.9, 0.9, 0.86])
-GRASS = lit([0.33, 0.46, 0.22])
-GRAVEL = lit([0.48, 0.45, 0.38])
-METAL = lit([0.72, 0.74, 0.76])
-CONCRETE = lit([0.62, 0.61, 0.58])
+MARKING_TILE = SURFACE_TILES["marking"]
+
+ASPHALT = textured([1, 1, 1], "asphalt")
+MARKING = textured([1, 1, 1], "marking")
+GRASS = textured([1, 1, 1], "grass")
+GRAVEL = textured([1, 1, 1], "gravel")
+METAL = lit([0.72, 0.74, 0.76], _ClearCoat=0.35, _Shininess=40)
+CONCRETE = textured([0.66, 0.65, 0.62], "concrete")
 WOOD = lit([0.36, 0.26, 0.17])
 WHITE = lit([0.9, 0.9, 0.88])
 BLACK = lit([0.08, 0.08, 0.08])
@@ -37,17 +40,7 @@ def road(p, lanes, verge=GRASS, guardrails=True):
     g = p.mesh("Verge", verge)
     quad(g, -VERGE, -edge, 0, LENGTH, 0.0)
     quad(g, edge, VERGE, 0, LENGTH, 0.0)
-    m = p.mesh("Markings", MARKING)
-    inner = road_edge(lanes)
-    for side in (-1, 1):
-        # Solid lines along the median and the outer edge of the lanes.
-        for x in (0.85, inner - 0.1):
-            quad(m, side * x - 0.08, side * x + 0.08, 0, LENGTH, 0.02)
-        # Dashes between the lanes: 3 m of line, 9 m of gap.
-        for k in range(1, lanes):
-            x = side * (1.0 + 3.5 * k)
-            for z in range(0, int(LENGTH), 12):
-                quad(m, x - 0.07, x + 0.07, z, z + 3, 0.02)
+    markings(p, lanes)
     # The median: a low concrete barrier.
     c = p.mesh("Median", CONCRETE)
     c.box((0, 0.4, LENGTH / 2), (0.5, 0.8, LENGTH))
@@ -62,6 +55,27 @@ def road(p, lanes, verge=GRASS, guardrails=True):
                 rail.box((side * (x + 0.12), 0.4, z), (0.1, 0.8, 0.1))
             colliders.append(box_collider((side * x, 0.6, LENGTH / 2), (0.3, 1.2, LENGTH)))
     return colliders
+
+
+def markings(p, lanes):
+    """The painted lines; their picture runs across each line (u) and along it (v), so
+    the wear follows the line."""
+    m = p.mesh("Markings", MARKING)
+    inner = road_edge(lanes)
+
+    def line(x0, x1, z0, z1):
+        v0, v1 = z0 / MARKING_TILE, z1 / MARKING_TILE
+        quad(m, x0, x1, z0, z1, 0.02, uvs=[(0, v0), (0, v1), (1, v1), (1, v0)])
+
+    for side in (-1, 1):
+        # Solid lines along the median and the outer edge of the lanes.
+        for x in (0.85, inner - 0.1):
+            line(side * x - 0.08, side * x + 0.08, 0, LENGTH)
+        # Dashes between the lanes: 3 m of line, 9 m of gap.
+        for k in range(1, lanes):
+            x = side * (1.0 + 3.5 * k)
+            for z in range(0, int(LENGTH), 12):
+                line(x - 0.07, x + 0.07, z, z + 3)
 
 
 def km_post(p, x, z):
@@ -173,14 +187,7 @@ def bridge(p, lanes):
     """A river under the road: the deck, railings, the banks and the water."""
     edge = road_edge(lanes) + SHOULDER
     quad(p.mesh("Asphalt", ASPHALT), -edge, edge, 0, LENGTH, 0.01)
-    m = p.mesh("Markings", MARKING)
-    inner = road_edge(lanes)
-    for side in (-1, 1):
-        for x in (0.85, inner - 0.1):
-            quad(m, side * x - 0.08, side * x + 0.08, 0, LENGTH, 0.02)
-        for k in range(1, lanes):
-            for z in range(0, int(LENGTH), 12):
-                quad(m, side * (1.0 + 3.5 * k) - 0.07, side * (1.0 + 3.5 * k) + 0.07, z, z + 3, 0.02)
+    markings(p, lanes)
     p.mesh("Median", CONCRETE).box((0, 0.4, LENGTH / 2), (0.5, 0.8, LENGTH))
     deck = p.mesh("Deck", CONCRETE)
     deck.box((0, -0.6, 50), (2 * edge + 1.2, 1.2, 70))
