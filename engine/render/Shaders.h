@@ -57,8 +57,9 @@ uniform vec2 u_coat;      // _ClearCoat (how much it mirrors face-on), _Shinines
 out vec4 fragColor;
 
 #if FEATURE_SHADOW
-// How much of the sun reaches this point: 1 in the open, 1 - strength in shadow. Each
-// lookup compares and filters 2 x 2 texels; soft shadows average four of them.
+// How much of the sun reaches this point: 1 in the open, 0 in shadow (the caller weighs
+// it by the light's strength). Each lookup compares and filters 2 x 2 texels; soft
+// shadows average four of them.
 float sunLight(vec3 n) {
     vec4 p = u_shadowMatrix * vec4(v_world + n * 0.03, 1.0);
     vec3 s = p.xyz / p.w * 0.5 + 0.5;
@@ -72,7 +73,7 @@ float sunLight(vec3 n) {
 #else
     float open = texture(u_shadowMap, vec3(s.xy, z));
 #endif
-    return mix(1.0, open, u_shadow.w);
+    return open;
 }
 #endif
 
@@ -87,8 +88,7 @@ vec3 coat(vec3 rgb, vec3 n, float sunOpen) {
     vec3 horizon = u_fog.z > 0.5 ? u_fogColor : u_ambient * 2.0;
     vec3 env = r.y > 0.0 ? mix(horizon, u_ambient * 1.6, sqrt(r.y)) : mix(horizon, u_ambient * 0.3, min(-r.y * 5.0, 1.0));
     float edge = 1.0 - ndv;
-    edge *= edge;
-    float mirror = u_coat.x + max(0.8 - u_coat.x, 0.0) * edge * edge * edge;
+    float mirror = u_coat.x + max(0.4 - u_coat.x, 0.0) * edge * edge * edge;
     vec3 h = normalize(u_sunDir + view);
     float spec = pow(max(dot(n, h), 0.0), u_coat.y) * sunOpen;
     return mix(rgb, env, mirror) + u_sunColor * spec;
@@ -110,7 +110,7 @@ void main() {
     vec3 n = normalize(v_normal);
     float facing = max(dot(n, u_sunDir), 0.0);
 #if FEATURE_SHADOW
-    float sunOpen = facing > 0.0 ? sunLight(n) : 0.0;
+    float sunOpen = facing > 0.0 ? mix(1.0, sunLight(n), u_shadow.w) : 0.0;
 #else
     float sunOpen = facing > 0.0 ? 1.0 : 0.0;
 #endif

@@ -85,3 +85,21 @@ TEST(QualityPictures, TheMenusQualityChoiceChangesTheTestGroundInTheNextRun) {
     }
     EXPECT_GT(compare(pictures[0], pictures[1]).changed, 320 * 180 / 100);
 }
+
+// The sun's shadows on the test ground from quality 2: still there once the frame-rate
+// controller has measured a few windows, and dark enough to see on the road and grass.
+TEST(QualityPictures, TheTestGroundKeepsVisibleSunShadowsFromQualityTwo) {
+    t2test::TestEngine e;
+    engine::Renderer& r = t2test::installOffscreen(*e, 320, 180);
+    e->loadSceneNow("polygon");
+    e.frames(90); // three of the controller's half-second windows
+    auto picture = [&](int quality) {
+        r.setQualityLevel(quality);
+        return *engine::Screenshot::capture(*e, {320, 180});
+    };
+    const engine::Image low = picture(1), shadowed = picture(2);
+    EXPECT_GT(r.lastFrame().shadowCasters, 0);
+    const Diff d = compare(low, shadowed);
+    EXPECT_GT(d.changed, 320 * 180 / 100);
+    EXPECT_GT(d.darker, 0.3);
+}
