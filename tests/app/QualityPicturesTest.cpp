@@ -10,6 +10,8 @@
 #include "tests/engine/render/RenderFixture.h"
 #include "ui/Menu.h"
 #include "ui/SettingsWidgets.h"
+#include "world/NightSwitch.h"
+#include "world/Sky.h"
 
 namespace {
 
@@ -102,4 +104,21 @@ TEST(QualityPictures, TheTestGroundKeepsVisibleSunShadowsFromQualityTwo) {
     const Diff d = compare(low, shadowed);
     EXPECT_GT(d.changed, 320 * 180 / 100);
     EXPECT_GT(d.darker, 0.3);
+}
+
+// At the top quality the lamps bloom at night: the test ground's camera runs the glow on
+// top of the edge smoothing after dark, and only the smoothing by day.
+TEST(QualityPictures, TheTestGroundsLampsBloomAtNightAtTheTopQuality) {
+    t2test::TestEngine e;
+    engine::Renderer& r = t2test::installOffscreen(*e, 320, 180);
+    r.setQualityLevel(engine::kQualityLevels - 1);
+    e->loadSceneNow("polygon");
+    world::Sky* sky = world::sceneSky(*e);
+    ASSERT_TRUE(sky);
+    for (auto [dayTime, effects] : {std::pair{0.02f, 2}, std::pair{0.5f, 1}}) {
+        sky->DayTime = dayTime;
+        e.frames(3);
+        engine::Screenshot::capture(*e, {320, 180});
+        EXPECT_EQ(r.lastFrame().effects, effects) << dayTime;
+    }
 }

@@ -346,8 +346,7 @@ def environment():
          "normals": [[0, 1, 0]] * 4, "uvs": [[-25, -25], [25, -25], [25, 25], [-25, 25]],
          "triangles": [0, 2, 1, 0, 3, 2]},
         {"type": "MeshRenderer", "material": {"shader": "lit", "_Color": [0.62, 0.64, 0.64, 1],
-                                              "_MainTex": "Textures/Surfaces/concrete", "_ClearCoat": 0.04,
-                                              "_Shininess": 30}}], scale=[20, 1, 20])
+                                              "_MainTex": "Textures/Surfaces/concrete"}}], scale=[20, 1, 20])
     return [obj("Showroom", [{"type": "FogSettings", "ambientColor": [0.38, 0.4, 0.44], "fog": True,
                               "fogColor": [0.62, 0.74, 0.88], "fogStart": 30, "fogEnd": 140}]),
             ground,
