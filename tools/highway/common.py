@@ -84,6 +84,7 @@ class Parts:
     def __init__(self):
         self.meshes = {}
         self.materials = {}
+        self.texts = []  # sign lettering: nodes with a TextMesh
 
     def mesh(self, name, material):
         if name not in self.meshes:
@@ -103,7 +104,14 @@ class Parts:
             if not shadows:
                 renderer["castShadows"] = False
             out.append(node(name, components=[m.component(), renderer], layer=layer))
-        return out
+        return out + self.texts
+
+    def text(self, name, text, position, height, rotation=None):
+        """White lettering `height` metres tall whose middle sits at position, read from
+        -z (turned by rotation)."""
+        self.texts.append(node(name, position=position, rotation=rotation, components=[
+            {"type": "TextMesh", "text": text, "fontSize": 64, "characterSize": round(height / 64, 4),
+             "anchor": "MiddleCenter", "color": [1, 1, 1, 1]}]))
 
 
 def quad(m, x0, x1, z0, z1, y, tile=None, uvs=None):

@@ -207,8 +207,9 @@ def bridge(p, lanes):
     slope.face([(-VERGE, -6, 75), (VERGE, -6, 75), (VERGE, 0, 85), (-VERGE, 0, 85)])
     quad(p.mesh("River", WATER), -VERGE, VERGE, 25, 75, -5.0)
     s = p.mesh("Signs", SIGN_BLUE)
-    s.box((edge + 1.5, 2.2, 8), (0.05, 0.8, 1.6))
-    p.mesh("Posts", WHITE).box((edge + 1.5, 1.0, 8), (0.08, 2.0, 0.08))
+    s.box((edge + 1.5, 2.2, 8), (1.6, 0.8, 0.05))
+    p.text("RiverName", "р. Ока", (edge + 1.5, 2.2, 7.95), 0.4)
+    p.mesh("Posts", WHITE).box((edge + 1.5, 1.0, 8.06), (0.08, 2.0, 0.08))
     street_lamps(p, [-(edge + 0.6), edge + 0.6], spacing=35, start=15)
     return [box_collider((0, -0.5, 7.5), (2 * VERGE, 1, 15)), box_collider((0, -0.5, 92.5), (2 * VERGE, 1, 15)),
             box_collider((0, -0.6, 50), (2 * edge + 1.2, 1.2, 70)), box_collider((0, 0.5, 50), (0.5, 1, LENGTH)),
@@ -262,6 +263,7 @@ def overpass(p, lanes):
     for dz in (-5.9, 5.9):
         rail.box((0, 7.7, z + dz), (2 * edge + 30, 0.1, 0.1))
     p.mesh("Signs", SIGN_BLUE).box((0, 5.4, z - 6.1), (2 * edge - 2, 1.2, 0.1))
+    p.text("Direction", "МОСКВА", (edge * 0.5, 5.4, z - 6.17), 0.8)
     street_lamps(p, [0], spacing=40, start=20)
     return [box_collider((x, 3.0, z), (1.2, 6.0, 8)) for x in (-(edge + 2.5), edge + 2.5)]
 
@@ -271,6 +273,7 @@ def police_post(p, lanes):
     booth = p.mesh("Booth", WHITE)
     booth.box((edge + 6, 1.5, 50), (4, 3, 4))
     p.mesh("BoothStripe", SIGN_BLUE).box((edge + 6, 2.2, 50), (4.05, 0.4, 4.05))
+    p.text("BoothName", "ДПС", (edge + 6, 2.2, 47.96), 0.36)
     win = p.mesh("Windows", WINDOW)
     win.box((edge + 3.98, 1.8, 50), (0.05, 1.2, 3.2))
     p.mesh("BoothRoof", lit([0.3, 0.3, 0.32])).box((edge + 6, 3.1, 50), (4.6, 0.25, 4.6))
@@ -295,7 +298,8 @@ def filling_station(p, lanes):
         pumps.box((edge + 11, 0.8, z), (0.8, 1.6, 1.2))
     p.mesh("Kiosk", lit([0.7, 0.7, 0.65])).box((edge + 30, 1.6, 50), (6, 3.2, 10))
     p.mesh("Canopylights", LAMP).box((edge + 11, 4.88, 50), (8, 0.05, 14))
-    p.mesh("Signs", SIGN_BLUE).box((edge + 2, 6, 25), (0.2, 2, 2))
+    p.mesh("Signs", SIGN_BLUE).box((edge + 2, 6, 25), (2, 2, 0.2))
+    p.text("StationName", "АЗС", (edge + 2, 6, 24.88), 0.8)
     p.mesh("Posts", WHITE).box((edge + 2, 2.5, 25), (0.2, 5, 0.2))
 
 
