@@ -267,9 +267,16 @@ GLuint Renderer::Gpu::namedTexture(const std::string& name, const GameObject* ob
         }
         return u.texture;
     }
+    // The surface pictures blend mip levels only at the top quality levels.
+    if (const bool want = owner->quality_ >= kTrilinearFrom; want != trilinear) {
+        trilinear = want;
+        for (auto& [_, t] : textures)
+            if (t) setMipFilter(t, want);
+    }
     if (auto it = textures.find(name); it != textures.end()) return it->second ? it->second : fallback;
     const GLuint t =
         engine ? loadPngTexture(*engine, name, object ? "MeshRenderer on '" + object->name + "'" : "Overlay") : 0;
+    if (t && !trilinear) setMipFilter(t, false);
     textures[name] = t;
     return t ? t : fallback;
 }

@@ -104,6 +104,7 @@ struct Renderer::Gpu {
     std::unordered_map<uint64_t, InlineMesh> inlineMeshes; // by content, so edited lists upload anew
     long frame = 0;
     std::unordered_map<std::string, GLuint> textures; // PNG files; 0: failed to load, the fallback is used
+    bool trilinear = true;                            // how the PNG files are filtered now
     struct Uploaded {
         GLuint texture = 0;
         uint64_t version = 0;
