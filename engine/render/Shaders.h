@@ -86,7 +86,8 @@ vec3 coat(vec3 rgb, vec3 n, float sunOpen) {
     float ndv = max(dot(n, view), 0.0);
     vec3 r = reflect(-view, n);
     vec3 horizon = u_fog.z > 0.5 ? u_fogColor : u_ambient * 2.0;
-    vec3 env = r.y > 0.0 ? mix(horizon, u_ambient * 1.6, sqrt(r.y)) : mix(horizon, u_ambient * 0.3, min(-r.y * 5.0, 1.0));
+    vec3 env = r.y > 0.0 ? mix(horizon, u_ambient * 1.6, sqrt(r.y))
+                         : mix(horizon, u_ambient * 0.3, min(-r.y * 5.0, 1.0));
     float edge = 1.0 - ndv;
     float mirror = u_coat.x + max(0.4 - u_coat.x, 0.0) * edge * edge * edge;
     vec3 h = normalize(u_sunDir + view);
@@ -278,21 +279,26 @@ void main() {
 }
 )";
 
-// A little bloom: what is brighter than `threshold` spreads a few pixels round it.
+// A little bloom: what is brighter than `threshold` spreads a few pixels round it. Eight
+// reads in a star, the straight ones at `radius` and the diagonal ones twice as far at
+// half the weight: each read is paid on every pixel of the screen.
 inline constexpr const char* kGlow = R"(
 uniform float threshold;
 uniform float intensity;
 uniform float radius; // pixels
 void main() {
     vec3 c = texture(u_source, v_uv).rgb;
-    vec3 glow = vec3(0.0);
-    for (int i = 0; i < 8; ++i) {
-        float a = float(i) * 0.7853982;
-        vec2 d = vec2(cos(a), sin(a)) * radius / u_size;
-        glow += max(texture(u_source, v_uv + d).rgb - threshold, 0.0);
-        glow += max(texture(u_source, v_uv + d * 2.0).rgb - threshold, 0.0) * 0.5;
-    }
-    fragColor = vec4(c + glow * (intensity / 12.0), 1.0);
+    vec2 px = radius / u_size;
+    vec3 near = max(texture(u_source, v_uv + vec2(px.x, 0.0)).rgb - threshold, 0.0) +
+                max(texture(u_source, v_uv - vec2(px.x, 0.0)).rgb - threshold, 0.0) +
+                max(texture(u_source, v_uv + vec2(0.0, px.y)).rgb - threshold, 0.0) +
+                max(texture(u_source, v_uv - vec2(0.0, px.y)).rgb - threshold, 0.0);
+    vec2 q = px * 1.4142136;
+    vec3 far = max(texture(u_source, v_uv + q).rgb - threshold, 0.0) +
+               max(texture(u_source, v_uv - q).rgb - threshold, 0.0) +
+               max(texture(u_source, v_uv + vec2(q.x, -q.y)).rgb - threshold, 0.0) +
+               max(texture(u_source, v_uv + vec2(-q.x, q.y)).rgb - threshold, 0.0);
+    fragColor = vec4(c + (near + far * 0.5) * (intensity / 6.0), 1.0);
 }
 )";
 
