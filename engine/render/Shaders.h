@@ -80,14 +80,15 @@ float sunLight(vec3 n) {
 #if FEATURE_COAT
 // A varnished or polished surface: the sun's highlight, and the world round it mirrored,
 // more so at grazing angles. The world is the sky as the fog and ambient light paint it
-// (horizon, zenith) over a dim ground, so it follows the time of day without a picture.
+// (horizon, zenith) over a ground half as bright, so it follows the time of day without a
+// picture.
 vec3 coat(vec3 rgb, vec3 n, float sunOpen) {
     vec3 view = normalize(u_cameraPos - v_world);
     float ndv = max(dot(n, view), 0.0);
     vec3 r = reflect(-view, n);
     vec3 horizon = u_fog.z > 0.5 ? u_fogColor : u_ambient * 2.0;
     vec3 env = r.y > 0.0 ? mix(horizon, u_ambient * 1.6, sqrt(r.y))
-                         : mix(horizon, u_ambient * 0.3, min(-r.y * 5.0, 1.0));
+                         : mix(horizon, horizon * 0.5, min(-r.y * 5.0, 1.0));
     float edge = 1.0 - ndv;
     float mirror = u_coat.x + max(0.4 - u_coat.x, 0.0) * edge * edge * edge;
     vec3 h = normalize(u_sunDir + view);
