@@ -161,7 +161,7 @@ TRIM_COLOUR = [0.04, 0.04, 0.04, 1]
 CHROME_COLOUR = [0.78, 0.8, 0.82, 1]
 # How the surfaces shine: "_ClearCoat" is how much of the sky they mirror face-on (more at
 # grazing angles), "_Shininess" how tight the sun's highlight is.
-PAINT_SHINE = dict(_ClearCoat=0.08, _Shininess=24)
+PAINT_SHINE = dict(_ClearCoat=0.05, _Shininess=24)
 GLASS_SHINE = dict(_ClearCoat=0.18, _Shininess=150)
 CHROME_SHINE = dict(_ClearCoat=0.75, _Shininess=90)
 TYRE = {"shader": "lit", "_Color": [0.85, 0.85, 0.85, 1], "_MainTex": "Textures/Surfaces/rubber"}
