@@ -50,7 +50,7 @@ class Mesh:
         self.normals = []
         self.triangles = []
         self.uvs = {}  # vertex index -> texture coordinates, for faces given them
-        self.tile = None  # metres per texture repeat for faces that give no tile of their own
+        self.tile = None  # metres per texture repeat for faces given no texture coordinates
 
     def empty(self):
         return not self.triangles
@@ -60,27 +60,26 @@ class Mesh:
         self.normals.append(tuple(n))
         return len(self.vertices) - 1
 
-    def face(self, points, normal=None, uvs=None, tile=None):
+    def face(self, points, normal=None, uvs=None):
         """A flat convex polygon; its normal from the points unless given. Texture
-        coordinates per point when given, or with `tile` (metres per repeat) projected from
-        the world on the face's nearest axis plane, so neighbouring faces line up (a mesh
-        with any writes them all, 0 0 elsewhere)."""
+        coordinates per point when given, or on a mesh with a `tile` (metres per repeat)
+        projected from the world on the face's nearest axis plane, so neighbouring faces
+        line up (a mesh with any writes them all, 0 0 elsewhere)."""
         if normal is None:
             normal = (0.0, 0.0, 0.0)
             for i in range(1, len(points) - 1):
                 normal = add(normal, cross(sub(points[i], points[0]), sub(points[i + 1], points[0])))
             normal = norm(normal)
         ids = [self.vertex(p, normal) for p in points]
-        tile = tile or self.tile
-        if uvs is None and tile:
-            uvs = [planar(p, normal, tile) for p in points]
+        if uvs is None and self.tile:
+            uvs = [planar(p, normal, self.tile) for p in points]
         if uvs is not None:
             for i, uv in zip(ids, uvs):
                 self.uvs[i] = tuple(uv)
         for i in range(1, len(ids) - 1):
             self.triangles += [ids[0], ids[i], ids[i + 1]]
 
-    def hexahedron(self, c, tile=None):
+    def hexahedron(self, c):
         """Six flat faces from eight corners: c[0..3] the near ring, c[4..7] the far one,
         in the same turn; faces point away from the centre."""
         centre = mul(c[0], 0)
@@ -96,13 +95,13 @@ class Mesh:
             n = norm(n, norm(sub(mid, centre)))
             if dot(n, sub(mid, centre)) < 0:
                 n = mul(n, -1)
-            self.face(pts, n, tile=tile)
+            self.face(pts, n)
 
-    def box(self, centre, size, euler=(0, 0, 0), tile=None):
+    def box(self, centre, size, euler=(0, 0, 0)):
         hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
         ring = [(-hx, -hy), (hx, -hy), (hx, hy), (-hx, hy)]
         corners = [(x, y, -hz) for x, y in ring] + [(x, y, hz) for x, y in ring]
-        self.hexahedron([add(centre, rotate(p, euler)) for p in corners], tile)
+        self.hexahedron([add(centre, rotate(p, euler)) for p in corners])
 
     def beam(self, p0, p1, across, width, thick):
         """A bar from p0 to p1, `width` wide along `across` and `thick` deep across both."""

@@ -114,10 +114,10 @@ class Parts:
              "anchor": "MiddleCenter", "color": [1, 1, 1, 1]}]))
 
 
-def quad(m, x0, x1, z0, z1, y, tile=None, uvs=None):
-    """A flat upward rectangle; its texture repeats every `tile` metres on the ground, or
-    takes `uvs` at the corners (x0 z0, x0 z1, x1 z1, x1 z0)."""
-    m.face([(x0, y, z0), (x0, y, z1), (x1, y, z1), (x1, y, z0)], (0.0, 1.0, 0.0), uvs=uvs, tile=tile)
+def quad(m, x0, x1, z0, z1, y, uvs=None):
+    """A flat upward rectangle; `uvs` at the corners (x0 z0, x0 z1, x1 z1, x1 z0) when
+    given, else as the mesh's tile projects them."""
+    m.face([(x0, y, z0), (x0, y, z1), (x1, y, z1), (x1, y, z0)], (0.0, 1.0, 0.0), uvs=uvs)
 
 
 def lane_x(lane, lanes_each_way, towards):
