@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "presentation/MotionBlurEdge.h"
+#include "world/NightSwitch.h"
+#include "world/Sky.h"
 
 namespace presentation {
 
@@ -61,14 +63,17 @@ void EffectController::reflect(engine::Fields<EffectController>& f) {
         "motionBlur", &EffectController::motionBlur)("colorCorrection", &EffectController::colorCorrection);
 }
 
+void EffectController::start() { sky_ = world::sceneSky(engine()); }
+
 void EffectController::update() {
     const auto* renderer = engine().service<engine::Renderer>();
     const bool on = renderer && renderer->qualityLevel() > kEffectsAbove;
     for (engine::Component* e :
          {static_cast<engine::Component*>(generate2dReflection.get()),
-          static_cast<engine::Component*>(glowEffect.get()), static_cast<engine::Component*>(motionBlur.get()),
-          static_cast<engine::Component*>(colorCorrection.get())})
+          static_cast<engine::Component*>(motionBlur.get()), static_cast<engine::Component*>(colorCorrection.get())})
         if (e && e->enabled() != on) e->setEnabled(on);
+    const bool glow = on && (!sky_ || sky_->isNight);
+    if (glowEffect && glowEffect->enabled() != glow) glowEffect->setEnabled(glow);
 }
 
 void KorTransparentRadius::start() {

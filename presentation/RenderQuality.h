@@ -14,6 +14,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderComponents.h"
 
+namespace world {
+class Sky;
+}
+
 namespace presentation {
 
 class MotionBlurEdge;
@@ -53,7 +57,8 @@ public:
 };
 
 // On the camera: the reflection generator, glow, motion blur and colour correction it
-// names are on only while the renderer's quality level is above 2.
+// names are on only while the renderer's quality level is above 2. In a scene with a sky
+// the glow (the lamps' bloom) shines only at night, when there are lamps to bloom.
 class EffectController : public engine::Component {
 public:
     static constexpr int kEffectsAbove = 2;
@@ -61,7 +66,11 @@ public:
     engine::Ref<MotionBlurEdge> motionBlur;
 
     static void reflect(engine::Fields<EffectController>& f);
+    void start() override;
     void update() override;
+
+private:
+    engine::Ref<world::Sky> sky_;
 };
 
 // Fades its object's material out as the camera ("Cam") comes nearer than maxRad, fully

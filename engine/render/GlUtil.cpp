@@ -102,6 +102,13 @@ GLuint uploadImage(const Image& image, GLuint texture, bool mipmaps, bool clamp)
     return makeTexture(w, h, flipped.data(), mipmaps, clamp);
 }
 
+void setMipFilter(GLuint texture, bool trilinear) {
+    bindForSetup(GL_TEXTURE_2D, texture);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                     trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    endSetup();
+}
+
 GLuint loadPngTexture(Engine& engine, const std::string& name, const std::string& who) {
     const bool hasExt = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
     auto path = engine.resources().resourcePath(name, hasExt ? "" : ".png");

@@ -43,6 +43,9 @@ void endSetup();
 GLuint makeTexture(int width, int height, const uint8_t* rgba, bool mipmaps, bool clamp = false);
 // The same from a top-row-first Image; `texture` is deleted and a new one made.
 GLuint uploadImage(const Image& image, GLuint texture = 0, bool mipmaps = false, bool clamp = false);
+// How a mipmapped texture is shrunk: blended between two mip levels (trilinear), or read
+// from the nearest one, which a software rasteriser does in about half the time.
+void setMipFilter(GLuint texture, bool trilinear);
 
 inline void bindTexture(int unit, GLuint texture) {
     gl.ActiveTexture(GLenum(GL_TEXTURE0 + unit));

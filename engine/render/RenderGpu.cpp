@@ -62,9 +62,9 @@ uint64_t meshKey(const MeshFilter& f) {
 }
 
 MeshProgram makeMeshProgram(GpuApi api, unsigned features) {
-    static constexpr const char* kNames[kMeshFeatureCount] = {"LIT",       "LIGHTS", "SHADOW",   "SOFT_SHADOW",
-                                                              "REFLECT",   "FOG",    "MAIN_TEX", "EMISSION",
-                                                              "ILLUM_TEX", "CUTOUT", "INSTANCED"};
+    static constexpr const char* kNames[kMeshFeatureCount] = {"LIT",       "LIGHTS", "SHADOW",    "SOFT_SHADOW",
+                                                              "REFLECT",   "FOG",    "MAIN_TEX",  "EMISSION",
+                                                              "ILLUM_TEX", "CUTOUT", "INSTANCED", "COAT"};
     std::string defines;
     for (unsigned i = 0; i < kMeshFeatureCount; ++i)
         defines += "#define FEATURE_" + std::string(kNames[i]) + ((features >> i) & 1u ? " 1\n" : " 0\n");
@@ -97,6 +97,7 @@ MeshProgram makeMeshProgram(GpuApi api, unsigned features) {
     p.sky2 = u("u_sky2");
     p.reflect = u("u_reflect");
     p.cutoff = u("u_cutoff");
+    p.coat = u("u_coat");
     return p;
 }
 
@@ -270,9 +271,16 @@ GLuint Renderer::Gpu::namedTexture(const std::string& name, const GameObject* ob
         }
         return u.texture;
     }
+    // The surface pictures blend mip levels only at the top quality levels.
+    if (const bool want = owner->quality_ >= kTrilinearFrom; want != trilinear) {
+        trilinear = want;
+        for (auto& [_, t] : textures)
+            if (t) setMipFilter(t, want);
+    }
     if (auto it = textures.find(name); it != textures.end()) return it->second ? it->second : fallback;
     const GLuint t =
         engine ? loadPngTexture(*engine, name, object ? "MeshRenderer on '" + object->name + "'" : "Overlay") : 0;
+    if (t && !trilinear) setMipFilter(t, false);
     textures[name] = t;
     return t ? t : fallback;
 }

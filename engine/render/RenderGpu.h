@@ -58,8 +58,9 @@ enum MeshFeature : unsigned {
     kFeatureIllumTex = 1u << 8,
     kFeatureCutout = 1u << 9,     // _Cutoff: alpha-tested, drawn with the opaque surfaces
     kFeatureInstanced = 1u << 10, // model matrices per instance, for many copies in one draw
+    kFeatureCoat = 1u << 11,      // clear coat, polish, glass: the sun's highlight and the mirrored sky (_ClearCoat)
 };
-inline constexpr unsigned kMeshFeatureCount = 11;
+inline constexpr unsigned kMeshFeatureCount = 12;
 
 struct MeshProgram {
     GLuint id = 0;
@@ -67,7 +68,7 @@ struct MeshProgram {
     long pass = -1; // the camera pass whose shared uniforms it holds
     GLint model, viewProj, normalMatrix, color, mainTex, illum, emission, ambient, sunDir, sunColor, lightCount,
         lightPos, lightDir, lightColor, cameraPos, fog, fogColor, shadowMap, shadowMatrix, shadow, sky1, sky2, reflect,
-        cutoff;
+        cutoff, coat;
 };
 
 struct SkyProgram {
@@ -109,6 +110,7 @@ struct Renderer::Gpu {
     std::unordered_map<uint64_t, InlineMesh> inlineMeshes; // by content, so edited lists upload anew
     long frame = 0;
     std::unordered_map<std::string, GLuint> textures; // PNG files; 0: failed to load, the fallback is used
+    bool trilinear = true;                            // how the PNG files are filtered now
     struct Uploaded {
         GLuint texture = 0;
         uint64_t version = 0;

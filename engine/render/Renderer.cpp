@@ -445,6 +445,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             if (items[0]->shadowed) features |= f.softShadows ? kFeatureShadow | kFeatureSoftShadow : kFeatureShadow;
             if (reflects) features |= kFeatureReflect;
             if (m.emission != 0.f) features |= illum.empty() ? kFeatureEmission : kFeatureEmission | kFeatureIllumTex;
+            if (quality_ >= kCoatFrom && m.getFloat("_ClearCoat", 0.f) > 0.f) features |= kFeatureCoat;
         }
         const MeshProgram& p = use(features);
         if (n == 1) {
@@ -459,6 +460,11 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         gl.Uniform4fv(p.color, 1, glm::value_ptr(colour));
         if (features & kFeatureEmission) gl.Uniform1f(p.emission, m.emission);
         if (features & kFeatureCutout) gl.Uniform1f(p.cutoff, cutoff);
+        if (features & kFeatureCoat) {
+            const glm::vec2 coat(std::min(m.getFloat("_ClearCoat"), 1.f),
+                                 std::max(m.getFloat("_Shininess", 64.f), 1.f));
+            gl.Uniform2fv(p.coat, 1, glm::value_ptr(coat));
+        }
         if (reflects) {
             const float a1 = m.getFloat("_a1", 1.f);
             const glm::vec3 reflect(glm::clamp(m.getFloat("_Reflectivity", 0.3f), 0.f, 1.f), a1,

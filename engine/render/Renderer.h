@@ -60,6 +60,8 @@ struct RenderSettings {
 inline constexpr int kQualityLevels = 6; // 0 fastest .. 5 best
 inline constexpr int kDefaultQuality = 3;
 inline constexpr int kAntialiasFrom = 4; // quality levels that smooth the edges of the picture
+inline constexpr int kTrilinearFrom = 4; // quality levels that blend between mip levels of pictures
+inline constexpr int kCoatFrom = 1;      // quality levels that draw the sun's highlight and mirrored sky on _ClearCoat
 
 struct RenderStats {
     int cameras = 0;

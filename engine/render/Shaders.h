@@ -72,11 +72,13 @@ uniform sampler2D u_sky1; // _Sky1, _Sky2: the sky looks a surface reflects (lat
 uniform sampler2D u_sky2;
 uniform vec3 u_reflect;   // strength (0: none), weight of _Sky1 (_a1), of _Sky2 (_a2)
 uniform float u_cutoff;   // _Cutoff: cut-out surfaces drop what is less opaque than this
+uniform vec2 u_coat;      // _ClearCoat (how much it mirrors face-on), _Shininess (tightness of the sun's highlight)
 out vec4 fragColor;
 
 #if FEATURE_SHADOW
-// How much of the sun reaches this point: 1 in the open, 1 - strength in shadow. Each
-// lookup compares and filters 2 x 2 texels; soft shadows average four of them.
+// How much of the sun reaches this point: 1 in the open, 0 in shadow (the caller weighs
+// it by the light's strength). Each lookup compares and filters 2 x 2 texels; soft
+// shadows average four of them.
 float sunLight(vec3 n) {
     vec3 s = v_shadow * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
@@ -89,7 +91,27 @@ float sunLight(vec3 n) {
 #else
     float open = texture(u_shadowMap, vec3(s.xy, z));
 #endif
-    return mix(1.0, open, u_shadow.w);
+    return open;
+}
+#endif
+
+#if FEATURE_COAT
+// A varnished or polished surface: the sun's highlight, and the world round it mirrored,
+// more so at grazing angles. The world is the sky as the fog and ambient light paint it
+// (horizon, zenith) over a ground half as bright, so it follows the time of day without a
+// picture.
+vec3 coat(vec3 rgb, vec3 n, float sunOpen) {
+    vec3 view = normalize(u_cameraPos - v_world);
+    float ndv = max(dot(n, view), 0.0);
+    vec3 r = reflect(-view, n);
+    vec3 horizon = u_fog.z > 0.5 ? u_fogColor : u_ambient * 2.0;
+    vec3 env = r.y > 0.0 ? mix(horizon, u_ambient * 1.6, sqrt(r.y))
+                         : mix(horizon, horizon * 0.5, min(-r.y * 5.0, 1.0));
+    float edge = 1.0 - ndv;
+    float mirror = u_coat.x + max(0.4 - u_coat.x, 0.0) * edge * edge * edge;
+    vec3 h = normalize(u_sunDir + view);
+    float spec = pow(max(dot(n, h), 0.0), u_coat.y) * sunOpen;
+    return mix(rgb, env, mirror) + u_sunColor * spec;
 }
 #endif
 
@@ -112,10 +134,11 @@ void main() {
     vec3 n = normalize(v_normal);
     float facing = max(dot(n, u_sunDir), 0.0);
 #if FEATURE_SHADOW
-    vec3 light = u_ambient + u_sunColor * facing * (facing > 0.0 ? sunLight(n) : 1.0);
+    float sunOpen = facing > 0.0 ? mix(1.0, sunLight(n), u_shadow.w) : 0.0;
 #else
-    vec3 light = u_ambient + u_sunColor * facing;
+    float sunOpen = facing > 0.0 ? 1.0 : 0.0;
 #endif
+    vec3 light = u_ambient + u_sunColor * facing * sunOpen;
 #if FEATURE_LIGHTS
     for (int i = 0; i < MAX_LIGHTS; ++i) {
         if (i >= u_lightCount) break;
@@ -132,6 +155,9 @@ void main() {
     }
 #endif
     rgb = base.rgb * light;
+#if FEATURE_COAT
+    rgb = coat(rgb, n, sunOpen);
+#endif
 #if FEATURE_EMISSION
 #if FEATURE_ILLUM_TEX
     rgb += base.rgb * u_emission * texture(u_illum, v_uv).rgb;
@@ -277,21 +303,26 @@ void main() {
 }
 )";
 
-// A little bloom: what is brighter than `threshold` spreads a few pixels round it.
+// A little bloom: what is brighter than `threshold` spreads a few pixels round it. Eight
+// reads in a star, the straight ones at `radius` and the diagonal ones twice as far at
+// half the weight: each read is paid on every pixel of the screen.
 inline constexpr const char* kGlow = R"(
 uniform float threshold;
 uniform float intensity;
 uniform float radius; // pixels
 void main() {
     vec3 c = texture(u_source, v_uv).rgb;
-    vec3 glow = vec3(0.0);
-    for (int i = 0; i < 8; ++i) {
-        float a = float(i) * 0.7853982;
-        vec2 d = vec2(cos(a), sin(a)) * radius / u_size;
-        glow += max(texture(u_source, v_uv + d).rgb - threshold, 0.0);
-        glow += max(texture(u_source, v_uv + d * 2.0).rgb - threshold, 0.0) * 0.5;
-    }
-    fragColor = vec4(c + glow * (intensity / 12.0), 1.0);
+    vec2 px = radius / u_size;
+    vec3 near = max(texture(u_source, v_uv + vec2(px.x, 0.0)).rgb - threshold, 0.0) +
+                max(texture(u_source, v_uv - vec2(px.x, 0.0)).rgb - threshold, 0.0) +
+                max(texture(u_source, v_uv + vec2(0.0, px.y)).rgb - threshold, 0.0) +
+                max(texture(u_source, v_uv - vec2(0.0, px.y)).rgb - threshold, 0.0);
+    vec2 q = px * 1.4142136;
+    vec3 far = max(texture(u_source, v_uv + q).rgb - threshold, 0.0) +
+               max(texture(u_source, v_uv - q).rgb - threshold, 0.0) +
+               max(texture(u_source, v_uv + vec2(q.x, -q.y)).rgb - threshold, 0.0) +
+               max(texture(u_source, v_uv + vec2(-q.x, q.y)).rgb - threshold, 0.0);
+    fragColor = vec4(c + (near + far * 0.5) * (intensity / 6.0), 1.0);
 }
 )";
 

@@ -10,6 +10,8 @@
 #include "tests/engine/render/RenderFixture.h"
 #include "ui/Menu.h"
 #include "ui/SettingsWidgets.h"
+#include "world/NightSwitch.h"
+#include "world/Sky.h"
 
 namespace {
 
@@ -44,8 +46,10 @@ TEST(QualityPictures, TheTopQualityDrawsTheSunsShadowsAndSmoothEdgesThatTheLowes
         return *engine::Screenshot::capture(*e, {320, 180});
     };
     const engine::Image q0 = picture(0), q1 = picture(1), top = picture(engine::kQualityLevels - 1);
-    EXPECT_EQ(compare(q0, q1).changed, 0) << "no shadows and no smoothing at either";
-    const Diff d = compare(q0, top);
+    const Diff shine = compare(q0, q1);
+    EXPECT_GT(shine.changed, 320 * 180 / 200) << "from quality 1 the paint, glass and chrome shine";
+    EXPECT_LT(shine.darker, 0.0) << "highlights and the mirrored sky lighten";
+    const Diff d = compare(q1, top);
     EXPECT_GT(d.changed, 320 * 180 / 50) << "the cars' shadows on the ground";
     EXPECT_GT(d.darker, 0.1) << "shadows darken, they do not lighten";
     EXPECT_GT(r.lastFrame().shadowCasters, 10);
@@ -82,4 +86,39 @@ TEST(QualityPictures, TheMenusQualityChoiceChangesTheTestGroundInTheNextRun) {
         pictures.push_back(*engine::Screenshot::capture(*game, {320, 180}));
     }
     EXPECT_GT(compare(pictures[0], pictures[1]).changed, 320 * 180 / 100);
+}
+
+// The sun's shadows on the test ground from quality 2: still there once the frame-rate
+// controller has measured a few windows, and dark enough to see on the road and grass.
+TEST(QualityPictures, TheTestGroundKeepsVisibleSunShadowsFromQualityTwo) {
+    t2test::TestEngine e;
+    engine::Renderer& r = t2test::installOffscreen(*e, 320, 180);
+    e->loadSceneNow("polygon");
+    e.frames(90); // three of the controller's half-second windows
+    auto picture = [&](int quality) {
+        r.setQualityLevel(quality);
+        return *engine::Screenshot::capture(*e, {320, 180});
+    };
+    const engine::Image low = picture(1), shadowed = picture(2);
+    EXPECT_GT(r.lastFrame().shadowCasters, 0);
+    const Diff d = compare(low, shadowed);
+    EXPECT_GT(d.changed, 320 * 180 / 100);
+    EXPECT_GT(d.darker, 0.3);
+}
+
+// At the top quality the lamps bloom at night: the test ground's camera runs the glow on
+// top of the edge smoothing after dark, and only the smoothing by day.
+TEST(QualityPictures, TheTestGroundsLampsBloomAtNightAtTheTopQuality) {
+    t2test::TestEngine e;
+    engine::Renderer& r = t2test::installOffscreen(*e, 320, 180);
+    r.setQualityLevel(engine::kQualityLevels - 1);
+    e->loadSceneNow("polygon");
+    world::Sky* sky = world::sceneSky(*e);
+    ASSERT_TRUE(sky);
+    for (auto [dayTime, effects] : {std::pair{0.02f, 2}, std::pair{0.5f, 1}}) {
+        sky->DayTime = dayTime;
+        e.frames(3);
+        engine::Screenshot::capture(*e, {320, 180});
+        EXPECT_EQ(r.lastFrame().effects, effects) << dayTime;
+    }
 }

@@ -7,6 +7,7 @@
 #include "presentation/MotionBlurEdge.h"
 #include "presentation/RenderQuality.h"
 #include "tests/support/TestEngine.h"
+#include "world/Sky.h"
 
 using presentation::KorFPS;
 
@@ -95,6 +96,33 @@ TEST(EffectController, EffectsRunOnlyAboveQualityTwo) {
         EXPECT_EQ(blur.enabled(), on) << quality;
         ASSERT_TRUE(blur.effect());
         EXPECT_EQ(blur.effect()->enabled(), on) << quality; // the blur's own pass follows it
+    }
+}
+
+TEST(EffectController, UnderASkyTheGlowShinesOnlyAtNight) {
+    t2test::TestEngine eng;
+    engine::Engine& e = eng.get();
+    engine::Renderer* renderer = e.service<engine::Renderer>();
+    if (!renderer) renderer = &engine::installRenderer(e, engine::RenderMode::null());
+    auto& sky = e.createObject("Sky").addComponent<world::Sky>();
+    engine::GameObject& cam = e.createObject("Cam");
+    cam.addComponent<engine::Camera>();
+    auto& glow = cam.addComponent<engine::ScreenEffect>();
+    auto& grade = cam.addComponent<engine::ScreenEffect>();
+    auto& controller = cam.addComponent<presentation::EffectController>();
+    controller.glowEffect = &glow;
+    controller.colorCorrection = &grade;
+    struct Case {
+        int quality;
+        float dayTime;
+        bool glow, grade;
+    } cases[] = {{5, 0.1f, true, true}, {5, 0.5f, false, true}, {5, 0.95f, true, true}, {2, 0.1f, false, false}};
+    for (const Case& c : cases) {
+        renderer->setQualityLevel(c.quality);
+        sky.DayTime = c.dayTime;
+        eng.frames(2);
+        EXPECT_EQ(glow.enabled(), c.glow) << c.quality << " at " << c.dayTime;
+        EXPECT_EQ(grade.enabled(), c.grade) << c.quality << " at " << c.dayTime;
     }
 }
 

@@ -159,6 +159,13 @@ SHAPES = {
 GLASS_COLOUR = [0.07, 0.09, 0.12, 1]
 TRIM_COLOUR = [0.04, 0.04, 0.04, 1]
 CHROME_COLOUR = [0.78, 0.8, 0.82, 1]
+# How the surfaces shine: "_ClearCoat" is how much of the sky they mirror face-on (more at
+# grazing angles), "_Shininess" how tight the sun's highlight is.
+PAINT_SHINE = dict(_ClearCoat=0.05, _Shininess=24)
+GLASS_SHINE = dict(_ClearCoat=0.18, _Shininess=150)
+CHROME_SHINE = dict(_ClearCoat=0.75, _Shininess=90)
+TYRE = {"shader": "lit", "_Color": [0.85, 0.85, 0.85, 1], "_MainTex": "Textures/Surfaces/rubber"}
+SHADOW_LOOK = {"shader": "unlit", "_Color": [0, 0, 0, 0.8], "_MainTex": "Textures/Surfaces/carshadow", "transparent": True}
 SEAT_COLOURS = {"Vaz2101": [0.35, 0.22, 0.14], "Vaz2106": [0.3, 0.12, 0.1], "Volga": [0.4, 0.36, 0.3]}
 
 
@@ -586,7 +593,7 @@ def part_objects(car, f):
         # only where the car carries the part.
         if key in PARTS[car["name"]] or key == "m5hood":
             m, colour = part_meshes(f, key)
-            material = lit(paint if colour == "body" else TRIM_COLOUR)
+            material = lit(paint, **PAINT_SHINE) if colour == "body" else lit(TRIM_COLOUR)
             kids.append(mesh_node(paths[0].split("/")[-1], m, material, active=False))
     return kids
 
@@ -716,8 +723,10 @@ def shadow(f):
     m = Mesh()
     hw = f.W / 2 + 0.08
     zf, zr = f.zf + 0.1, f.zr - 0.1
-    m.face([(-hw, 0, zr), (hw, 0, zr), (hw, 0, zf), (-hw, 0, zf)], (0, 1, 0))
-    return mesh_node("Shadow", m, unlit([0, 0, 0, 0.55], transparent=True), position=(0, 0.03, 0))
+    # A little larger than the car: the picture's soft edge fades out round the body.
+    hw, zf, zr = hw + 0.25, zf + 0.3, zr - 0.3
+    m.face([(-hw, 0, zr), (hw, 0, zr), (hw, 0, zf), (-hw, 0, zf)], (0, 1, 0), uvs=[(0, 0), (1, 0), (1, 1), (0, 1)])
+    return mesh_node("Shadow", m, SHADOW_LOOK, position=(0, 0.03, 0))
 
 
 # --- lamps ----------------------------------------------------------------------------
@@ -771,12 +780,12 @@ def wheel_looks(name, t):
 def extend(car, obj, g):
     f = Frame(car, g)
     paint = BODY_COLOURS[car["name"]]
-    body = mesh_node("Body", body_mesh(f), lit(paint), children=[
+    body = mesh_node("Body", body_mesh(f), lit(paint, **PAINT_SHINE), children=[
         mesh_node("Trim", trim_mesh(f), lit(TRIM_COLOUR)),
-        mesh_node("Chrome", chrome_mesh(f), lit(CHROME_COLOUR)),
-        mesh_node("Mirrors", side_mirrors(f), lit(paint))])
+        mesh_node("Chrome", chrome_mesh(f), lit(CHROME_COLOUR, **CHROME_SHINE)),
+        mesh_node("Mirrors", side_mirrors(f), lit(paint, **PAINT_SHINE))])
     exterior = node("Exterior", children=[
-        mesh_node("Glass", glass_mesh(f), lit(GLASS_COLOUR)),
+        mesh_node("Glass", glass_mesh(f), lit(GLASS_COLOUR, **GLASS_SHINE)),
         node("Parts", children=part_objects(car, f))])
     kids = [body, exterior, interior(car, f), lights(f)] + anchors(f) + [shadow(f)]
     obj["children"] = [c for c in obj["children"] if c["name"] not in ("Body", "Cabin")] + kids

@@ -75,6 +75,8 @@ def wheel_model_doc(name):
         {"type": "MeshFilter", "mesh": "wheel"},
         {"type": "MeshRenderer", "material": {"shader": "lit", "_Color": [0.08, 0.08, 0.08, 1]}}]}
     looks = extension("looks")
+    if looks:
+        tyre["components"][1]["material"] = looks.TYRE
     rim = looks.wheel_looks(name, t) if looks else []
     return {"object": {"name": name, "children": [tyre] + rim, "components": [{
         "type": "UpgradeWheels",

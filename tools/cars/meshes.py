@@ -49,6 +49,8 @@ class Mesh:
         self.vertices = []
         self.normals = []
         self.triangles = []
+        self.uvs = {}  # vertex index -> texture coordinates, for faces given them
+        self.tile = None  # metres per texture repeat for faces given no texture coordinates
 
     def empty(self):
         return not self.triangles
@@ -58,14 +60,22 @@ class Mesh:
         self.normals.append(tuple(n))
         return len(self.vertices) - 1
 
-    def face(self, points, normal=None):
-        """A flat convex polygon; its normal from the points unless given."""
+    def face(self, points, normal=None, uvs=None):
+        """A flat convex polygon; its normal from the points unless given. Texture
+        coordinates per point when given, or on a mesh with a `tile` (metres per repeat)
+        projected from the world on the face's nearest axis plane, so neighbouring faces
+        line up (a mesh with any writes them all, 0 0 elsewhere)."""
         if normal is None:
             normal = (0.0, 0.0, 0.0)
             for i in range(1, len(points) - 1):
                 normal = add(normal, cross(sub(points[i], points[0]), sub(points[i + 1], points[0])))
             normal = norm(normal)
         ids = [self.vertex(p, normal) for p in points]
+        if uvs is None and self.tile:
+            uvs = [planar(p, normal, self.tile) for p in points]
+        if uvs is not None:
+            for i, uv in zip(ids, uvs):
+                self.uvs[i] = tuple(uv)
         for i in range(1, len(ids) - 1):
             self.triangles += [ids[0], ids[i], ids[i + 1]]
 
@@ -204,10 +214,13 @@ class Mesh:
     def component(self, digits=3):
         self.finish()
         r = lambda x: (lambda v: int(v) if v == int(v) else v)(round(x, digits))  # noqa: E731
-        return {"type": "MeshFilter",
-                "vertices": [[r(c) for c in p] for p in self.vertices],
-                "triangles": list(self.triangles),
-                "normals": [[r(c) for c in p] for p in self.normals]}
+        out = {"type": "MeshFilter",
+               "vertices": [[r(c) for c in p] for p in self.vertices],
+               "triangles": list(self.triangles),
+               "normals": [[r(c) for c in p] for p in self.normals]}
+        if self.uvs:
+            out["uvs"] = [[r(c) for c in self.uvs.get(i, (0.0, 0.0))] for i in range(len(self.vertices))]
+        return out
 
 
 def mesh_file(c):
@@ -226,6 +239,17 @@ def mesh_file(c):
         out.append(struct.pack("<%df" % len(flat), *flat))
     out.append(struct.pack("<%d%s" % (len(triangles), "I" if wide else "H"), *triangles))
     return b"".join(out)
+
+
+def planar(p, normal, tile):
+    """Texture coordinates of p on the axis plane nearest to a face with that normal:
+    along the road (z) as v on the ground and the sides, x as u on the ground and ends."""
+    ax, ay, az = (abs(c) for c in normal)
+    if ay >= ax and ay >= az:
+        return (p[0] / tile, p[2] / tile)
+    if ax >= az:
+        return (p[2] / tile, p[1] / tile)
+    return (p[0] / tile, p[1] / tile)
 
 
 def sum_points(points):

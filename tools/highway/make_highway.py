@@ -116,7 +116,11 @@ def stage_scene(s):
         node("Cam", position=(start[0], 2.6, -7.5), rotation=(8, 0, 0),
              components=[{"type": "Camera", "fieldOfView": 60, "nearClip": 0.2, "farClip": 1200,
                           "clearColor": r3(sky + [1])},
-                         {"type": "AudioListener"}]),
+                         {"type": "AudioListener"},
+                         # The lamps' bloom at night, at the higher quality levels.
+                         {"type": "ScreenEffect", "effect": "glow",
+                          "params": {"threshold": 0.85, "intensity": 2, "radius": 3}},
+                         {"type": "EffectController", "glowEffect": "Cam"}]),
         {"template": "Online/KorAds"},
         canvas,
     ]

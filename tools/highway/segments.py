@@ -5,14 +5,17 @@
 # an overpass, a traffic police post, a filling station.
 import math
 
-from common import (LENGTH, SHOULDER, Parts, box_collider, lit, node, quad, road_edge, unlit)
+from common import (LENGTH, SHOULDER, SURFACE_TILES, Parts, box_collider, lit, node, quad, road_edge, textured,
+                    unlit)
 
-ASPHALT = lit([0.21, 0.21, 0.23])
-MARKING = lit([0.9, 0.9, 0.86])
-GRASS = lit([0.33, 0.46, 0.22])
-GRAVEL = lit([0.48, 0.45, 0.38])
-METAL = lit([0.72, 0.74, 0.76])
-CONCRETE = lit([0.62, 0.61, 0.58])
+MARKING_TILE = SURFACE_TILES["marking"]
+
+ASPHALT = textured([1, 1, 1], "asphalt")
+MARKING = textured([1, 1, 1], "marking")
+GRASS = textured([1, 1, 1], "grass")
+GRAVEL = textured([1, 1, 1], "gravel")
+METAL = lit([0.72, 0.74, 0.76], _ClearCoat=0.35, _Shininess=40)
+CONCRETE = textured([0.66, 0.65, 0.62], "concrete")
 WOOD = lit([0.36, 0.26, 0.17])
 WHITE = lit([0.9, 0.9, 0.88])
 BLACK = lit([0.08, 0.08, 0.08])
@@ -37,17 +40,7 @@ def road(p, lanes, verge=GRASS, guardrails=True):
     g = p.mesh("Verge", verge)
     quad(g, -VERGE, -edge, 0, LENGTH, 0.0)
     quad(g, edge, VERGE, 0, LENGTH, 0.0)
-    m = p.mesh("Markings", MARKING)
-    inner = road_edge(lanes)
-    for side in (-1, 1):
-        # Solid lines along the median and the outer edge of the lanes.
-        for x in (0.85, inner - 0.1):
-            quad(m, side * x - 0.08, side * x + 0.08, 0, LENGTH, 0.02)
-        # Dashes between the lanes: 3 m of line, 9 m of gap.
-        for k in range(1, lanes):
-            x = side * (1.0 + 3.5 * k)
-            for z in range(0, int(LENGTH), 12):
-                quad(m, x - 0.07, x + 0.07, z, z + 3, 0.02)
+    markings(p, lanes)
     # The median: a low concrete barrier.
     c = p.mesh("Median", CONCRETE)
     c.box((0, 0.4, LENGTH / 2), (0.5, 0.8, LENGTH))
@@ -62,6 +55,27 @@ def road(p, lanes, verge=GRASS, guardrails=True):
                 rail.box((side * (x + 0.12), 0.4, z), (0.1, 0.8, 0.1))
             colliders.append(box_collider((side * x, 0.6, LENGTH / 2), (0.3, 1.2, LENGTH)))
     return colliders
+
+
+def markings(p, lanes):
+    """The painted lines; their picture runs across each line (u) and along it (v), so
+    the wear follows the line."""
+    m = p.mesh("Markings", MARKING)
+    inner = road_edge(lanes)
+
+    def line(x0, x1, z0, z1):
+        v0, v1 = z0 / MARKING_TILE, z1 / MARKING_TILE
+        quad(m, x0, x1, z0, z1, 0.02, uvs=[(0, v0), (0, v1), (1, v1), (1, v0)])
+
+    for side in (-1, 1):
+        # Solid lines along the median and the outer edge of the lanes.
+        for x in (0.85, inner - 0.1):
+            line(side * x - 0.08, side * x + 0.08, 0, LENGTH)
+        # Dashes between the lanes: 3 m of line, 9 m of gap.
+        for k in range(1, lanes):
+            x = side * (1.0 + 3.5 * k)
+            for z in range(0, int(LENGTH), 12):
+                line(x - 0.07, x + 0.07, z, z + 3)
 
 
 def km_post(p, x, z):
@@ -173,14 +187,7 @@ def bridge(p, lanes):
     """A river under the road: the deck, railings, the banks and the water."""
     edge = road_edge(lanes) + SHOULDER
     quad(p.mesh("Asphalt", ASPHALT), -edge, edge, 0, LENGTH, 0.01)
-    m = p.mesh("Markings", MARKING)
-    inner = road_edge(lanes)
-    for side in (-1, 1):
-        for x in (0.85, inner - 0.1):
-            quad(m, side * x - 0.08, side * x + 0.08, 0, LENGTH, 0.02)
-        for k in range(1, lanes):
-            for z in range(0, int(LENGTH), 12):
-                quad(m, side * (1.0 + 3.5 * k) - 0.07, side * (1.0 + 3.5 * k) + 0.07, z, z + 3, 0.02)
+    markings(p, lanes)
     p.mesh("Median", CONCRETE).box((0, 0.4, LENGTH / 2), (0.5, 0.8, LENGTH))
     deck = p.mesh("Deck", CONCRETE)
     deck.box((0, -0.6, 50), (2 * edge + 1.2, 1.2, 70))
@@ -200,8 +207,9 @@ def bridge(p, lanes):
     slope.face([(-VERGE, -6, 75), (VERGE, -6, 75), (VERGE, 0, 85), (-VERGE, 0, 85)])
     quad(p.mesh("River", WATER), -VERGE, VERGE, 25, 75, -5.0)
     s = p.mesh("Signs", SIGN_BLUE)
-    s.box((edge + 1.5, 2.2, 8), (0.05, 0.8, 1.6))
-    p.mesh("Posts", WHITE).box((edge + 1.5, 1.0, 8), (0.08, 2.0, 0.08))
+    s.box((edge + 1.5, 2.2, 8), (1.6, 0.8, 0.05))
+    p.text("RiverName", "р. Ока", (edge + 1.5, 2.2, 7.95), 0.4)
+    p.mesh("Posts", WHITE).box((edge + 1.5, 1.0, 8.06), (0.08, 2.0, 0.08))
     street_lamps(p, [-(edge + 0.6), edge + 0.6], spacing=35, start=15)
     return [box_collider((0, -0.5, 7.5), (2 * VERGE, 1, 15)), box_collider((0, -0.5, 92.5), (2 * VERGE, 1, 15)),
             box_collider((0, -0.6, 50), (2 * edge + 1.2, 1.2, 70)), box_collider((0, 0.5, 50), (0.5, 1, LENGTH)),
@@ -255,6 +263,7 @@ def overpass(p, lanes):
     for dz in (-5.9, 5.9):
         rail.box((0, 7.7, z + dz), (2 * edge + 30, 0.1, 0.1))
     p.mesh("Signs", SIGN_BLUE).box((0, 5.4, z - 6.1), (2 * edge - 2, 1.2, 0.1))
+    p.text("Direction", "МОСКВА", (edge * 0.5, 5.4, z - 6.17), 0.8)
     street_lamps(p, [0], spacing=40, start=20)
     return [box_collider((x, 3.0, z), (1.2, 6.0, 8)) for x in (-(edge + 2.5), edge + 2.5)]
 
@@ -264,6 +273,7 @@ def police_post(p, lanes):
     booth = p.mesh("Booth", WHITE)
     booth.box((edge + 6, 1.5, 50), (4, 3, 4))
     p.mesh("BoothStripe", SIGN_BLUE).box((edge + 6, 2.2, 50), (4.05, 0.4, 4.05))
+    p.text("BoothName", "ДПС", (edge + 6, 2.2, 47.96), 0.36)
     win = p.mesh("Windows", WINDOW)
     win.box((edge + 3.98, 1.8, 50), (0.05, 1.2, 3.2))
     p.mesh("BoothRoof", lit([0.3, 0.3, 0.32])).box((edge + 6, 3.1, 50), (4.6, 0.25, 4.6))
@@ -288,7 +298,8 @@ def filling_station(p, lanes):
         pumps.box((edge + 11, 0.8, z), (0.8, 1.6, 1.2))
     p.mesh("Kiosk", lit([0.7, 0.7, 0.65])).box((edge + 30, 1.6, 50), (6, 3.2, 10))
     p.mesh("Canopylights", LAMP).box((edge + 11, 4.88, 50), (8, 0.05, 14))
-    p.mesh("Signs", SIGN_BLUE).box((edge + 2, 6, 25), (0.2, 2, 2))
+    p.mesh("Signs", SIGN_BLUE).box((edge + 2, 6, 25), (2, 2, 0.2))
+    p.text("StationName", "АЗС", (edge + 2, 6, 24.88), 0.8)
     p.mesh("Posts", WHITE).box((edge + 2, 2.5, 25), (0.2, 5, 0.2))
 
 

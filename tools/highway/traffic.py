@@ -7,9 +7,10 @@ from meshes import section
 
 LENS_FRONT = lit([0.92, 0.9, 0.78])
 LENS_REAR = lit([0.65, 0.05, 0.04])
-GLASS = lit([0.12, 0.16, 0.22])
+GLASS = lit([0.12, 0.16, 0.22], _ClearCoat=0.15, _Shininess=120)
 TRIM = lit([0.06, 0.06, 0.06])
-CHROME = lit([0.75, 0.77, 0.8])
+CHROME = lit([0.75, 0.77, 0.8], _ClearCoat=0.7, _Shininess=80)
+PAINT = dict(_ClearCoat=0.05, _Shininess=50)  # the paint's varnish
 TYRE = lit([0.07, 0.07, 0.07])
 GLOW_FRONT = unlit([1.0, 0.95, 0.75, 0.95], transparent=True)
 GLOW_REAR = unlit([1.0, 0.08, 0.05, 0.95], transparent=True)
@@ -24,7 +25,7 @@ def lofted(m, stations):
 def passenger_car(p, v, colour):
     L, W = v["length"], v["width"]
     hw = W / 2
-    paint = p.mesh("Shell", lit(colour))
+    paint = p.mesh("Shell", lit(colour, **PAINT))
     belt = v["belt"]
     back, front = -L / 2, L / 2
     lofted(paint, [(back, 0.32, belt - 0.05, hw - 0.05, hw - 0.08), (back + 0.25, 0.28, belt, hw, hw - 0.03),
@@ -66,7 +67,7 @@ def lamps(p, v, y, front, back, hw, round_front=True):
 def van(p, v, colour):
     L, W, H = v["length"], v["width"], v["height"]
     hw = W / 2
-    paint = p.mesh("Shell", lit(colour))
+    paint = p.mesh("Shell", lit(colour, **PAINT))
     lofted(paint, [(-L / 2, 0.4, H - 0.1, hw, hw - 0.1), (L / 2 - 0.35, 0.4, H, hw, hw - 0.12),
                    (L / 2, 0.45, H - 0.35, hw - 0.05, hw - 0.25)])
     glass = p.mesh("Glass", GLASS)
@@ -81,7 +82,7 @@ def van(p, v, colour):
 def bus(p, v, colour):
     L, W, H = v["length"], v["width"], v["height"]
     hw = W / 2
-    paint = p.mesh("Shell", lit(colour))
+    paint = p.mesh("Shell", lit(colour, **PAINT))
     paint.box((0, (H + 0.5) / 2, 0), (W, H - 0.5, L))
     p.mesh("Stripe", lit(v["stripe"])).box((0, 1.15, 0), (W + 0.02, 0.25, L + 0.02))
     glass = p.mesh("Glass", GLASS)
@@ -96,7 +97,7 @@ def lorry(p, v, colour):
     hw = W / 2
     cab_len = 2.2
     front = L / 2
-    cab = p.mesh("Shell", lit(colour))
+    cab = p.mesh("Shell", lit(colour, **PAINT))
     cab.box((0, 1.75, front - cab_len / 2), (W, 2.2, cab_len))
     glass = p.mesh("Glass", GLASS)
     glass.box((0, 2.3, front + 0.01), (W - 0.3, 0.8, 0.04))
@@ -112,7 +113,7 @@ def lorry(p, v, colour):
 
 def tractor(p, v, colour):
     L, W, H = v["length"], v["width"], v["height"]
-    paint = p.mesh("Shell", lit(colour))
+    paint = p.mesh("Shell", lit(colour, **PAINT))
     paint.box((0, 1.25, 0.8), (0.9, 0.9, 2.2))  # bonnet
     paint.box((0, 0.9, -0.6), (1.0, 0.4, 1.6))
     glass = p.mesh("Glass", GLASS)

@@ -341,8 +341,12 @@ def environment():
         {"type": "MeshCollider", "friction": 1.0,
          "vertices": [[-size, 0, -size], [size, 0, -size], [size, 0, size], [-size, 0, size]],
          "triangles": [0, 2, 1, 0, 3, 2]},
-        {"type": "MeshFilter", "mesh": "plane"},
-        {"type": "MeshRenderer", "material": {"shader": "lit", "_Color": [0.42, 0.44, 0.42, 1]}}], scale=[20, 1, 20])
+        # Cast concrete in 4 m slabs: the plane is 10 m across before the scale.
+        {"type": "MeshFilter", "vertices": [[-5, 0, -5], [5, 0, -5], [5, 0, 5], [-5, 0, 5]],
+         "normals": [[0, 1, 0]] * 4, "uvs": [[-25, -25], [25, -25], [25, 25], [-25, 25]],
+         "triangles": [0, 2, 1, 0, 3, 2]},
+        {"type": "MeshRenderer", "material": {"shader": "lit", "_Color": [0.62, 0.64, 0.64, 1],
+                                              "_MainTex": "Textures/Surfaces/concrete"}}], scale=[20, 1, 20])
     return [obj("Showroom", [{"type": "FogSettings", "ambientColor": [0.38, 0.4, 0.44], "fog": True,
                               "fogColor": [0.62, 0.74, 0.88], "fogStart": 30, "fogEnd": 140}]),
             ground,

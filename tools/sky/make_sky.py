@@ -63,6 +63,14 @@ LOOKS = [
          clouds=0.3, cloud_color=(0.55, 0.3, 0.32), stars=0.4, glow=1.1),
 ]
 
+# The shade under things by day: the sun's shadows keep out all of the sun but what this
+# colour lets through (the renderer's strength is 1 - its mean), so they read on the road;
+# overcast and low suns cast softer ones. The night looks keep their faint moon shadows.
+DAY_SHADOWS = {"dawn": (0.32, 0.29, 0.34), "morning": (0.24, 0.25, 0.3), "noon": (0.2, 0.22, 0.28),
+               "day_clouds": (0.34, 0.35, 0.4), "evening": (0.26, 0.24, 0.28), "dusk": (0.4, 0.36, 0.42)}
+for _look in LOOKS:
+    _look["shadow"] = DAY_SHADOWS.get(_look["name"], _look["shadow"])
+
 
 def towards_light(lk):
     y, p = math.radians(lk["yaw"]), math.radians(lk["pitch"])
