@@ -164,6 +164,8 @@ CHROME_COLOUR = [0.78, 0.8, 0.82, 1]
 PAINT_SHINE = dict(_ClearCoat=0.05, _Shininess=24)
 GLASS_SHINE = dict(_ClearCoat=0.18, _Shininess=150)
 CHROME_SHINE = dict(_ClearCoat=0.75, _Shininess=90)
+MIRROR_SHINE = dict(_ClearCoat=0.9, _Shininess=200)  # door mirrors: nearly all sky and road
+MIRROR_GLASS_COLOUR = [0.35, 0.37, 0.4, 1]
 TYRE = {"shader": "lit", "_Color": [0.85, 0.85, 0.85, 1], "_MainTex": "Textures/Surfaces/rubber"}
 SHADOW_LOOK = {"shader": "unlit", "_Color": [0, 0, 0, 0.8], "_MainTex": "Textures/Surfaces/carshadow", "transparent": True}
 SEAT_COLOURS = {"Vaz2101": [0.35, 0.22, 0.14], "Vaz2106": [0.3, 0.12, 0.1], "Volga": [0.4, 0.36, 0.3]}
@@ -530,6 +532,17 @@ def side_mirrors(f):
     return m
 
 
+def side_mirror_glass(f):
+    """The door mirrors' glass, on the housings' backs, where the driver looks into it."""
+    m = Mesh()
+    z = f.z_ws - 0.12 - 0.025 - 0.002
+    for side in (-1, 1):
+        x, y = side * (f.gw_bottom + 0.1), f.belt + 0.1
+        m.face([(x + 0.06, y - 0.04, z), (x - 0.06, y - 0.04, z), (x - 0.06, y + 0.04, z), (x + 0.06, y + 0.04, z)],
+               (0, 0, -1))
+    return m
+
+
 # --- visible tuning parts -------------------------------------------------------------
 
 def part_meshes(f, key):
@@ -783,7 +796,8 @@ def extend(car, obj, g):
     body = mesh_node("Body", body_mesh(f), lit(paint, **PAINT_SHINE), children=[
         mesh_node("Trim", trim_mesh(f), lit(TRIM_COLOUR)),
         mesh_node("Chrome", chrome_mesh(f), lit(CHROME_COLOUR, **CHROME_SHINE)),
-        mesh_node("Mirrors", side_mirrors(f), lit(paint, **PAINT_SHINE))])
+        mesh_node("Mirrors", side_mirrors(f), lit(paint, **PAINT_SHINE), children=[
+            mesh_node("Glass", side_mirror_glass(f), lit(MIRROR_GLASS_COLOUR, **MIRROR_SHINE))])])
     exterior = node("Exterior", children=[
         mesh_node("Glass", glass_mesh(f), lit(GLASS_COLOUR, **GLASS_SHINE)),
         node("Parts", children=part_objects(car, f))])
