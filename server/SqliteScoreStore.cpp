@@ -33,7 +33,7 @@ std::runtime_error dbError(sqlite3* db) {
     return std::runtime_error(std::string("score database: ") + sqlite3_errmsg(db));
 }
 
-constexpr std::size_t kMaxBatch = 512;
+constexpr std::size_t kMaxBatch = 2048;
 constexpr int kCheckpointPages = 1000; // the journal size (4 KB pages) after which the writer checkpoints
 constexpr std::size_t kMaxReaders = 8;
 
@@ -201,8 +201,10 @@ PostOutcome SqliteScoreStore::write(const ScorePost& post) {
 }
 
 void SqliteScoreStore::writerLoop() {
+    std::vector<Pending> batch;
+    std::vector<PostResult> results;
     for (;;) {
-        std::vector<Pending> batch;
+        batch.clear();
         {
             std::unique_lock lock(queueMutex_);
             queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
@@ -215,12 +217,11 @@ void SqliteScoreStore::writerLoop() {
                 queue_.erase(queue_.begin(), queue_.begin() + kMaxBatch);
             }
         }
-        std::vector<PostOutcome> outcomes;
-        outcomes.reserve(batch.size());
+        results.assign(batch.size(), PostResult{});
         try {
             step(begin_);
             try {
-                for (auto& pending : batch) outcomes.push_back(write(pending.post));
+                for (std::size_t i = 0; i < batch.size(); ++i) results[i].outcome = write(batch[i].post);
                 step(commit_);
             } catch (...) {
                 if (!sqlite3_get_autocommit(writer_.db)) {
@@ -229,12 +230,12 @@ void SqliteScoreStore::writerLoop() {
                 }
                 throw;
             }
-        } catch (...) {
-            for (auto& pending : batch) pending.done.set_exception(std::current_exception());
-            continue;
+        } catch (const std::exception& e) {
+            // Nothing of the batch was stored: every post of it hears so.
+            for (auto& r : results) r.error = e.what();
         }
-        // Answered only now: the commit has reached the disk.
-        for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done.set_value(outcomes[i]);
+        // Answered only now: the commit has reached the disk (or failed).
+        for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
         if (journalPages_ >= kCheckpointPages) {
             // Passive: copies what no listing still reads; the next commit then starts the
             // journal over when everything was copied.
@@ -244,16 +245,15 @@ void SqliteScoreStore::writerLoop() {
     }
 }
 
-PostOutcome SqliteScoreStore::submit(const ScorePost& post) {
-    std::future<PostOutcome> result;
-    {
-        std::lock_guard lock(queueMutex_);
-        if (closing_) throw std::runtime_error("score database is closing");
-        queue_.push_back(Pending{post, {}});
-        result = queue_.back().done.get_future();
+void SqliteScoreStore::enqueue(ScorePost post, PostDone done) {
+    std::unique_lock lock(queueMutex_);
+    if (closing_) {
+        lock.unlock();
+        return done(PostResult{PostOutcome::Added, "score database is closing"});
     }
+    queue_.push_back(Pending{std::move(post), std::move(done)});
+    lock.unlock();
     queued_.notify_one();
-    return result.get();
 }
 
 std::vector<StoredScore> SqliteScoreStore::ranking(std::int64_t offset, int limit) {

@@ -3,7 +3,9 @@
 // reached the disk), every statement prepared once and bound.
 //
 // Posts are written by one writer thread in group commits: every post waiting when a commit
-// starts goes into the same transaction, so one disk flush answers them all. Listings use reader
+// starts goes into the same transaction, so one disk flush answers them all. Nobody waits on a
+// thread of their own for a commit: every post that arrives during one flush is queued for the
+// next commit, so under load a commit holds as many posts as the disk's flush time lets in. Listings use reader
 // connections of their own (a few, so they run side by side) and never wait for a flush.
 // Copying the journal back into the database (a checkpoint, with its own flush) is done by the
 // writer between commits, once the commit's posts are answered and once the journal holds
@@ -14,7 +16,6 @@
 #include "server/ScoreStore.h"
 
 #include <condition_variable>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -32,13 +33,13 @@ public:
     SqliteScoreStore(const SqliteScoreStore&) = delete;
     SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
 
-    PostOutcome submit(const ScorePost& post) override;
+    void enqueue(ScorePost post, PostDone done) override;
     std::vector<StoredScore> ranking(std::int64_t offset, int limit) override;
 
 private:
     struct Pending {
         ScorePost post;
-        std::promise<PostOutcome> done;
+        PostDone done;
     };
     struct Connection {
         sqlite3* db = nullptr;
