@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -108,8 +109,8 @@ std::string forwardedClient(std::string_view header) {
 
 } // namespace
 
-HttpFront::HttpFront(FrontOptions options, Handler handler)
-    : options_(std::move(options)), handler_(std::move(handler)) {
+HttpFront::HttpFront(FrontOptions options, Handler handler, OnLoop onLoop)
+    : options_(std::move(options)), handler_(std::move(handler)), onLoop_(std::move(onLoop)) {
     options_.workers = std::max(1, options_.workers);
     options_.maxPerAddress = std::max(1, options_.maxPerAddress);
     options_.maxConnections = std::max(1, options_.maxConnections);
@@ -197,7 +198,11 @@ void HttpFront::stop() {
 
 bool HttpFront::run() {
     if (epollFd_ < 0) throw std::runtime_error("run() before bind()");
-    for (int i = 0; i < options_.workers; ++i) workers_.emplace_back([this] { workerLoop(); });
+    for (int i = 0; i < options_.workers; ++i)
+        workers_.emplace_back([this] {
+            pthread_setname_np(pthread_self(), "t2-worker");
+            workerLoop();
+        });
 
     bool draining = false, failed = false;
     Clock::time_point drainUntil;
@@ -263,6 +268,7 @@ bool HttpFront::run() {
             }
         }
         handOver();
+        collectReplies(); // the ones answered on the loop itself in this turn
         expire();
         if (acceptPaused_ && listenFd_ >= 0 && Clock::now() >= acceptResume_) {
             acceptPaused_ = false;
@@ -461,18 +467,22 @@ void HttpFront::tryParse(Connection& c) {
     job.request.body = c.in.substr(headerEnd + 4, bodyBytes);
     c.in.erase(0, total);
     c.state = State::Working; // nothing more is read until the reply is out
+    if (onLoop_ && onLoop_(job.request)) return serve(job);
     handing_.push_back(std::move(job));
 }
 
 void HttpFront::handOver() {
     if (handing_.empty()) return;
-    const std::size_t n = handing_.size();
+    bool wakeOne;
     {
         std::lock_guard lock(jobsMutex_);
         for (auto& job : handing_) jobs_.push_back(std::move(job));
+        wakeOne = idleWorkers_ > 0;
     }
     handing_.clear();
-    for (std::size_t i = 0; i < n && i < workers_.size(); ++i) jobsReady_.notify_one();
+    // One wake-up at most: waking a sleeping thread is the dearest thing the loop does, so a
+    // woken worker wakes the next one while jobs are left, and busy workers look again anyway.
+    if (wakeOne) jobsReady_.notify_one();
 }
 
 void HttpFront::refuse(Connection& c, int status) {
@@ -562,22 +572,31 @@ void HttpFront::expire() {
 void HttpFront::workerLoop() {
     for (;;) {
         Job job;
+        bool wakeNext;
         {
             std::unique_lock lock(jobsMutex_);
+            ++idleWorkers_;
             jobsReady_.wait(lock, [this] { return jobsClosed_ || !jobs_.empty(); });
+            --idleWorkers_;
             if (jobs_.empty()) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            wakeNext = !jobs_.empty() && idleWorkers_ > 0;
         }
-        const bool headOnly = job.request.method == "HEAD";
-        Reply reply = [outbox = outbox_, fd = job.fd, id = job.id, keepAlive = job.keepAlive,
-                       headOnly](HttpResponse response) {
-            outbox->put(Done{fd, id, keepAlive, formatReply(response, keepAlive, headOnly)});
-        };
-        try {
-            handler_(job.request, reply);
-        } catch (const std::exception&) { reply(HttpResponse{500, "internal error\n"}); }
+        if (wakeNext) jobsReady_.notify_one();
+        serve(job);
     }
+}
+
+void HttpFront::serve(const Job& job) {
+    const bool headOnly = job.request.method == "HEAD";
+    Reply reply = [outbox = outbox_, fd = job.fd, id = job.id, keepAlive = job.keepAlive,
+                   headOnly](HttpResponse response) {
+        outbox->put(Done{fd, id, keepAlive, formatReply(response, keepAlive, headOnly)});
+    };
+    try {
+        handler_(job.request, reply);
+    } catch (const std::exception&) { reply(HttpResponse{500, "internal error\n"}); }
 }
 
 } // namespace t2::server

@@ -60,8 +60,12 @@ struct FrontOptions {
 
 class HttpFront {
 public:
+    // Must not throw once it has replied.
     using Handler = std::function<void(const HttpRequest&, Reply)>;
-    HttpFront(FrontOptions options, Handler handler);
+    // True for a request the handler answers (or hands on) at once, without blocking: it is then
+    // run on the loop itself, and no worker has to be woken for it.
+    using OnLoop = std::function<bool(const HttpRequest&)>;
+    HttpFront(FrontOptions options, Handler handler, OnLoop onLoop = {});
     ~HttpFront();
     HttpFront(const HttpFront&) = delete;
     HttpFront& operator=(const HttpFront&) = delete;
@@ -126,10 +130,12 @@ private:
     void collectReplies();
     void expire();
     void workerLoop();
+    void serve(const Job& job); // runs the handler
     void wake();
 
     FrontOptions options_;
     Handler handler_;
+    OnLoop onLoop_;
     int listenFd_ = -1;
     int epollFd_ = -1;
     std::atomic<bool> stopping_ = false;
@@ -148,6 +154,7 @@ private:
     std::deque<Job> jobs_;
     std::vector<Job> handing_; // the loop's: read in this turn, not handed over yet
     bool jobsClosed_ = false;
+    int idleWorkers_ = 0; // waiting for a job
     std::shared_ptr<Outbox> outbox_ = std::make_shared<Outbox>();
     std::vector<std::thread> workers_;
 };

@@ -1,6 +1,7 @@
 #include "server/PgScoreStore.h"
 
 #include <libpq-fe.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <array>
@@ -131,7 +132,10 @@ PgScoreStore::PgScoreStore(std::string conninfo, std::size_t maxConnections)
     }
     PQfinish(c);
     release(acquire(), true); // one prepared connection ready, and the statements checked
-    thread_ = std::thread([this] { writerLoop(); });
+    thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "t2-writer");
+        writerLoop();
+    });
 }
 
 PgScoreStore::~PgScoreStore() {

@@ -68,6 +68,8 @@ HttpResponse ScoreService::handle(const HttpRequest& request) {
     return answer.get();
 }
 
+bool ScoreService::answersAtOnce(const HttpRequest& request) { return request.path != online::kDisplayPath; }
+
 HttpResponse ScoreService::route(const HttpRequest& request) {
     const std::string& path = request.path;
     const bool known = path == "/health" || path == online::kSettingsPath || path == online::kAddScorePath ||

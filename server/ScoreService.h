@@ -21,6 +21,9 @@ public:
     // disk; everything else before this returns.
     void handle(const HttpRequest& request, Reply answer);
     HttpResponse handle(const HttpRequest& request); // the same, waiting for the answer
+    // True when handle() answers the request without waiting for anything: everything but a
+    // listing (a post is checked and queued; the store answers it later).
+    static bool answersAtOnce(const HttpRequest& request);
 
 private:
     HttpResponse route(const HttpRequest& request);

@@ -1,5 +1,6 @@
 #include "server/SqliteScoreStore.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -34,7 +35,8 @@ std::runtime_error dbError(sqlite3* db) {
 }
 
 constexpr std::size_t kMaxBatch = 2048;
-constexpr int kCheckpointPages = 1000; // the journal size (4 KB pages) after which the writer checkpoints
+constexpr int kCheckpointPages = 4000; // the journal size (1 KB pages) after which it is copied back
+constexpr int kCatchUpPages = 1000;    // what the writer copies itself between two commits
 constexpr std::size_t kMaxReaders = 8;
 
 } // namespace
@@ -75,6 +77,10 @@ void SqliteScoreStore::Connection::close() {
 SqliteScoreStore::SqliteScoreStore(const std::string& path) {
     try {
         writer_.open(path);
+        // Small pages: a post changes a few rows at random places in the tables, and every page it
+        // changes is written whole to the journal and again by the checkpoint. A file made
+        // before keeps its page size.
+        writer_.exec("PRAGMA page_size=1024");
         writer_.exec("PRAGMA journal_mode=WAL");
         writer_.exec("PRAGMA synchronous=FULL");
         writer_.exec("PRAGMA journal_size_limit=67108864"); // a journal grown under load shrinks back
@@ -117,8 +123,11 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
                 "SELECT name, score_text, score FROM scores ORDER BY score, achieved, guid LIMIT ?1 OFFSET ?2");
             readers_.push_back(std::move(reader));
         }
+        checkpointer_.open(path);
+        checkpointer_.exec("PRAGMA journal_mode=WAL"); // else it does not know the journal and copies nothing
     } catch (...) {
         for (auto& r : readers_) r->connection.close();
+        checkpointer_.close();
         writer_.close();
         throw;
     }
@@ -127,11 +136,24 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
     sqlite3_wal_hook(
         writer_.db,
         [](void* self, sqlite3*, const char*, int pages) {
-            static_cast<SqliteScoreStore*>(self)->journalPages_ = pages;
+            auto& store = *static_cast<SqliteScoreStore*>(self);
+            if (pages < store.journalPages_) {
+                // Started over: what the checkpoint thread copied was in the journal before.
+                std::lock_guard lock(store.checkpointMutex_);
+                store.copiedPages_ = 0;
+            }
+            store.journalPages_ = pages;
             return SQLITE_OK;
         },
         this);
-    thread_ = std::thread([this] { writerLoop(); });
+    checkpointThread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "t2-checkpoint");
+        checkpointLoop();
+    });
+    thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "t2-writer");
+        writerLoop();
+    });
 }
 
 SqliteScoreStore::~SqliteScoreStore() {
@@ -141,8 +163,46 @@ SqliteScoreStore::~SqliteScoreStore() {
     }
     queued_.notify_all();
     thread_.join();
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopCheckpoints_ = true;
+    }
+    checkpointWanted_.notify_all();
+    checkpointThread_.join();
     for (auto& r : readers_) r->connection.close();
+    checkpointer_.close();
     writer_.close();
+}
+
+void SqliteScoreStore::checkpointLoop() {
+    for (;;) {
+        {
+            std::unique_lock lock(checkpointMutex_);
+            checkpointWanted_.wait(lock, [this] { return stopCheckpoints_ || checkpointRunning_; });
+            if (stopCheckpoints_) return;
+        }
+        // Passive: copies what no listing still reads, beside the writer's commits.
+        int pages = 0, copied = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(checkpointer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
+        std::lock_guard lock(checkpointMutex_);
+        if (rc == SQLITE_OK) copiedPages_ = std::max(copiedPages_, copied);
+        checkpointRunning_ = false;
+    }
+}
+
+void SqliteScoreStore::checkpointBetweenCommits() {
+    {
+        std::lock_guard lock(checkpointMutex_);
+        if (checkpointRunning_) return; // the thread is at it: keep committing
+        if (journalPages_ - copiedPages_ > kCatchUpPages) {
+            checkpointRunning_ = true;
+            checkpointWanted_.notify_one();
+            return;
+        }
+    }
+    // Only what came during the thread's last copy is left: copied here, between two commits,
+    // it is all copied when the next commit starts, which then starts the journal over.
+    sqlite3_wal_checkpoint_v2(writer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void SqliteScoreStore::step(sqlite3_stmt* s) {
@@ -236,12 +296,7 @@ void SqliteScoreStore::writerLoop() {
         }
         // Answered only now: the commit has reached the disk (or failed).
         for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
-        if (journalPages_ >= kCheckpointPages) {
-            // Passive: copies what no listing still reads; the next commit then starts the
-            // journal over when everything was copied.
-            sqlite3_wal_checkpoint_v2(writer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            journalPages_ = 0;
-        }
+        if (journalPages_ >= kCheckpointPages) checkpointBetweenCommits();
     }
 }
 

@@ -7,12 +7,13 @@
 // thread of their own for a commit: every post that arrives during one flush is queued for the
 // next commit, so under load a commit holds as many posts as the disk's flush time lets in. Listings use reader
 // connections of their own (a few, so they run side by side) and never wait for a flush.
-// Copying the journal back into the database (a checkpoint, with its own flush) is done by the
-// writer between commits, once the commit's posts are answered and once the journal holds
-// enough pages: so the journal starts over again and stays small, and a checkpoint never
-// copies more than a few megabytes (a checkpoint racing a busy writer on a thread of its own
-// never caught up, the journal grew to hundreds of megabytes and its copy held every flush
-// on the disk up for seconds).
+// Copying the journal back into the database (a checkpoint, with its flush of the database) is
+// done on a thread of its own once the journal holds a few megabytes, beside the writer's
+// commits, so posts do not wait for it. The journal can start over only when everything in it
+// has been copied as the next commit starts, which a copy racing a busy writer never sees: so
+// once the thread has copied all but the last few commits' pages, the writer copies those
+// itself between two commits (a short pause, the bulk having reached the disk already), and the
+// journal starts over and stays small.
 #include "server/ScoreStore.h"
 
 #include <condition_variable>
@@ -51,6 +52,8 @@ private:
     };
 
     void writerLoop();
+    void checkpointLoop();
+    void checkpointBetweenCommits(); // the writer's, after a commit that left the journal long
     PostOutcome write(const ScorePost& post);
     void step(sqlite3_stmt* s);
 
@@ -79,6 +82,14 @@ private:
     bool closing_ = false;
     std::thread thread_;
     int journalPages_ = 0; // the journal's size after the last commit (writer thread only)
+
+    Connection checkpointer_; // the checkpoint thread's
+    std::thread checkpointThread_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWanted_;
+    bool checkpointRunning_ = false; // a copy asked for or under way
+    bool stopCheckpoints_ = false;
+    int copiedPages_ = 0; // how much of the journal, from its start, the thread has copied
 };
 
 } // namespace t2::server

@@ -102,9 +102,12 @@ int main(int argc, char** argv) {
         options.maxPerAddress = config.maxPerAddress;
         options.maxConnections = config.maxConnections;
         options.trustedProxy = config.trustedProxy;
-        t2::server::HttpFront front(options, [&service](const t2::server::HttpRequest& r, t2::server::Reply reply) {
-            service.handle(r, std::move(reply));
-        });
+        t2::server::HttpFront front(
+            options,
+            [&service](const t2::server::HttpRequest& r, t2::server::Reply reply) {
+                service.handle(r, std::move(reply));
+            },
+            &t2::server::ScoreService::answersAtOnce);
         port = front.bind();
         std::printf("listening on %s:%d\n", host.c_str(), port);
         std::fflush(stdout);

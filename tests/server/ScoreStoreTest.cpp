@@ -328,17 +328,26 @@ TEST_P(ScoreStoreTest, AFailedCommitIsAnErrorForEveryPostOfIt) {
 }
 
 // The journal is copied back into the database file while the store is open, not only when it
-// closes: else it grows without end under a steady stream of posts.
+// closes, and starts over: else it grows without end under a steady stream of posts (several
+// players at once, so the writer is never idle).
 TEST_P(ScoreStoreTest, SqliteCheckpointsWhileOpen) {
     if (GetParam() != Kind::Sqlite) GTEST_SKIP() << "SQLite only";
     auto store = open();
     const std::string file = dir() + "/scores.sqlite";
     const auto empty = std::filesystem::file_size(file);
-    for (int i = 0; i < 300; ++i)
-        ASSERT_EQ(submit(*store, "d" + std::to_string(i), "p", 10 + i % 50, "x"), PostOutcome::Added);
+    std::vector<std::thread> players;
+    for (int t = 0; t < 8; ++t)
+        players.emplace_back([&, t] {
+            for (int i = 0; i < 250; ++i) {
+                const std::string guid = "d" + std::to_string(t) + "-" + std::to_string(i);
+                EXPECT_EQ(submit(*store, guid, std::string(200, 'n'), 10 + i % 50, "x"), PostOutcome::Added);
+            }
+        });
+    for (auto& p : players) p.join();
     for (int wait = 0; wait < 50 && std::filesystem::file_size(file) == empty; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_GT(std::filesystem::file_size(file), empty);
+    EXPECT_LT(std::filesystem::file_size(file + "-wal"), 16u << 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreStoreTest, testing::Values(Kind::Sqlite, Kind::Postgres), kindName);
