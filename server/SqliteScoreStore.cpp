@@ -36,7 +36,12 @@ std::runtime_error dbError(sqlite3* db) {
 
 constexpr std::size_t kMaxBatch = 2048;
 constexpr int kCheckpointPages = 4000; // the journal size (1 KB pages) after which it is copied back
-constexpr int kCatchUpPages = 1000;    // what the writer copies itself between two commits
+// What the writer copies itself between two commits: each page costs a write, so a few hundred
+// are a pause of a few milliseconds. Each copy by the thread leaves about half of what it found
+// (the pages written meanwhile), so after a few passes the rest is that small; on a slow disk
+// that never comes, and the writer takes what is left after kMaxPasses.
+constexpr int kCatchUpPages = 200;
+constexpr int kMaxPasses = 6;
 constexpr std::size_t kMaxReaders = 8;
 
 } // namespace
@@ -141,6 +146,7 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
                 // Started over: what the checkpoint thread copied was in the journal before.
                 std::lock_guard lock(store.checkpointMutex_);
                 store.copiedPages_ = 0;
+                store.passes_ = 0;
             }
             store.journalPages_ = pages;
             return SQLITE_OK;
@@ -186,6 +192,7 @@ void SqliteScoreStore::checkpointLoop() {
         const int rc = sqlite3_wal_checkpoint_v2(checkpointer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
         std::lock_guard lock(checkpointMutex_);
         if (rc == SQLITE_OK) copiedPages_ = std::max(copiedPages_, copied);
+        ++passes_;
         checkpointRunning_ = false;
     }
 }
@@ -194,7 +201,7 @@ void SqliteScoreStore::checkpointBetweenCommits() {
     {
         std::lock_guard lock(checkpointMutex_);
         if (checkpointRunning_) return; // the thread is at it: keep committing
-        if (journalPages_ - copiedPages_ > kCatchUpPages) {
+        if (journalPages_ - copiedPages_ > kCatchUpPages && passes_ < kMaxPasses) {
             checkpointRunning_ = true;
             checkpointWanted_.notify_one();
             return;

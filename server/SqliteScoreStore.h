@@ -90,6 +90,7 @@ private:
     bool checkpointRunning_ = false; // a copy asked for or under way
     bool stopCheckpoints_ = false;
     int copiedPages_ = 0; // how much of the journal, from its start, the thread has copied
+    int passes_ = 0;      // the thread's copies since the journal started over
 };
 
 } // namespace t2::server
