@@ -234,7 +234,7 @@ void PgScoreStore::writerLoop() {
                 results = writeBatch(batch);
                 break;
             } catch (const std::exception& e) {
-                if (attempt == 0 && writer_ && PQstatus(writer_) != CONNECTION_OK) continue;
+                if (attempt == 0 && !writer_) continue;
                 // Nothing of the batch was stored: every post of it hears so.
                 results.assign(batch.size(), PostResult{PostOutcome::Added, e.what()});
                 break;
@@ -260,7 +260,27 @@ std::vector<PostResult> PgScoreStore::writeBatch(const std::vector<Pending>& bat
     }
     PGconn* c = writer_;
     // Every post, then one sync: the statements before a sync are one transaction, committed
-    // (and flushed, synchronous_commit being on) before the sync is answered.
+    // (and flushed, synchronous_commit being on) before the sync is answered. A connection that
+    // fails before its sync is answered is in an unknown state: it is closed, and the next batch
+    // opens a new one.
+    std::vector<PostResult> results(batch.size());
+    std::string failure;
+    try {
+        sendAndRead(c, batch, results, failure);
+    } catch (...) {
+        PQfinish(writer_);
+        writer_ = nullptr;
+        throw;
+    }
+    if (!failure.empty()) {
+        while (!failure.empty() && (failure.back() == '\n' || failure.back() == ' ')) failure.pop_back();
+        throw std::runtime_error("score database: " + failure);
+    }
+    return results;
+}
+
+void PgScoreStore::sendAndRead(pg_conn* c, const std::vector<Pending>& batch, std::vector<PostResult>& results,
+                               std::string& failure) {
     for (const auto& pending : batch) {
         const ScorePost& post = pending.post;
         const std::string scoreValue = number(post.score);
@@ -273,9 +293,6 @@ std::vector<PostResult> PgScoreStore::writeBatch(const std::vector<Pending>& bat
         if (PQsendQueryPrepared(c, kSubmit, 6, values, nullptr, nullptr, 0) != 1) throw std::runtime_error(why(c));
     }
     if (PQpipelineSync(c) != 1) throw std::runtime_error(why(c));
-
-    std::vector<PostResult> results(batch.size());
-    std::string failure;
     for (auto& result : results) {
         const Result r(PQgetResult(c));
         if (!r) throw std::runtime_error(why(c));
@@ -291,11 +308,6 @@ std::vector<PostResult> PgScoreStore::writeBatch(const std::vector<Pending>& bat
     }
     const Result sync(PQgetResult(c));
     if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) throw std::runtime_error(why(c));
-    if (!failure.empty()) {
-        while (!failure.empty() && (failure.back() == '\n' || failure.back() == ' ')) failure.pop_back();
-        throw std::runtime_error("score database: " + failure);
-    }
-    return results;
 }
 
 std::vector<StoredScore> PgScoreStore::ranking(std::int64_t offset, int limit) {

@@ -44,6 +44,10 @@ private:
     void release(pg_conn* c, bool healthy);
     void writerLoop();
     std::vector<PostResult> writeBatch(const std::vector<Pending>& batch); // throws
+    // Sends the batch and reads every answer up to its sync; the first statement's error goes to
+    // `failure`. Throws when the connection fails.
+    void sendAndRead(pg_conn* c, const std::vector<Pending>& batch, std::vector<PostResult>& results,
+                     std::string& failure);
 
     const std::string conninfo_;
     const std::size_t maxConnections_;

@@ -35,14 +35,15 @@ std::runtime_error dbError(sqlite3* db) {
 }
 
 constexpr std::size_t kMaxBatch = 2048;
-constexpr int kCheckpointPages = 4000; // the journal size (1 KB pages) after which it is copied back
-// What the writer copies itself between two commits: each page costs a write, so a few hundred
-// are a pause of a few milliseconds. Each copy by the thread leaves about half of what it found
-// (the pages written meanwhile), so after a few passes the rest is that small; on a slow disk
-// that never comes, and the writer takes what is left after kMaxPasses.
+constexpr int kCheckpointPages = 4000; // the journal size (4 KB pages) after which it is copied back
+// What the writer copies itself between two commits (posts wait meanwhile, so it is kept
+// small). Each copy by the thread leaves what was written while it ran, less each time, so
+// after a few passes the rest is that small; on a slow disk that never comes, and the writer
+// takes what is left after kMaxPasses.
 constexpr int kCatchUpPages = 200;
 constexpr int kMaxPasses = 6;
 constexpr std::size_t kMaxReaders = 8;
+constexpr const char* kMapSize = "PRAGMA mmap_size=1073741824"; // 1 GB
 
 } // namespace
 
@@ -82,16 +83,15 @@ void SqliteScoreStore::Connection::close() {
 SqliteScoreStore::SqliteScoreStore(const std::string& path) {
     try {
         writer_.open(path);
-        // Small pages: a post changes a few rows at random places in the tables, and every page it
-        // changes is written whole to the journal and again by the checkpoint. A file made
-        // before keeps its page size.
-        writer_.exec("PRAGMA page_size=1024");
         writer_.exec("PRAGMA journal_mode=WAL");
         writer_.exec("PRAGMA synchronous=FULL");
         writer_.exec("PRAGMA journal_size_limit=67108864"); // a journal grown under load shrinks back
         // The tables and their indexes take random keys, so a post touches pages all over the
-        // file: with the default 2 MB of cache the writer read most of them back every time.
-        writer_.exec("PRAGMA cache_size=-131072"); // 128 MB
+        // file: they are read straight from the file's mapping, not a call each. The page cache
+        // stays small: a large one made every transaction dearer as it filled (SQLite walks its
+        // whole hash table when it drops pages), until the writer fell behind.
+        writer_.exec(kMapSize);
+        writer_.exec("PRAGMA cache_size=-8192"); // 8 MB
         writer_.exec("CREATE TABLE IF NOT EXISTS scores ("
                      " guid TEXT PRIMARY KEY NOT NULL,"
                      " name TEXT NOT NULL,"
@@ -124,6 +124,7 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         for (std::size_t i = 0; i < readers; ++i) {
             auto reader = std::make_unique<Reader>();
             reader->connection.open(path);
+            reader->connection.exec(kMapSize);
             reader->page = reader->connection.prepare(
                 "SELECT name, score_text, score FROM scores ORDER BY score, achieved, guid LIMIT ?1 OFFSET ?2");
             readers_.push_back(std::move(reader));
