@@ -35,7 +35,7 @@ std::runtime_error dbError(sqlite3* db) {
 }
 
 constexpr std::size_t kMaxBatch = 2048;
-constexpr int kCheckpointPages = 4000; // the journal size (4 KB pages) after which it is copied back
+constexpr int kCheckpointPages = 1000; // the journal size (4 KB pages) after which it is copied back
 // What the writer copies itself between two commits (posts wait meanwhile, so it is kept
 // small). Each copy by the thread leaves what was written while it ran, less each time, so
 // after a few passes the rest is that small; on a slow disk that never comes, and the writer
