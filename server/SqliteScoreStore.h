@@ -3,9 +3,9 @@
 // reached the disk), every statement prepared once and bound.
 //
 // Posts are written by one writer thread in group commits: every post waiting when a commit
-// starts goes into the same transaction, so one disk flush answers them all. Nobody waits on a
-// thread of their own for a commit: every post that arrives during one flush is queued for the
-// next commit, so under load a commit holds as many posts as the disk's flush time lets in. Listings use reader
+// starts goes into the same transaction, so one disk flush answers them all. No thread waits
+// for a commit: every post that arrives during one flush is queued for the next commit, so
+// under load a commit holds as many posts as came during the last flush. Listings use reader
 // connections of their own (a few, so they run side by side) and never wait for a flush.
 // Copying the journal back into the database (a checkpoint, with its flush of the database) is
 // done on a thread of its own once the journal holds a few megabytes, beside the writer's
