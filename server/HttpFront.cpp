@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -22,7 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kReadChunk = 16 * 1024;
-constexpr std::size_t kReadPerEvent = 64 * 1024; // then other sockets get their turn
+constexpr std::size_t kDiscardPerEvent = 64 * 1024; // a closing client's input, then other sockets' turn
 constexpr int kAcceptPerEvent = 256;
 
 const char* reason(int status) {
@@ -108,18 +109,36 @@ std::string forwardedClient(std::string_view header) {
 
 } // namespace
 
-HttpFront::HttpFront(FrontOptions options, Handler handler)
-    : options_(std::move(options)), handler_(std::move(handler)) {
+HttpFront::HttpFront(FrontOptions options, Handler handler, OnLoop onLoop)
+    : options_(std::move(options)), handler_(std::move(handler)), onLoop_(std::move(onLoop)) {
     options_.workers = std::max(1, options_.workers);
     options_.maxPerAddress = std::max(1, options_.maxPerAddress);
     options_.maxConnections = std::max(1, options_.maxConnections);
 }
 
 HttpFront::~HttpFront() {
+    {
+        std::lock_guard lock(outbox_->mutex);
+        outbox_->closed = true;
+    }
     for (auto& [fd, c] : connections_) close(fd);
     if (listenFd_ >= 0) close(listenFd_);
-    if (wakeFd_ >= 0) close(wakeFd_);
     if (epollFd_ >= 0) close(epollFd_);
+}
+
+HttpFront::Outbox::~Outbox() {
+    if (wakeFd >= 0) close(wakeFd);
+}
+
+void HttpFront::Outbox::put(Done d) {
+    std::lock_guard lock(mutex);
+    if (closed) return;
+    const bool wakeLoop = done.empty(); // else the loop has been roused already
+    done.push_back(std::move(d));
+    if (wakeLoop) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto ignored = write(wakeFd, &one, sizeof one);
+    }
 }
 
 int HttpFront::bind() {
@@ -154,9 +173,9 @@ int HttpFront::bind() {
                                                        : reinterpret_cast<sockaddr_in&>(bound).sin_port);
 
     epollFd_ = epoll_create1(EPOLL_CLOEXEC);
-    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (epollFd_ < 0 || wakeFd_ < 0) throw std::runtime_error("cannot set up the event loop");
-    for (int fd : {listenFd_, wakeFd_}) {
+    outbox_->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (epollFd_ < 0 || outbox_->wakeFd < 0) throw std::runtime_error("cannot set up the event loop");
+    for (int fd : {listenFd_, outbox_->wakeFd}) {
         epoll_event e{};
         e.events = EPOLLIN;
         e.data.fd = fd;
@@ -166,9 +185,10 @@ int HttpFront::bind() {
 }
 
 void HttpFront::wake() {
-    if (wakeFd_ < 0) return;
+    std::lock_guard lock(outbox_->mutex);
+    if (outbox_->wakeFd < 0) return;
     const std::uint64_t one = 1;
-    [[maybe_unused]] const auto ignored = write(wakeFd_, &one, sizeof one);
+    [[maybe_unused]] const auto ignored = write(outbox_->wakeFd, &one, sizeof one);
 }
 
 void HttpFront::stop() {
@@ -178,7 +198,11 @@ void HttpFront::stop() {
 
 bool HttpFront::run() {
     if (epollFd_ < 0) throw std::runtime_error("run() before bind()");
-    for (int i = 0; i < options_.workers; ++i) workers_.emplace_back([this] { workerLoop(); });
+    for (int i = 0; i < options_.workers; ++i)
+        workers_.emplace_back([this] {
+            pthread_setname_np(pthread_self(), "t2-worker");
+            workerLoop();
+        });
 
     bool draining = false, failed = false;
     Clock::time_point drainUntil;
@@ -219,9 +243,9 @@ bool HttpFront::run() {
                 accept();
                 continue;
             }
-            if (fd == wakeFd_) {
+            if (fd == outbox_->wakeFd) {
                 std::uint64_t count = 0;
-                [[maybe_unused]] const auto ignored = read(wakeFd_, &count, sizeof count);
+                [[maybe_unused]] const auto ignored = read(fd, &count, sizeof count);
                 collectReplies();
                 continue;
             }
@@ -230,12 +254,21 @@ bool HttpFront::run() {
             Connection& c = it->second;
             if (ev & (EPOLLERR | EPOLLHUP)) {
                 closeConnection(fd);
-            } else if ((ev & EPOLLIN) && (c.state == State::Reading || c.state == State::Closing)) {
-                onReadable(c);
-            } else if ((ev & EPOLLOUT) && c.state == State::Writing) {
-                onWritable(c);
+                continue;
+            }
+            const std::uint64_t id = c.id;
+            if (ev & (EPOLLIN | EPOLLRDHUP)) {
+                if (c.state == State::Reading || c.state == State::Closing) onReadable(c);
+                else c.unread = true; // read once the reply is out
+            }
+            if (ev & EPOLLOUT) {
+                const auto again = connections_.find(fd); // reading may have closed it, or written
+                if (again != connections_.end() && again->second.id == id && again->second.state == State::Writing)
+                    onWritable(again->second);
             }
         }
+        handOver();
+        collectReplies(); // the ones answered on the loop itself in this turn
         expire();
         if (acceptPaused_ && listenFd_ >= 0 && Clock::now() >= acceptResume_) {
             acceptPaused_ = false;
@@ -246,6 +279,7 @@ bool HttpFront::run() {
         }
     }
 
+    handOver();
     {
         std::lock_guard lock(jobsMutex_);
         jobsClosed_ = true;
@@ -292,18 +326,15 @@ void HttpFront::accept() {
         c.fd = fd;
         c.id = nextId_++;
         c.peer = std::move(peer);
+        // Registered once, edge-triggered, for as long as the socket lives: the loop is told when
+        // something changes and keeps track itself of what it has left unread.
         epoll_event e{};
+        e.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
         e.data.fd = fd;
         epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &e);
+        c.unread = true; // a request may have come with the connection
         waitForRequest(c);
     }
-}
-
-void HttpFront::watch(Connection& c, std::uint32_t events) {
-    epoll_event e{};
-    e.events = events;
-    e.data.fd = c.fd;
-    epoll_ctl(epollFd_, EPOLL_CTL_MOD, c.fd, &e);
 }
 
 void HttpFront::waitForRequest(Connection& c) {
@@ -312,8 +343,9 @@ void HttpFront::waitForRequest(Connection& c) {
     c.sent = 0;
     c.deadline = Clock::now() + options_.requestTimeout;
     deadlines_.push_back({c.deadline, {c.fd, c.id}});
-    watch(c, EPOLLIN);
-    finishReading(c); // a request may have come right behind the last one
+    // A request may have come right behind the last one, read already or still in the socket.
+    if (c.unread) onReadable(c);
+    else finishReading(c);
 }
 
 void HttpFront::finishReading(Connection& c) {
@@ -328,24 +360,34 @@ void HttpFront::finishReading(Connection& c) {
 void HttpFront::onReadable(Connection& c) {
     const int fd = c.fd;
     const std::size_t cap = options_.maxHeaderBytes + options_.maxBodyBytes + 1;
-    for (std::size_t taken = 0; taken < kReadPerEvent;) {
+    c.unread = true;
+    for (std::size_t discarded = 0; discarded < kDiscardPerEvent;) {
         char buffer[kReadChunk];
         const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
         if (n == 0) {
             // The client has sent all it will: a whole request already read still gets its reply.
             if (c.state == State::Closing) return closeConnection(fd);
             c.peerDone = true;
+            c.unread = false;
             break;
         }
         if (n < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK) break;
             if (errno == EINTR) continue;
-            return closeConnection(fd);
+            if (errno != EAGAIN && errno != EWOULDBLOCK) return closeConnection(fd);
+            c.unread = false;
+            break;
         }
-        taken += static_cast<std::size_t>(n);
-        if (c.state == State::Closing) continue; // only waiting for the client to go
+        if (c.state == State::Closing) {
+            discarded += static_cast<std::size_t>(n); // only waiting for the client to go
+            continue;
+        }
         c.in.append(buffer, static_cast<std::size_t>(n));
-        if (c.in.size() >= cap) break;
+        // Less than asked for: the socket is empty now, and new bytes bring a new event.
+        if (static_cast<std::size_t>(n) < sizeof buffer) {
+            c.unread = false;
+            break;
+        }
+        if (c.in.size() >= cap) break; // too much for one request: refused below, the rest unread
     }
     if (c.state == State::Reading) finishReading(c);
 }
@@ -424,13 +466,23 @@ void HttpFront::tryParse(Connection& c) {
     }
     job.request.body = c.in.substr(headerEnd + 4, bodyBytes);
     c.in.erase(0, total);
-    c.state = State::Working;
-    watch(c, 0); // nothing more is read until the reply is out
+    c.state = State::Working; // nothing more is read until the reply is out
+    if (onLoop_ && onLoop_(job.request)) return serve(job);
+    handing_.push_back(std::move(job));
+}
+
+void HttpFront::handOver() {
+    if (handing_.empty()) return;
+    bool wakeOne;
     {
         std::lock_guard lock(jobsMutex_);
-        jobs_.push_back(std::move(job));
+        for (auto& job : handing_) jobs_.push_back(std::move(job));
+        wakeOne = idleWorkers_ > 0;
     }
-    jobsReady_.notify_one();
+    handing_.clear();
+    // One wake-up at most: waking a sleeping thread is the dearest thing the loop does, so a
+    // woken worker wakes the next one while jobs are left, and busy workers look again anyway.
+    if (wakeOne) jobsReady_.notify_one();
 }
 
 void HttpFront::refuse(Connection& c, int status) {
@@ -462,7 +514,7 @@ void HttpFront::onWritable(Connection& c) {
         const ssize_t n = send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) return watch(c, EPOLLOUT);
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return; // the socket's EPOLLOUT edge brings us back
             return closeConnection(c.fd);
         }
         c.sent += static_cast<std::size_t>(n);
@@ -476,7 +528,7 @@ void HttpFront::onWritable(Connection& c) {
     c.out.clear();
     c.deadline = Clock::now() + options_.requestTimeout;
     deadlines_.push_back({c.deadline, {c.fd, c.id}});
-    watch(c, EPOLLIN);
+    if (c.unread) onReadable(c);
 }
 
 void HttpFront::closeConnection(int fd) {
@@ -494,8 +546,8 @@ void HttpFront::closeConnection(int fd) {
 void HttpFront::collectReplies() {
     std::vector<Done> ready;
     {
-        std::lock_guard lock(doneMutex_);
-        ready.swap(done_);
+        std::lock_guard lock(outbox_->mutex);
+        ready.swap(outbox_->done);
     }
     for (auto& d : ready) {
         const auto it = connections_.find(d.fd);
@@ -520,26 +572,31 @@ void HttpFront::expire() {
 void HttpFront::workerLoop() {
     for (;;) {
         Job job;
+        bool wakeNext;
         {
             std::unique_lock lock(jobsMutex_);
+            ++idleWorkers_;
             jobsReady_.wait(lock, [this] { return jobsClosed_ || !jobs_.empty(); });
+            --idleWorkers_;
             if (jobs_.empty()) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            wakeNext = !jobs_.empty() && idleWorkers_ > 0;
         }
-        HttpResponse response;
-        try {
-            response = handler_(job.request);
-        } catch (const std::exception&) { response = HttpResponse{500, "internal error\n"}; }
-        Done done{job.fd, job.id, job.keepAlive, formatReply(response, job.keepAlive, job.request.method == "HEAD")};
-        bool wakeLoop;
-        {
-            std::lock_guard lock(doneMutex_);
-            wakeLoop = done_.empty();
-            done_.push_back(std::move(done));
-        }
-        if (wakeLoop) wake();
+        if (wakeNext) jobsReady_.notify_one();
+        serve(job);
     }
+}
+
+void HttpFront::serve(const Job& job) {
+    const bool headOnly = job.request.method == "HEAD";
+    Reply reply = [outbox = outbox_, fd = job.fd, id = job.id, keepAlive = job.keepAlive,
+                   headOnly](HttpResponse response) {
+        outbox->put(Done{fd, id, keepAlive, formatReply(response, keepAlive, headOnly)});
+    };
+    try {
+        handler_(job.request, reply);
+    } catch (const std::exception&) { reply(HttpResponse{500, "internal error\n"}); }
 }
 
 } // namespace t2::server

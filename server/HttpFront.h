@@ -2,7 +2,9 @@
 // The HTTP/1.1 front of t2-server. One thread owns every socket in an epoll loop: it accepts,
 // reads each request whole (request line, headers and a body of Content-Length bytes), and only
 // then hands it to a fixed pool of workers; the reply goes back to the loop, which writes it.
-// So an idle or slow client costs a socket and a buffer, never a worker.
+// So an idle or slow client costs a socket and a buffer, never a worker. A handler may also
+// answer later from another thread (a post is answered once its commit is on disk), so no worker
+// waits for the disk either.
 //
 // Limits: a whole request must arrive within `requestTimeout` of the moment the front starts
 // waiting for it (the same bound covers a keep-alive pause and a reply the client does not
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,6 +41,10 @@ struct HttpResponse {
     std::string contentType = "text/plain; charset=utf-8";
 };
 
+// Answers one request, exactly once, from any thread, also after the handler has returned. A
+// reply that comes after the front has stopped is dropped.
+using Reply = std::function<void(HttpResponse)>;
+
 struct FrontOptions {
     std::string host = "127.0.0.1";
     int port = 0; // 0 takes a free port
@@ -53,8 +60,12 @@ struct FrontOptions {
 
 class HttpFront {
 public:
-    using Handler = std::function<HttpResponse(const HttpRequest&)>;
-    HttpFront(FrontOptions options, Handler handler);
+    // Must not throw once it has replied.
+    using Handler = std::function<void(const HttpRequest&, Reply)>;
+    // True for a request the handler answers (or hands on) at once, without blocking: it is then
+    // run on the loop itself, and no worker has to be woken for it.
+    using OnLoop = std::function<bool(const HttpRequest&)>;
+    HttpFront(FrontOptions options, Handler handler, OnLoop onLoop = {});
     ~HttpFront();
     HttpFront(const HttpFront&) = delete;
     HttpFront& operator=(const HttpFront&) = delete;
@@ -80,6 +91,7 @@ private:
         State state = State::Reading;
         bool closeAfter = false;
         bool peerDone = false; // the client has shut down its side
+        bool unread = false;   // the socket may hold bytes not read yet (its edge has passed)
         std::chrono::steady_clock::time_point deadline;
     };
     struct Job {
@@ -94,6 +106,16 @@ private:
         bool keepAlive;
         std::string bytes;
     };
+    // Where replies wait for the loop. Shared with every Reply handed out, so a late one finds
+    // it still there (and closed) after the front is gone.
+    struct Outbox {
+        std::mutex mutex;
+        std::vector<Done> done;
+        int wakeFd = -1; // rouses the loop from epoll_wait
+        bool closed = false;
+        ~Outbox();
+        void put(Done d);
+    };
 
     void accept();
     void onReadable(Connection& c);
@@ -103,18 +125,19 @@ private:
     void startWriting(Connection& c, std::string bytes, bool closeAfter);
     void onWritable(Connection& c);
     void waitForRequest(Connection& c);
-    void watch(Connection& c, std::uint32_t events);
+    void handOver(); // gives the requests read in this turn of the loop to the workers
     void closeConnection(int fd);
     void collectReplies();
     void expire();
     void workerLoop();
-    void wake(); // rouses the loop from epoll_wait
+    void serve(const Job& job); // runs the handler
+    void wake();
 
     FrontOptions options_;
     Handler handler_;
+    OnLoop onLoop_;
     int listenFd_ = -1;
     int epollFd_ = -1;
-    int wakeFd_ = -1;
     std::atomic<bool> stopping_ = false;
     bool acceptPaused_ = false;
     std::chrono::steady_clock::time_point acceptResume_;
@@ -129,9 +152,10 @@ private:
     std::mutex jobsMutex_;
     std::condition_variable jobsReady_;
     std::deque<Job> jobs_;
+    std::vector<Job> handing_; // the loop's: read in this turn, not handed over yet
     bool jobsClosed_ = false;
-    std::mutex doneMutex_;
-    std::vector<Done> done_;
+    int idleWorkers_ = 0; // waiting for a job
+    std::shared_ptr<Outbox> outbox_ = std::make_shared<Outbox>();
     std::vector<std::thread> workers_;
 };
 

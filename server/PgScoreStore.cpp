@@ -1,7 +1,9 @@
 #include "server/PgScoreStore.h"
 
 #include <libpq-fe.h>
+#include <pthread.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -16,6 +18,7 @@ namespace {
 constexpr Oid kText = 25, kInt8 = 20, kFloat8 = 701;
 
 constexpr const char* kSubmit = "t2_submit";
+constexpr std::size_t kMaxBatch = 512; // a batch's statements and answers fit the socket buffers
 constexpr const char* kPage = "t2_page";
 
 // One statement for a post. First the signature ($6) is claimed for this post: a new one is
@@ -129,9 +132,20 @@ PgScoreStore::PgScoreStore(std::string conninfo, std::size_t maxConnections)
     }
     PQfinish(c);
     release(acquire(), true); // one prepared connection ready, and the statements checked
+    thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "t2-writer");
+        writerLoop();
+    });
 }
 
 PgScoreStore::~PgScoreStore() {
+    {
+        std::lock_guard lock(queueMutex_);
+        closing_ = true;
+    }
+    queued_.notify_all();
+    thread_.join();
+    if (writer_) PQfinish(writer_);
     for (PGconn* c : idle_) PQfinish(c);
 }
 
@@ -185,25 +199,115 @@ void PgScoreStore::release(PGconn* c, bool healthy) {
     freed_.notify_one();
 }
 
-PostOutcome PgScoreStore::submit(const ScorePost& post) {
-    const std::string scoreValue = number(post.score);
-    const std::string now = number(nowMicros());
-    const char* values[6] = {post.guid.c_str(),      post.name.c_str(), scoreValue.c_str(),
-                             post.scoreText.c_str(), now.c_str(),       post.signature.c_str()};
-    // A connection left idle may have been closed by the server since: one more try on a new one.
-    // Repeating the upsert cannot make the stored row wrong.
-    for (int attempt = 0;; ++attempt) {
-        Lease lease(*this);
-        PGconn* c = lease.get();
-        try {
-            const auto r = expect(c, PQexecPrepared(c, kSubmit, 6, values, nullptr, nullptr, 0), PGRES_TUPLES_OK);
-            if (PQntuples(r.get()) == 0) return PostOutcome::Replayed;
-            if (field(r.get(), 0, 0) == "t") return PostOutcome::Added;
-            return field(r.get(), 0, 1) == "t" ? PostOutcome::Improved : PostOutcome::Kept;
-        } catch (const std::runtime_error&) {
-            if (attempt > 0 || PQstatus(c) == CONNECTION_OK) throw;
-        }
+void PgScoreStore::enqueue(ScorePost post, PostDone done) {
+    std::unique_lock lock(queueMutex_);
+    if (closing_) {
+        lock.unlock();
+        return done(PostResult{PostOutcome::Added, "score database is closing"});
     }
+    queue_.push_back(Pending{std::move(post), std::move(done)});
+    lock.unlock();
+    queued_.notify_one();
+}
+
+void PgScoreStore::writerLoop() {
+    std::vector<Pending> batch;
+    for (;;) {
+        batch.clear();
+        {
+            std::unique_lock lock(queueMutex_);
+            queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+            if (queue_.empty()) return; // closing, and every post answered
+            if (queue_.size() <= kMaxBatch) {
+                batch.swap(queue_);
+            } else {
+                batch.assign(std::make_move_iterator(queue_.begin()),
+                             std::make_move_iterator(queue_.begin() + kMaxBatch));
+                queue_.erase(queue_.begin(), queue_.begin() + kMaxBatch);
+            }
+        }
+        std::vector<PostResult> results;
+        // A connection broken since the last batch (the server restarted, say) gets one more
+        // try on a new one: repeating the posts cannot make a stored row wrong.
+        for (int attempt = 0;; ++attempt) {
+            try {
+                results = writeBatch(batch);
+                break;
+            } catch (const std::exception& e) {
+                if (attempt == 0 && !writer_) continue;
+                // Nothing of the batch was stored: every post of it hears so.
+                results.assign(batch.size(), PostResult{PostOutcome::Added, e.what()});
+                break;
+            }
+        }
+        for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
+    }
+}
+
+std::vector<PostResult> PgScoreStore::writeBatch(const std::vector<Pending>& batch) {
+    if (writer_ && PQstatus(writer_) != CONNECTION_OK) {
+        PQfinish(writer_);
+        writer_ = nullptr;
+    }
+    if (!writer_) {
+        PGconn* c = connect();
+        if (PQenterPipelineMode(c) != 1) {
+            const std::string message = why(c);
+            PQfinish(c);
+            throw std::runtime_error(message);
+        }
+        writer_ = c;
+    }
+    PGconn* c = writer_;
+    // Every post, then one sync: the statements before a sync are one transaction, committed
+    // (and flushed, synchronous_commit being on) before the sync is answered. A connection that
+    // fails before its sync is answered is in an unknown state: it is closed, and the next batch
+    // opens a new one.
+    std::vector<PostResult> results(batch.size());
+    std::string failure;
+    try {
+        sendAndRead(c, batch, results, failure);
+    } catch (...) {
+        PQfinish(writer_);
+        writer_ = nullptr;
+        throw;
+    }
+    if (!failure.empty()) {
+        while (!failure.empty() && (failure.back() == '\n' || failure.back() == ' ')) failure.pop_back();
+        throw std::runtime_error("score database: " + failure);
+    }
+    return results;
+}
+
+void PgScoreStore::sendAndRead(pg_conn* c, const std::vector<Pending>& batch, std::vector<PostResult>& results,
+                               std::string& failure) {
+    for (const auto& pending : batch) {
+        const ScorePost& post = pending.post;
+        const std::string scoreValue = number(post.score);
+        // Each post its own moment, later than the one before: ties go to who came first, and
+        // "this post improved it" stays this post's alone.
+        lastMoment_ = std::max(lastMoment_ + 1, nowMicros());
+        const std::string now = number(lastMoment_);
+        const char* values[6] = {post.guid.c_str(),      post.name.c_str(), scoreValue.c_str(),
+                                 post.scoreText.c_str(), now.c_str(),       post.signature.c_str()};
+        if (PQsendQueryPrepared(c, kSubmit, 6, values, nullptr, nullptr, 0) != 1) throw std::runtime_error(why(c));
+    }
+    if (PQpipelineSync(c) != 1) throw std::runtime_error(why(c));
+    for (auto& result : results) {
+        const Result r(PQgetResult(c));
+        if (!r) throw std::runtime_error(why(c));
+        const ExecStatusType status = PQresultStatus(r.get());
+        if (status == PGRES_TUPLES_OK) {
+            if (PQntuples(r.get()) == 0) result.outcome = PostOutcome::Replayed;
+            else if (field(r.get(), 0, 0) == "t") result.outcome = PostOutcome::Added;
+            else result.outcome = field(r.get(), 0, 1) == "t" ? PostOutcome::Improved : PostOutcome::Kept;
+        } else if (failure.empty()) {
+            failure = PQresultErrorMessage(r.get());
+        }
+        while (PGresult* end = PQgetResult(c)) PQclear(end); // each statement's results end with none
+    }
+    const Result sync(PQgetResult(c));
+    if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) throw std::runtime_error(why(c));
 }
 
 std::vector<StoredScore> PgScoreStore::ranking(std::int64_t offset, int limit) {

@@ -2,16 +2,20 @@
 // The score store in a PostgreSQL database, reached through libpq with a conninfo string
 // ("host=/run/postgresql dbname=t2" or a postgresql:// URI). The table is created when missing.
 //
-// A small pool of connections, each with every statement prepared once; a call borrows one
-// connection for its one statement, so posts and listings run side by side. A post is a single
-// statement (claim the signature, then upsert the row), so two posts for the same device or with
-// the same signature never race, and it is answered after its commit.
+// Listings borrow a connection from a small pool, each with its statement prepared once, so they
+// run side by side. Posts go to one writer thread on a connection of its own, in group commits
+// as on SQLite: every post waiting when a commit starts is sent in one go (libpq's pipeline: one
+// round trip) and committed as one transaction, so one flush of the journal answers them all.
+// A post is a single statement (claim the signature, then upsert the row); one writer means
+// two batches never take the same rows in different orders. A post is answered after its commit.
 #include "server/ScoreStore.h"
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct pg_conn;
@@ -26,14 +30,24 @@ public:
     PgScoreStore(const PgScoreStore&) = delete;
     PgScoreStore& operator=(const PgScoreStore&) = delete;
 
-    PostOutcome submit(const ScorePost& post) override;
+    void enqueue(ScorePost post, PostDone done) override;
     std::vector<StoredScore> ranking(std::int64_t offset, int limit) override;
 
 private:
     class Lease;
+    struct Pending {
+        ScorePost post;
+        PostDone done;
+    };
     pg_conn* connect(); // a new connection with the statements prepared; throws
     pg_conn* acquire();
     void release(pg_conn* c, bool healthy);
+    void writerLoop();
+    std::vector<PostResult> writeBatch(const std::vector<Pending>& batch); // throws
+    // Sends the batch and reads every answer up to its sync; the first statement's error goes to
+    // `failure`. Throws when the connection fails.
+    void sendAndRead(pg_conn* c, const std::vector<Pending>& batch, std::vector<PostResult>& results,
+                     std::string& failure);
 
     const std::string conninfo_;
     const std::size_t maxConnections_;
@@ -41,6 +55,14 @@ private:
     std::condition_variable freed_;
     std::vector<pg_conn*> idle_;
     std::size_t open_ = 0; // idle and lent
+
+    pg_conn* writer_ = nullptr;   // the writer thread's alone; opened again when it breaks
+    std::int64_t lastMoment_ = 0; // the writer thread's: the last post's moment, microseconds
+    std::mutex queueMutex_;
+    std::condition_variable queued_;
+    std::vector<Pending> queue_;
+    bool closing_ = false;
+    std::thread thread_;
 };
 
 } // namespace t2::server

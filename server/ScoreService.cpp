@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 
 namespace t2::server {
 
@@ -38,22 +39,36 @@ bool isGuid(const std::string& s) {
 ScoreService::ScoreService(const ServerConfig& config, ScoreStore& store)
     : config_(config), store_(store), limiter_(config.postBurst, config.postPerSecond) {}
 
-HttpResponse ScoreService::handle(const HttpRequest& request) {
-    const auto start = Clock::now();
+void ScoreService::handle(const HttpRequest& request, Reply answer) {
+    // The path alone in the log: the query (with its signature) is never written. The front lets
+    // only printable ASCII into a path, so a line stays one line.
+    Reply logged = [start = Clock::now(), method = request.method, path = request.path.substr(0, 200),
+                    answer = std::move(answer)](HttpResponse response) {
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        std::fprintf(stderr, "%s %s %d %.2fms\n", method.c_str(), path.c_str(), response.status, ms);
+        answer(std::move(response));
+    };
     HttpResponse response;
     try {
+        const bool isPost =
+            request.path == online::kAddScorePath && (request.method == "GET" || request.method == "HEAD");
+        if (isPost) return post(request, logged);
         response = route(request);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "t2-server: %s\n", e.what());
         response = reply(500, "internal error");
     }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    // The path alone: the query (with its signature) is never written. The front lets only
-    // printable ASCII into a path, so a line stays one line.
-    std::fprintf(stderr, "%s %s %d %.2fms\n", request.method.c_str(), request.path.substr(0, 200).c_str(),
-                 response.status, ms);
-    return response;
+    logged(std::move(response));
 }
+
+HttpResponse ScoreService::handle(const HttpRequest& request) {
+    std::promise<HttpResponse> promise;
+    auto answer = promise.get_future();
+    handle(request, [&promise](HttpResponse r) { promise.set_value(std::move(r)); });
+    return answer.get();
+}
+
+bool ScoreService::answersAtOnce(const HttpRequest& request) { return request.path != online::kDisplayPath; }
 
 HttpResponse ScoreService::route(const HttpRequest& request) {
     const std::string& path = request.path;
@@ -63,41 +78,41 @@ HttpResponse ScoreService::route(const HttpRequest& request) {
     if (request.method != "GET" && request.method != "HEAD") return reply(405, "only GET is served");
     if (path == "/health") return reply(200, "ok");
     if (path == online::kSettingsPath) return HttpResponse{200, online::formatSettings(config_.settings)};
-    if (path == online::kAddScorePath) return post(request);
     return listing(request);
 }
 
-HttpResponse ScoreService::post(const HttpRequest& request) {
-    if (!limiter_.allow(request.client)) return reply(429, "too many posts, try again later");
+void ScoreService::post(const HttpRequest& request, const Reply& answer) {
+    const auto refuse = [&answer](int status, std::string body) { answer(reply(status, std::move(body))); };
+    if (!limiter_.allow(request.client)) return refuse(429, "too many posts, try again later");
     const auto query = Query::parse(request.query);
-    if (!query) return reply(400, "unreadable query");
+    if (!query) return refuse(400, "unreadable query");
     const std::string* name = query->single("name");
     const std::string* score = query->single("score");
     const std::string* hash = query->single("hash");
     const std::string* guid = query->single("guid");
-    if (!name || !score || !hash || !guid) return reply(400, "need one each of name, score, hash and guid");
-    if (name->size() > online::kMaxNameChars * 4) return reply(400, "name too long");
-    if (!isGuid(*guid)) return reply(400, "bad guid");
-    if (!isLowerHex32(*hash)) return reply(400, "hash must be 32 lower-case hex digits");
+    if (!name || !score || !hash || !guid) return refuse(400, "need one each of name, score, hash and guid");
+    if (name->size() > online::kMaxNameChars * 4) return refuse(400, "name too long");
+    if (!isGuid(*guid)) return refuse(400, "bad guid");
+    if (!isLowerHex32(*hash)) return refuse(400, "hash must be 32 lower-case hex digits");
     const auto seconds = online::parseScoreText(*score);
-    if (!seconds) return reply(400, "score must be a plain decimal number of seconds");
+    if (!seconds) return refuse(400, "score must be a plain decimal number of seconds");
 
     const std::string expected = online::scoreSignature(config_.scorePrefix, *name, *score, config_.scoreKey);
-    if (CRYPTO_memcmp(expected.data(), hash->data(), expected.size()) != 0) return reply(403, "bad signature");
+    if (CRYPTO_memcmp(expected.data(), hash->data(), expected.size()) != 0) return refuse(403, "bad signature");
 
-    if (*seconds < config_.minScore || *seconds > config_.maxScore) return reply(400, "score out of range");
+    if (*seconds < config_.minScore || *seconds > config_.maxScore) return refuse(400, "score out of range");
     if (const auto problem = online::checkName(*name); problem != online::NameProblem::None)
-        return reply(400, online::describe(problem));
+        return refuse(400, online::describe(problem));
 
-    PostOutcome outcome;
-    try {
-        outcome = store_.submit({*guid, *name, *seconds, normalScoreText(*score), *hash});
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "score store: %s\n", e.what());
-        return reply(503, "scores unavailable");
-    }
-    if (outcome == PostOutcome::Replayed) return reply(409, "this signature was already used for another post");
-    return reply(200, outcome == PostOutcome::Kept ? "kept" : "stored");
+    store_.enqueue({*guid, *name, *seconds, normalScoreText(*score), *hash}, [answer](const PostResult& r) {
+        if (!r.error.empty()) {
+            std::fprintf(stderr, "score store: %s\n", r.error.c_str());
+            return answer(reply(503, "scores unavailable"));
+        }
+        if (r.outcome == PostOutcome::Replayed)
+            return answer(reply(409, "this signature was already used for another post"));
+        answer(reply(200, r.outcome == PostOutcome::Kept ? "kept" : "stored"));
+    });
 }
 
 HttpResponse ScoreService::listing(const HttpRequest& request) {

@@ -17,11 +17,18 @@ inline constexpr std::size_t kMaxGuidBytes = 256;
 class ScoreService {
 public:
     ScoreService(const ServerConfig& config, ScoreStore& store);
-    HttpResponse handle(const HttpRequest& request); // safe from many threads
+    // Safe from many threads. A post is answered from the store's writer once its commit is on
+    // disk; everything else before this returns.
+    void handle(const HttpRequest& request, Reply answer);
+    HttpResponse handle(const HttpRequest& request); // the same, waiting for the answer
+    // True when handle() answers the request without waiting for anything: everything but a
+    // listing (a post is checked and queued; the store answers it later).
+    static bool answersAtOnce(const HttpRequest& request);
 
 private:
     HttpResponse route(const HttpRequest& request);
-    HttpResponse post(const HttpRequest& request);
+    // Checks a post and hands it to the store; a refused one is answered here.
+    void post(const HttpRequest& request, const Reply& answer);
     HttpResponse listing(const HttpRequest& request);
 
     const ServerConfig& config_;

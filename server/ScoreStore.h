@@ -5,6 +5,10 @@
 // captured post cannot be replayed onto someone else's row, nor its digits moved between name
 // and time (both are signed as one text). Implementations are safe to call from many threads.
 #include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,11 +32,31 @@ struct ScorePost {
 // Replayed: the signature was accepted before with another post; nothing was changed.
 enum class PostOutcome { Added, Improved, Kept, Replayed };
 
+// What became of a post: its outcome once its commit is on disk, or why it could not be made
+// durable (then nothing of it was stored).
+struct PostResult {
+    PostOutcome outcome = PostOutcome::Added;
+    std::string error; // empty on success
+};
+using PostDone = std::function<void(const PostResult&)>;
+
 class ScoreStore {
 public:
     virtual ~ScoreStore() = default;
-    // Throws std::runtime_error when the post could not be made durable.
-    virtual PostOutcome submit(const ScorePost& post) = 0;
+    // Queues a post and returns at once; `done` is called exactly once, on the store's writer
+    // thread (or right here when the store is closing), after the commit that holds the post
+    // has reached the disk or failed. A closing store still answers every post queued before.
+    virtual void enqueue(ScorePost post, PostDone done) = 0;
+    // The same, waiting for the answer. Throws std::runtime_error when the post could not be
+    // made durable.
+    PostOutcome submit(const ScorePost& post) {
+        auto promise = std::make_shared<std::promise<PostResult>>();
+        auto answer = promise->get_future();
+        enqueue(post, [promise](const PostResult& r) { promise->set_value(r); });
+        const PostResult r = answer.get();
+        if (!r.error.empty()) throw std::runtime_error(r.error);
+        return r.outcome;
+    }
     // Rows ranked fastest first (ties: who got there first), `limit` rows from `offset`.
     virtual std::vector<StoredScore> ranking(std::int64_t offset, int limit) = 0;
 };

@@ -1,5 +1,6 @@
 #include "server/SqliteScoreStore.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -33,9 +34,16 @@ std::runtime_error dbError(sqlite3* db) {
     return std::runtime_error(std::string("score database: ") + sqlite3_errmsg(db));
 }
 
-constexpr std::size_t kMaxBatch = 512;
-constexpr int kCheckpointPages = 1000; // the journal size (4 KB pages) after which the writer checkpoints
+constexpr std::size_t kMaxBatch = 2048;
+constexpr int kCheckpointPages = 1000; // the journal size (4 KB pages) after which it is copied back
+// What the writer copies itself between two commits (posts wait meanwhile, so it is kept
+// small). Each copy by the thread leaves what was written while it ran, less each time, so
+// after a few passes the rest is that small; on a slow disk that never comes, and the writer
+// takes what is left after kMaxPasses.
+constexpr int kCatchUpPages = 200;
+constexpr int kMaxPasses = 6;
 constexpr std::size_t kMaxReaders = 8;
+constexpr const char* kMapSize = "PRAGMA mmap_size=1073741824"; // 1 GB
 
 } // namespace
 
@@ -79,8 +87,11 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         writer_.exec("PRAGMA synchronous=FULL");
         writer_.exec("PRAGMA journal_size_limit=67108864"); // a journal grown under load shrinks back
         // The tables and their indexes take random keys, so a post touches pages all over the
-        // file: with the default 2 MB of cache the writer read most of them back every time.
-        writer_.exec("PRAGMA cache_size=-131072"); // 128 MB
+        // file: they are read straight from the file's mapping, not a call each. The page cache
+        // stays small: a large one made every transaction dearer as it filled (SQLite walks its
+        // whole hash table when it drops pages), until the writer fell behind.
+        writer_.exec(kMapSize);
+        writer_.exec("PRAGMA cache_size=-8192"); // 8 MB
         writer_.exec("CREATE TABLE IF NOT EXISTS scores ("
                      " guid TEXT PRIMARY KEY NOT NULL,"
                      " name TEXT NOT NULL,"
@@ -113,12 +124,16 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         for (std::size_t i = 0; i < readers; ++i) {
             auto reader = std::make_unique<Reader>();
             reader->connection.open(path);
+            reader->connection.exec(kMapSize);
             reader->page = reader->connection.prepare(
                 "SELECT name, score_text, score FROM scores ORDER BY score, achieved, guid LIMIT ?1 OFFSET ?2");
             readers_.push_back(std::move(reader));
         }
+        checkpointer_.open(path);
+        checkpointer_.exec("PRAGMA journal_mode=WAL"); // else it does not know the journal and copies nothing
     } catch (...) {
         for (auto& r : readers_) r->connection.close();
+        checkpointer_.close();
         writer_.close();
         throw;
     }
@@ -127,11 +142,25 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
     sqlite3_wal_hook(
         writer_.db,
         [](void* self, sqlite3*, const char*, int pages) {
-            static_cast<SqliteScoreStore*>(self)->journalPages_ = pages;
+            auto& store = *static_cast<SqliteScoreStore*>(self);
+            if (pages < store.journalPages_) {
+                // Started over: what the checkpoint thread copied was in the journal before.
+                std::lock_guard lock(store.checkpointMutex_);
+                store.copiedPages_ = 0;
+                store.passes_ = 0;
+            }
+            store.journalPages_ = pages;
             return SQLITE_OK;
         },
         this);
-    thread_ = std::thread([this] { writerLoop(); });
+    checkpointThread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "t2-checkpoint");
+        checkpointLoop();
+    });
+    thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "t2-writer");
+        writerLoop();
+    });
 }
 
 SqliteScoreStore::~SqliteScoreStore() {
@@ -141,8 +170,47 @@ SqliteScoreStore::~SqliteScoreStore() {
     }
     queued_.notify_all();
     thread_.join();
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopCheckpoints_ = true;
+    }
+    checkpointWanted_.notify_all();
+    checkpointThread_.join();
     for (auto& r : readers_) r->connection.close();
+    checkpointer_.close();
     writer_.close();
+}
+
+void SqliteScoreStore::checkpointLoop() {
+    for (;;) {
+        {
+            std::unique_lock lock(checkpointMutex_);
+            checkpointWanted_.wait(lock, [this] { return stopCheckpoints_ || checkpointRunning_; });
+            if (stopCheckpoints_) return;
+        }
+        // Passive: copies what no listing still reads, beside the writer's commits.
+        int pages = 0, copied = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(checkpointer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
+        std::lock_guard lock(checkpointMutex_);
+        if (rc == SQLITE_OK) copiedPages_ = std::max(copiedPages_, copied);
+        ++passes_;
+        checkpointRunning_ = false;
+    }
+}
+
+void SqliteScoreStore::checkpointBetweenCommits() {
+    {
+        std::lock_guard lock(checkpointMutex_);
+        if (checkpointRunning_) return; // the thread is at it: keep committing
+        if (journalPages_ - copiedPages_ > kCatchUpPages && passes_ < kMaxPasses) {
+            checkpointRunning_ = true;
+            checkpointWanted_.notify_one();
+            return;
+        }
+    }
+    // Only what came during the thread's last copy is left: copied here, between two commits,
+    // it is all copied when the next commit starts, which then starts the journal over.
+    sqlite3_wal_checkpoint_v2(writer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void SqliteScoreStore::step(sqlite3_stmt* s) {
@@ -201,8 +269,10 @@ PostOutcome SqliteScoreStore::write(const ScorePost& post) {
 }
 
 void SqliteScoreStore::writerLoop() {
+    std::vector<Pending> batch;
+    std::vector<PostResult> results;
     for (;;) {
-        std::vector<Pending> batch;
+        batch.clear();
         {
             std::unique_lock lock(queueMutex_);
             queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
@@ -215,12 +285,11 @@ void SqliteScoreStore::writerLoop() {
                 queue_.erase(queue_.begin(), queue_.begin() + kMaxBatch);
             }
         }
-        std::vector<PostOutcome> outcomes;
-        outcomes.reserve(batch.size());
+        results.assign(batch.size(), PostResult{});
         try {
             step(begin_);
             try {
-                for (auto& pending : batch) outcomes.push_back(write(pending.post));
+                for (std::size_t i = 0; i < batch.size(); ++i) results[i].outcome = write(batch[i].post);
                 step(commit_);
             } catch (...) {
                 if (!sqlite3_get_autocommit(writer_.db)) {
@@ -229,31 +298,25 @@ void SqliteScoreStore::writerLoop() {
                 }
                 throw;
             }
-        } catch (...) {
-            for (auto& pending : batch) pending.done.set_exception(std::current_exception());
-            continue;
+        } catch (const std::exception& e) {
+            // Nothing of the batch was stored: every post of it hears so.
+            for (auto& r : results) r.error = e.what();
         }
-        // Answered only now: the commit has reached the disk.
-        for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done.set_value(outcomes[i]);
-        if (journalPages_ >= kCheckpointPages) {
-            // Passive: copies what no listing still reads; the next commit then starts the
-            // journal over when everything was copied.
-            sqlite3_wal_checkpoint_v2(writer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            journalPages_ = 0;
-        }
+        // Answered only now: the commit has reached the disk (or failed).
+        for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
+        if (journalPages_ >= kCheckpointPages) checkpointBetweenCommits();
     }
 }
 
-PostOutcome SqliteScoreStore::submit(const ScorePost& post) {
-    std::future<PostOutcome> result;
-    {
-        std::lock_guard lock(queueMutex_);
-        if (closing_) throw std::runtime_error("score database is closing");
-        queue_.push_back(Pending{post, {}});
-        result = queue_.back().done.get_future();
+void SqliteScoreStore::enqueue(ScorePost post, PostDone done) {
+    std::unique_lock lock(queueMutex_);
+    if (closing_) {
+        lock.unlock();
+        return done(PostResult{PostOutcome::Added, "score database is closing"});
     }
+    queue_.push_back(Pending{std::move(post), std::move(done)});
+    lock.unlock();
     queued_.notify_one();
-    return result.get();
 }
 
 std::vector<StoredScore> SqliteScoreStore::ranking(std::int64_t offset, int limit) {

@@ -3,18 +3,20 @@
 // reached the disk), every statement prepared once and bound.
 //
 // Posts are written by one writer thread in group commits: every post waiting when a commit
-// starts goes into the same transaction, so one disk flush answers them all. Listings use reader
+// starts goes into the same transaction, so one disk flush answers them all. No thread waits
+// for a commit: every post that arrives during one flush is queued for the next commit, so
+// under load a commit holds as many posts as came during the last flush. Listings use reader
 // connections of their own (a few, so they run side by side) and never wait for a flush.
-// Copying the journal back into the database (a checkpoint, with its own flush) is done by the
-// writer between commits, once the commit's posts are answered and once the journal holds
-// enough pages: so the journal starts over again and stays small, and a checkpoint never
-// copies more than a few megabytes (a checkpoint racing a busy writer on a thread of its own
-// never caught up, the journal grew to hundreds of megabytes and its copy held every flush
-// on the disk up for seconds).
+// Copying the journal back into the database (a checkpoint, with its flush of the database) is
+// done on a thread of its own once the journal holds a few megabytes, beside the writer's
+// commits, so posts do not wait for it. The journal can start over only when everything in it
+// has been copied as the next commit starts, which a copy racing a busy writer never sees: so
+// once the thread has copied all but the last few commits' pages, the writer copies those
+// itself between two commits (a short pause, the bulk having reached the disk already), and the
+// journal starts over and stays small.
 #include "server/ScoreStore.h"
 
 #include <condition_variable>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -32,13 +34,13 @@ public:
     SqliteScoreStore(const SqliteScoreStore&) = delete;
     SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
 
-    PostOutcome submit(const ScorePost& post) override;
+    void enqueue(ScorePost post, PostDone done) override;
     std::vector<StoredScore> ranking(std::int64_t offset, int limit) override;
 
 private:
     struct Pending {
         ScorePost post;
-        std::promise<PostOutcome> done;
+        PostDone done;
     };
     struct Connection {
         sqlite3* db = nullptr;
@@ -50,6 +52,8 @@ private:
     };
 
     void writerLoop();
+    void checkpointLoop();
+    void checkpointBetweenCommits(); // the writer's, after a commit that left the journal long
     PostOutcome write(const ScorePost& post);
     void step(sqlite3_stmt* s);
 
@@ -78,6 +82,15 @@ private:
     bool closing_ = false;
     std::thread thread_;
     int journalPages_ = 0; // the journal's size after the last commit (writer thread only)
+
+    Connection checkpointer_; // the checkpoint thread's
+    std::thread checkpointThread_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWanted_;
+    bool checkpointRunning_ = false; // a copy asked for or under way
+    bool stopCheckpoints_ = false;
+    int copiedPages_ = 0; // how much of the journal, from its start, the thread has copied
+    int passes_ = 0;      // the thread's copies since the journal started over
 };
 
 } // namespace t2::server

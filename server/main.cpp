@@ -102,8 +102,12 @@ int main(int argc, char** argv) {
         options.maxPerAddress = config.maxPerAddress;
         options.maxConnections = config.maxConnections;
         options.trustedProxy = config.trustedProxy;
-        t2::server::HttpFront front(options,
-                                    [&service](const t2::server::HttpRequest& r) { return service.handle(r); });
+        t2::server::HttpFront front(
+            options,
+            [&service](const t2::server::HttpRequest& r, t2::server::Reply reply) {
+                service.handle(r, std::move(reply));
+            },
+            &t2::server::ScoreService::answersAtOnce);
         port = front.bind();
         std::printf("listening on %s:%d\n", host.c_str(), port);
         std::fflush(stdout);
@@ -116,6 +120,7 @@ int main(int argc, char** argv) {
         const bool ok = front.run(); // returns once the requests in flight are answered
         kill(getpid(), SIGTERM);     // wakes the waiter when the loop ended by itself; else a no-op
         waiter.join();
+        store.reset(); // every post still queued is written before the exit (the service is done with it)
         std::fprintf(stderr, "t2-server stopped\n");
         return ok ? 0 : 1;
     } catch (const std::exception& e) {

@@ -60,8 +60,12 @@ if [ -n "${PG:-}" ]; then
     fi
     "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg/data" -U t2 --auth=trust -E UTF8 --locale=C >"$work/pg/initdb.log"
     pg_ctl=$pg_bin/pg_ctl
+    # The production settings of README's score service section: checkpoints far apart and spread
+    # out, so the flushes that answer posts do not queue behind them.
+    pg_settings="-c shared_buffers=256MB -c wal_buffers=16MB -c max_wal_size=4GB -c checkpoint_timeout=15min"
+    pg_settings+=" -c checkpoint_completion_target=0.9"
     "${as_pg[@]}" "$pg_ctl" -D "$work/pg/data" -l "$work/pg/server.log" -w \
-        -o "-k $work/pg -p 55432 -c listen_addresses= -c max_connections=50" start >/dev/null
+        -o "-k $work/pg -p 55432 -c listen_addresses= -c max_connections=50 $pg_settings" start >/dev/null
     pg_conninfo="host=$work/pg port=55432 user=t2 dbname=postgres"
     store=(--pg "$pg_conninfo")
 fi

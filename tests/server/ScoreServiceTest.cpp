@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <signal.h>
 
 #include <atomic>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <vector>
 
 using namespace t2::online;
 using t2::test::kTestKey;
@@ -369,6 +372,54 @@ void expectAllListed(const ServerProcess& server, const std::vector<std::string>
 }
 
 } // namespace
+
+// Many players posting at once, each on a connection of their own, so posts share commits: every
+// one is answered and stored. When the commits fail, every post of them hears 503 (none
+// "stored"), and once the fault is gone posting goes on.
+TEST(ScoreService, ManyConnectionsPostingAtOnce) {
+    ServerProcess server;
+    ServerOptions options = withRows(1000);
+    options.settings["max_connections_per_address"] = 100;
+    server.start(options);
+    constexpr int kClients = 40, kPosts = 20;
+    auto postFromAll = [&server](const std::string& tag) {
+        std::vector<std::map<int, int>> statuses(kClients);
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c)
+            clients.emplace_back([&, c] {
+                auto client = server.client();
+                client.set_keep_alive(true); // one connection per player, as under the per-address cap
+                for (int i = 0; i < kPosts; ++i) {
+                    const std::string name = tag + std::to_string(c) + "x" + std::to_string(i);
+                    const std::string score = std::to_string(10 + i) + "." + std::to_string(c);
+                    const std::string hash = scoreSignature(kTestPrefix, name, score, kTestKey);
+                    const auto res = client.Get(rawPost(buildPostQuery(name, score, hash, "dev-" + name)).c_str());
+                    ++statuses[c][res ? res->status : -1];
+                }
+            });
+        for (auto& t : clients) t.join();
+        std::map<int, int> total;
+        for (const auto& s : statuses)
+            for (const auto& [status, n] : s) total[status] += n;
+        return total;
+    };
+    EXPECT_EQ(postFromAll("a"), (std::map<int, int>{{200, kClients * kPosts}}));
+    EXPECT_EQ(page(server, "0").size(), static_cast<std::size_t>(kClients * kPosts));
+
+    auto sql = [&server](const char* statement) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((server.dir() + "/scores.sqlite").c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        EXPECT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    sql("CREATE TRIGGER no_new_rows BEFORE INSERT ON scores BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_EQ(postFromAll("b"), (std::map<int, int>{{503, kClients * kPosts}}));
+    sql("DROP TRIGGER no_new_rows");
+    EXPECT_EQ(server.post("After", "9", "devAfter"), std::make_pair(200, std::string("stored\n")));
+    EXPECT_EQ(page(server, "0").size(), static_cast<std::size_t>(kClients * kPosts + 1));
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+}
 
 // Several streams at once, so the kill lands while posts share a commit.
 TEST(ScoreService, AnsweredPostsSurviveSigkill) {

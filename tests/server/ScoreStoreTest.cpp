@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <string>
@@ -21,6 +26,7 @@
 #include <vector>
 
 using t2::server::PostOutcome;
+using t2::server::PostResult;
 using t2::server::ScoreStore;
 using t2::server::StoredScore;
 
@@ -59,6 +65,23 @@ protected:
     }
 
     const std::string& dir() const { return dir_; }
+
+    // Runs SQL on this test's database beside the store.
+    void execute(const std::string& sql) const {
+        if (GetParam() == Kind::Postgres) {
+            PGconn* c = PQconnectdb(where_.c_str());
+            PGresult* r = PQexec(c, sql.c_str());
+            EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
+            PQclear(r);
+            PQfinish(c);
+        } else {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(where_.c_str(), &db), SQLITE_OK);
+            sqlite3_busy_timeout(db, 5000);
+            EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            sqlite3_close(db);
+        }
+    }
 
 private:
     std::string dir_;
@@ -262,18 +285,69 @@ TEST_P(ScoreStoreTest, ASignatureBelongsToItsFirstDevice) {
     EXPECT_EQ(store->ranking(0, 10).size(), 3u);
 }
 
+// Posts queued at once share commits. One post that makes its commit fail: that commit's posts
+// all hear the error and none of them is kept; every post answered without one is stored; the
+// store goes on afterwards.
+TEST_P(ScoreStoreTest, AFailedCommitIsAnErrorForEveryPostOfIt) {
+    auto store = open();
+    if (GetParam() == Kind::Postgres) {
+        execute("CREATE FUNCTION refuse_boom() RETURNS trigger LANGUAGE plpgsql AS"
+                " $$ BEGIN IF NEW.name = 'boom' THEN RAISE EXCEPTION 'boom'; END IF; RETURN NEW; END $$;"
+                "CREATE TRIGGER boom BEFORE INSERT ON scores FOR EACH ROW EXECUTE FUNCTION refuse_boom()");
+    } else {
+        execute("CREATE TRIGGER boom BEFORE INSERT ON scores WHEN NEW.name = 'boom'"
+                " BEGIN SELECT RAISE(ABORT, 'boom'); END");
+    }
+    constexpr int kPosts = 300, kBoom = 150;
+    std::vector<PostResult> results(kPosts);
+    std::mutex mutex;
+    std::condition_variable allDone;
+    int answered = 0;
+    for (int i = 0; i < kPosts; ++i) {
+        const std::string id = std::to_string(i);
+        store->enqueue({"d" + id, i == kBoom ? "boom" : "p" + id, 10.0 + i, id, "sig" + id},
+                       [&, i](const PostResult& r) {
+                           std::lock_guard lock(mutex);
+                           results[i] = r;
+                           if (++answered == kPosts) allDone.notify_one();
+                       });
+    }
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(allDone.wait_for(lock, std::chrono::seconds(30), [&] { return answered == kPosts; }));
+    }
+    std::set<std::string> stored;
+    for (const auto& row : store->ranking(0, kPosts)) stored.insert(row.scoreText);
+    EXPECT_FALSE(results[kBoom].error.empty());
+    for (int i = 0; i < kPosts; ++i) {
+        const bool kept = stored.count(std::to_string(i)) > 0;
+        EXPECT_EQ(kept, results[i].error.empty()) << "post " << i << ": " << results[i].error;
+        if (results[i].error.empty()) { EXPECT_EQ(results[i].outcome, PostOutcome::Added) << i; }
+    }
+    EXPECT_EQ(submit(*store, "after", "after", 5, "5"), PostOutcome::Added);
+}
+
 // The journal is copied back into the database file while the store is open, not only when it
-// closes: else it grows without end under a steady stream of posts.
+// closes, and starts over: else it grows without end under a steady stream of posts (several
+// players at once, so the writer is never idle).
 TEST_P(ScoreStoreTest, SqliteCheckpointsWhileOpen) {
     if (GetParam() != Kind::Sqlite) GTEST_SKIP() << "SQLite only";
     auto store = open();
     const std::string file = dir() + "/scores.sqlite";
     const auto empty = std::filesystem::file_size(file);
-    for (int i = 0; i < 300; ++i)
-        ASSERT_EQ(submit(*store, "d" + std::to_string(i), "p", 10 + i % 50, "x"), PostOutcome::Added);
+    std::vector<std::thread> players;
+    for (int t = 0; t < 8; ++t)
+        players.emplace_back([&, t] {
+            for (int i = 0; i < 250; ++i) {
+                const std::string guid = "d" + std::to_string(t) + "-" + std::to_string(i);
+                EXPECT_EQ(submit(*store, guid, std::string(200, 'n'), 10 + i % 50, "x"), PostOutcome::Added);
+            }
+        });
+    for (auto& p : players) p.join();
     for (int wait = 0; wait < 50 && std::filesystem::file_size(file) == empty; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_GT(std::filesystem::file_size(file), empty);
+    EXPECT_LT(std::filesystem::file_size(file + "-wal"), 16u << 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreStoreTest, testing::Values(Kind::Sqlite, Kind::Postgres), kindName);
