@@ -45,20 +45,25 @@ glm::vec3 CarShadow::NormalToGround(const glm::vec3& point) const {
 }
 
 bool CarShadow::PointOnGroundDy(const glm::vec3& point, float dy, glm::vec3& out) const {
-    const engine::PhysicsWorld* world = worldOf(engine());
     engine::RaycastHit hit;
-    if (!world || !world->raycast(point + glm::vec3(0.f, 0.5f, 0.f), kDown, kRayLength, hit, uint32_t(layerMask)))
-        return false;
+    if (!groundBelow(point, hit)) return false;
     out = hit.point + glm::vec3(0.f, dy, 0.f);
     return true;
+}
+
+bool CarShadow::groundBelow(const glm::vec3& point, engine::RaycastHit& hit) const {
+    const engine::PhysicsWorld* world = worldOf(engine());
+    return world && world->raycast(point + glm::vec3(0.f, 0.5f, 0.f), kDown, kRayLength, hit, uint32_t(layerMask));
 }
 
 void CarShadow::update() {
     if (!lead || !tr) return;
     GameObject& car = *lead;
-    const glm::vec3 normal = NormalToGround(tr->position());
-    glm::vec3 ground;
-    const bool found = PointOnGroundDy(car.position(), kLift, ground);
+    // One ray from just above the car gives both the ground point and its slope (a
+    // second ray costs as much as another wheel's), and a ray from high above would
+    // take the slope of an overpass or a roof over the road.
+    engine::RaycastHit hit;
+    const bool found = groundBelow(car.position(), hit);
     if (found != onGround_) show(found);
     onGround_ = found;
     if (!found) {
@@ -68,8 +73,9 @@ void CarShadow::update() {
         tr->transform.localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
         return;
     }
-    tr->setPosition(ground);
+    tr->setPosition(hit.point + glm::vec3(0.f, kLift, 0.f));
     // Up along the ground's normal, then turned about it by the car's heading.
+    const glm::vec3 normal = hit.normal;
     const glm::quat tilt = fromTo(kUp, glm::normalize(normal));
     const float yawDegrees = engine::eulerDegreesFromQuat(car.rotation()).y;
     tr->setRotation(glm::angleAxis(yawDegrees / 57.2958f, glm::normalize(normal)) * tilt);

@@ -1,7 +1,8 @@
 // A flat shadow under the car: every frame it is laid on the ground below the car,
-// 3 cm above it, tilted to the ground's slope and turned to the car's heading. Two
-// downward ray casts find the ground; they skip the car's layer, the shadow's own and
-// layer 27, so the car never catches its own shadow.
+// 3 cm above it, tilted to the ground's slope and turned to the car's heading. One
+// downward ray cast from just above the car finds the ground point and its slope; it
+// skips the car's layer, the shadow's own and layer 27, so the car never catches its
+// own shadow.
 #pragma once
 #include <glm/glm.hpp>
 
@@ -9,6 +10,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
+
+namespace engine {
+struct RaycastHit;
+}
 
 class CarShadow : public engine::Component {
 public:
@@ -37,6 +42,8 @@ public:
     bool onGround() const { return onGround_; }
 
 private:
+    // The nearest ground below a point, cast from 0.5 m above it.
+    bool groundBelow(const glm::vec3& point, engine::RaycastHit& hit) const;
     void show(bool on);
     bool onGround_ = true;
 };

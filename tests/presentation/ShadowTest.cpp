@@ -23,10 +23,11 @@ json box(const std::string& name, json position, json rotation, json size, int l
 }
 
 // A car 1 m above the origin heading 90 degrees, with a roof collider on the car's
-// layer right above its origin and the shadow quad under it; the ground is optional.
+// layer right above its origin and the shadow quad under it; the ground is optional,
+// and so is a sloping deck high above the car (an overpass), on the ground's layer.
 class ShadowFixture {
 public:
-    explicit ShadowFixture(std::optional<float> groundSlope) {
+    explicit ShadowFixture(std::optional<float> groundSlope, bool overpass = false) {
         json shadow = {{"name", "Shadow"},
                        {"layer", 9},
                        {"position", {0, -0.9, 0}},
@@ -43,8 +44,11 @@ public:
         if (groundSlope)
             assets.writeResource("Ground",
                                  {{"object", box("Ground", {0, -0.5, 0}, {*groundSlope, 0, 0}, {60, 1, 60})}});
+        if (overpass)
+            assets.writeResource("Overpass", {{"object", box("Overpass", {0, 8, 0}, {20, 0, 0}, {60, 1, 60})}});
         eng = std::make_unique<t2test::TestEngine>(assets.path());
         if (groundSlope) eng->get().instantiate("Ground");
+        if (overpass) eng->get().instantiate("Overpass");
         carObj = eng->get().instantiate("ShadowCar");
         eng->frames(3);
         shadowObj = carObj->child("Shadow");
@@ -90,6 +94,13 @@ TEST(Shadow, OnASlopeItTiltsWithTheGroundAndKeepsTheCarsHeading) {
     const glm::vec3 surface = glm::vec3(0, -0.5f, 0) + tilt * glm::vec3(0, 0.5f, 0);
     EXPECT_NEAR(glm::dot(fx.shadowObj->position() - surface, tilt * glm::vec3(0, 1, 0)),
                 0.03f * std::cos(glm::radians(10.f)), 1e-4f);
+}
+
+TEST(Shadow, UnderAnOverpassItLiesOnTheRoadNotTiltedToTheDeckAbove) {
+    ShadowFixture fx(0.f, true);
+    EXPECT_NEAR(fx.shadowObj->position().y, 0.03f, 1e-4f);
+    EXPECT_LT(degreesBetween(fx.shadowObj->up(), {0, 1, 0}), 0.05f);
+    EXPECT_LT(degreesBetween(fx.shadowObj->forward(), {1, 0, 0}), 0.05f);
 }
 
 TEST(Shadow, WithNoGroundBelowItIsNotDrawnAndRidesAlongAsBuilt) {
