@@ -59,11 +59,9 @@ bool CarShadow::groundBelow(const glm::vec3& point, engine::RaycastHit& hit) con
 void CarShadow::update() {
     if (!lead || !tr) return;
     GameObject& car = *lead;
-    // One ray from just above the car gives both the ground point and its slope (a
-    // second ray costs as much as another wheel's), and a ray from high above would
-    // take the slope of an overpass or a roof over the road.
-    engine::RaycastHit hit;
-    const bool found = groundBelow(car.position(), hit);
+    const glm::vec3 carPos = car.position();
+    glm::vec3 point, normal;
+    const bool found = findGround(carPos, point, normal);
     if (found != onGround_) show(found);
     onGround_ = found;
     if (!found) {
@@ -73,12 +71,41 @@ void CarShadow::update() {
         tr->transform.localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
         return;
     }
-    tr->setPosition(hit.point + glm::vec3(0.f, kLift, 0.f));
+    tr->setPosition(point + glm::vec3(0.f, kLift, 0.f));
     // Up along the ground's normal, then turned about it by the car's heading.
-    const glm::vec3 normal = hit.normal;
     const glm::quat tilt = fromTo(kUp, glm::normalize(normal));
     const float yawDegrees = engine::eulerDegreesFromQuat(car.rotation()).y;
     tr->setRotation(glm::angleAxis(yawDegrees / 57.2958f, glm::normalize(normal)) * tilt);
+}
+
+bool CarShadow::findGround(const glm::vec3& carPos, glm::vec3& point, glm::vec3& normal) {
+    // Close to where the ground was last looked up, the car's point is carried onto
+    // the plane found there: exact on flat and evenly sloped ground, and it spares a
+    // ray on most frames. A steep face (a wall, a kerb's side) is looked up every frame.
+    const glm::vec2 moved(carPos.x - castFrom_.x, carPos.z - castFrom_.z);
+    if (planeKnown_ && ++framesSinceCast_ < kRecastFrames &&
+        glm::dot(moved, moved) < kRecastDistance * kRecastDistance) {
+        normal = groundNormal_;
+        point =
+            glm::vec3(carPos.x,
+                      groundPoint_.y -
+                          (normal.x * (carPos.x - groundPoint_.x) + normal.z * (carPos.z - groundPoint_.z)) / normal.y,
+                      carPos.z);
+        return true;
+    }
+    // One ray from just above the car gives both the ground point and its slope, and a
+    // ray from high above would take the slope of an overpass or a roof over the road.
+    engine::RaycastHit hit;
+    const bool found = groundBelow(carPos, hit);
+    castFrom_ = carPos;
+    framesSinceCast_ = 0;
+    planeKnown_ = found && hit.normal.y >= kMinPlaneUp;
+    if (!found) return false;
+    groundPoint_ = hit.point;
+    groundNormal_ = hit.normal;
+    point = hit.point;
+    normal = hit.normal;
+    return true;
 }
 
 void CarShadow::show(bool on) {

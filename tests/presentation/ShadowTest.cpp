@@ -103,6 +103,40 @@ TEST(Shadow, UnderAnOverpassItLiesOnTheRoadNotTiltedToTheDeckAbove) {
     EXPECT_LT(degreesBetween(fx.shadowObj->forward(), {1, 0, 0}), 0.05f);
 }
 
+// Between two rays the shadow slides on the plane the last one found: it keeps 3 cm
+// above an even slope however the car moves, and finds a new level within half a
+// metre of driving, or within ten frames when the car stands.
+TEST(Shadow, BetweenRaysItFollowsTheSlopeAndFindsANewLevelSoon) {
+    ShadowFixture fx(10.f);
+    const glm::quat tilt = engine::quatFromEulerDegrees({10.f, 0.f, 0.f});
+    const glm::vec3 surface = glm::vec3(0, -0.5f, 0) + tilt * glm::vec3(0, 0.5f, 0);
+    const glm::vec3 n = tilt * glm::vec3(0, 1, 0);
+    for (int i = 1; i <= 12; ++i) {
+        const glm::vec3 car(0.07f * float(i), 1.f, -0.2f * float(i));
+        fx.carObj->setPosition(car);
+        fx.eng->frames(1);
+        const glm::vec3 p = fx.shadowObj->position();
+        const float groundY = surface.y - (n.x * (p.x - surface.x) + n.z * (p.z - surface.z)) / n.y;
+        EXPECT_NEAR(p.y - groundY, 0.03f, 1e-4f) << "step " << i;
+        EXPECT_NEAR(p.z, car.z, 1e-4f) << "step " << i;
+    }
+
+    // A deck 0.2 m high under the car's path: the shadow is on it once the car has
+    // moved half a metre; one under the standing car catches it within ten frames.
+    ShadowFixture flat(0.f);
+    flat.assets.writeResource("Deck", {{"object", box("Deck", {0, 0.1, 5.3}, {0, 0, 0}, {60, 0.2, 10})}});
+    flat.eng->get().instantiate("Deck");
+    for (float z = 0.1f; z < 0.65f; z += 0.1f) {
+        flat.carObj->setPosition({0.f, 1.f, z});
+        flat.eng->frames(1);
+    }
+    EXPECT_NEAR(flat.shadowObj->position().y, 0.23f, 1e-4f);
+    flat.assets.writeResource("Step", {{"object", box("Step", {0, 0.3, 0.6}, {0, 0, 0}, {4, 0.2, 4})}});
+    flat.eng->get().instantiate("Step");
+    flat.eng->frames(CarShadow::kRecastFrames);
+    EXPECT_NEAR(flat.shadowObj->position().y, 0.43f, 1e-4f);
+}
+
 TEST(Shadow, WithNoGroundBelowItIsNotDrawnAndRidesAlongAsBuilt) {
     ShadowFixture fx(std::nullopt);
     const CarShadow& s = *fx.shadowObj->getComponent<CarShadow>();
