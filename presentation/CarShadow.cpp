@@ -37,11 +37,8 @@ void CarShadow::awake() {
 void CarShadow::start() { tr = &gameObject(); }
 
 glm::vec3 CarShadow::NormalToGround(const glm::vec3& point) const {
-    const engine::PhysicsWorld* world = worldOf(engine());
     engine::RaycastHit hit;
-    if (world && world->raycast(point + glm::vec3(0.f, 20.f, 0.f), kDown, kRayLength, hit, uint32_t(layerMask)))
-        return hit.normal;
-    return kUp;
+    return groundBelow(point, hit) ? hit.normal : kUp;
 }
 
 bool CarShadow::PointOnGroundDy(const glm::vec3& point, float dy, glm::vec3& out) const {
