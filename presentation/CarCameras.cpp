@@ -108,7 +108,7 @@ void CarCameras::fixedTo() {
     engine::GameObject& self = gameObject();
     if (mouseOrbitFixedCamera) followMouse();
     else x = y = 0.f;
-    // The car's and the camera's parent's world rotations are read once: each read
+    // The target's and the camera's parent's world rotations are read once: each read
     // walks the chain of parents, and this runs for every car every frame.
     const glm::quat targetRotation = target->rotation();
     const engine::GameObject* parent = self.parent();
