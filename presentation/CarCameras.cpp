@@ -109,21 +109,33 @@ void CarCameras::fixedTo() {
     engine::GameObject& self = gameObject();
     if (mouseOrbitFixedCamera) followMouse();
     else x = y = 0.f;
-    const glm::vec3 e = engine::eulerDegreesFromQuat(target->rotation());
+    // The target's and the camera's parent's world rotations are read once: each read
+    // walks the chain of parents, and this runs for every car every frame.
+    const glm::quat targetRotation = target->rotation();
+    const engine::GameObject* parent = self.parent();
+    const glm::quat parentRotation = parent ? parent->rotation() : glm::quat(1.f, 0.f, 0.f, 0.f);
+    const glm::vec3 e = engine::eulerDegreesFromQuat(targetRotation);
     const glm::quat wanted = euler(e.x + y + pitchAngle + deltaPitchAngle, e.y + x + yawAngle, e.z);
     // Eases in over the first second after start, then follows the car rigidly.
     const float k = std::clamp(float(time().gameTime - startTime_), 0.f, 1.f);
     const glm::vec3 lift = target->position() + glm::vec3(0.f, height, 0.f);
     if (dampFixedCamera) {
-        rotation = glm::slerp(self.rotation(), wanted, k);
-        self.setRotation(rotation);
-        self.setPosition(
-            lift - self.forward() * distance -
-            (deltaMovement.z * target->forward() + deltaMovement.y * target->up() + deltaMovement.x * target->right()));
+        const glm::quat own = parent ? parentRotation * self.transform.localRotation : self.transform.localRotation;
+        rotation = glm::slerp(own, wanted, k);
     } else {
         rotation = euler(e.x + pitchAngle, e.y + yawAngle, e.z);
-        self.setRotation(rotation);
-        self.setPosition(lift - self.forward() * distance);
+    }
+    self.setRotation(rotation);
+    // The camera's forward as forward() reads it back.
+    const glm::quat placed = parent ? parentRotation * self.transform.localRotation : self.transform.localRotation;
+    const glm::vec3 forward = placed * glm::vec3(0.f, 0.f, 1.f);
+    if (dampFixedCamera) {
+        const glm::vec3 headMotion = deltaMovement.z * (targetRotation * glm::vec3(0.f, 0.f, 1.f)) +
+                                     deltaMovement.y * (targetRotation * glm::vec3(0.f, 1.f, 0.f)) +
+                                     deltaMovement.x * (targetRotation * glm::vec3(1.f, 0.f, 0.f));
+        self.setPosition(lift - forward * distance - headMotion);
+    } else {
+        self.setPosition(lift - forward * distance);
     }
 }
 
@@ -143,12 +155,13 @@ void CarCameras::fixedUpdate() {
     const float dt = time().fixedDeltaTime;
     if (dt <= 0.f) return;
     const engine::Rigidbody* body = carryingBody(target.get());
+    const glm::quat targetRotation = target->rotation();
     oldVelocity = velocity;
-    velocity = body ? glm::inverse(target->rotation()) * body->velocity() : glm::vec3(0.f);
+    velocity = body ? glm::inverse(targetRotation) * body->velocity() : glm::vec3(0.f);
     deltaVelocity = velocity - oldVelocity;
     if (cardynamics && body) {
         // Lateral acceleration of a car turning at yaw rate w with forward speed v: v w.
-        const float yawRate = glm::dot(body->angularVelocity(), target->up());
+        const float yawRate = glm::dot(body->angularVelocity(), targetRotation * glm::vec3(0.f, 1.f, 0.f));
         centrifugalAccel = cardynamics->speed() * yawRate;
     }
     accel = deltaVelocity / dt + glm::vec3(1.f, 0.f, 0.f) * centrifugalAccel;

@@ -209,7 +209,10 @@ glm::vec3 GameObject::transformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 GameObject::inverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.f));
+    // Undone level by level from the root down (position, rotation, scale), without
+    // building and inverting the world matrix.
+    const glm::vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
+    return (glm::inverse(transform.localRotation) * (p - transform.localPosition)) / transform.localScale;
 }
 
 glm::vec3 GameObject::transformDirection(const glm::vec3& local) const { return rotation() * local; }
