@@ -11,11 +11,6 @@ using engine::Image;
 constexpr glm::ivec4 kRed{255, 0, 0, 255};
 constexpr glm::ivec4 kBlue{0, 0, 255, 255};
 
-Image frame(TestEngine& e) {
-    e.frames(1);
-    return *e->service<engine::Renderer>()->readTarget();
-}
-
 TEST(Camera, EachLayerIsDrawnOnlyWithinItsDistance) {
     struct Case {
         std::vector<float> distances;

@@ -9,11 +9,6 @@ using engine::Image;
 
 int brightnessOf(glm::u8vec4 p) { return int(p.r) + int(p.g) + int(p.b); }
 
-Image frame(TestEngine& e) {
-    e.frames(1);
-    return *e->service<engine::Renderer>()->readTarget();
-}
-
 TEST(ScreenEffect, ChangesItsCamerasPictureBeforeTheOverlay) {
     TestEngine e;
     engine::Renderer& r = installOffscreen(*e);

@@ -11,11 +11,6 @@ using namespace t2test;
 using engine::GpuApi;
 using engine::Image;
 
-Image frame(TestEngine& e) {
-    e.frames(1);
-    return *e->service<engine::Renderer>()->readTarget();
-}
-
 int brightness(glm::u8vec4 p) { return int(p.r) + int(p.g) + int(p.b); }
 
 // Seen from 10 m straight above: grey ground, a box floating 2 m up, and the sun

@@ -8,11 +8,6 @@ namespace {
 using namespace t2test;
 using engine::Image;
 
-Image frame(TestEngine& e) {
-    e.frames(1);
-    return *e->service<engine::Renderer>()->readTarget();
-}
-
 // Left half white, right half black (two texels each, so filtering keeps the halves).
 Image halves() {
     Image img{4, 1, {}};

@@ -22,11 +22,6 @@ struct HandSource : engine::OverlaySource {
     }
 };
 
-Image frame(TestEngine& e) {
-    e.frames(1);
-    return *e->service<engine::Renderer>()->readTarget();
-}
-
 class OverlayApis : public ::testing::TestWithParam<engine::GpuApi> {};
 
 TEST_P(OverlayApis, QuadsBlendInListOrderWithinTheirClip) {

@@ -10,11 +10,6 @@ namespace {
 using namespace t2test;
 using engine::Image;
 
-Image frame(TestEngine& e) {
-    e.frames(1);
-    return *e->service<engine::Renderer>()->readTarget();
-}
-
 // A 4 x 1 picture: left half see-through, right half red at 60 % opacity.
 Image leftCutAway() {
     Image img{4, 1, {}};

@@ -19,6 +19,15 @@ inline engine::Renderer& installOffscreen(engine::Engine& e, int w = 64, int h =
     return engine::installRenderer(e, engine::RenderMode::offscreen(w, h, api));
 }
 
+// Runs `frames` frames and reads the picture back (empty, and the test failing, when
+// there is none).
+inline engine::Image frame(TestEngine& e, int frames = 1) {
+    e.frames(frames);
+    auto img = e->service<engine::Renderer>()->readTarget();
+    EXPECT_TRUE(img);
+    return img ? *img : engine::Image{};
+}
+
 inline engine::Camera& addCamera(engine::Engine& e, glm::vec3 position = {0, 0, 0}, glm::vec4 clear = {0, 0, 1, 1}) {
     engine::GameObject& o = e.createObject("Camera");
     o.transform.localPosition = position;

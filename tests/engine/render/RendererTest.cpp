@@ -17,13 +17,6 @@ using engine::Image;
 constexpr glm::ivec4 kRed{255, 0, 0, 255};
 constexpr glm::ivec4 kBlue{0, 0, 255, 255};
 
-Image frame(TestEngine& e, int frames = 1) {
-    e.frames(frames);
-    auto img = e->service<engine::Renderer>()->readTarget();
-    EXPECT_TRUE(img);
-    return img ? *img : Image{};
-}
-
 class BothApis : public ::testing::TestWithParam<GpuApi> {};
 
 TEST_P(BothApis, RedUnlitBoxFillsTheCentreOnTheBlueClearColour) {
