@@ -10,6 +10,28 @@
 
 namespace engine {
 
+namespace {
+
+// Whether every caster is the same mesh as in `drawn` and none of its points has moved
+// further than `tolerance`: the move of the mesh's centre plus what the change of its
+// rotation and scale can turn a point of its bounding sphere by.
+bool castersWithin(const std::vector<Renderer::Gpu::ShadowCaster>& drawn,
+                   const std::vector<Renderer::Gpu::ShadowCaster>& now, float tolerance) {
+    if (drawn.size() != now.size()) return false;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const GpuMesh* mesh = now[i].mesh;
+        if (drawn[i].mesh != mesh) return false;
+        const glm::mat4 change = now[i].model - drawn[i].model;
+        float turn = 0.f; // the Frobenius norm of the linear part's change bounds its stretch
+        for (int c = 0; c < 3; ++c) turn += glm::dot(glm::vec3(change[c]), glm::vec3(change[c]));
+        const float moved = glm::length(glm::vec3(change * glm::vec4(mesh->centre, 1.f)));
+        if (moved + std::sqrt(turn) * mesh->radius > tolerance) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void Renderer::drawShadowMap(Frame& f, const Light& sun, const Camera& main) {
     if (!gpu_->ensureShadowMap(settings_.shadowMapSize)) return;
     const float reach = std::max(settings_.shadowDistance, 1.f);
@@ -40,7 +62,12 @@ void Renderer::drawShadowMap(Frame& f, const Light& sun, const Camera& main) {
             casters.push_back({mesh, model});
     }
     stats_.shadowCasters = int(casters.size());
-    if (gpu_->shadowDrawn && gpu_->shadowView == f.shadowMatrix && gpu_->shadowCasters == casters) {
+    // A caster that moved less than half a texel since the map was drawn (a car settling
+    // on its springs) leaves the map as it is; the drawn poses stay the reference, so a
+    // slow creep still redraws it once it adds up.
+    const float texel = 2.f * half / float(std::max(gpu_->shadowSize, 1));
+    if (gpu_->shadowDrawn && gpu_->shadowView == f.shadowMatrix &&
+        castersWithin(gpu_->shadowCasters, casters, texel * 0.5f)) {
         stats_.shadowKept = true;
         return;
     }

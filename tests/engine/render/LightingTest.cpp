@@ -105,6 +105,26 @@ TEST(Shadows, AStillSceneKeepsItsMapAndAMovedCasterTakesItsShadowAlong) {
     EXPECT_FALSE(s.r.lastFrame().shadowKept);
 }
 
+TEST(Shadows, ACasterSettlingByLessThanATexelKeepsTheMapUntilTheCreepAddsUp) {
+    ShadowScene s(GpuApi::DesktopGL); // the default map: 6 cm a texel at 50 m
+    s.sun->shadows = engine::LightShadows::Hard;
+    const int aside = s.groundAtPlusAndMinus2m().second;
+    engine::Transform& box = s.e->find("Box")->transform;
+    box.localPosition.y += 0.002f; // a car's springs settling by 2 mm
+    box.localRotation = glm::angleAxis(glm::radians(0.1f), glm::vec3(0, 0, 1));
+    EXPECT_LT(s.groundAtPlusAndMinus2m().first, aside / 3);
+    EXPECT_TRUE(s.r.lastFrame().shadowKept);
+    int kept = 0;
+    for (int i = 0; i < 40 && s.r.lastFrame().shadowKept; ++i) { // 2 mm a frame
+        box.localPosition.x -= 0.002f;
+        s.e.frames(1);
+        kept += s.r.lastFrame().shadowKept;
+    }
+    EXPECT_FALSE(s.r.lastFrame().shadowKept) << "8 cm of creep is more than a texel";
+    EXPECT_GT(kept, 5);
+    EXPECT_LT(kept, 20);
+}
+
 INSTANTIATE_TEST_SUITE_P(Apis, ShadowApis, ::testing::Values(GpuApi::DesktopGL, GpuApi::GLES),
                          [](const auto& info) { return info.param == GpuApi::GLES ? "GLES" : "DesktopGL"; });
 
