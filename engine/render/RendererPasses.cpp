@@ -1,5 +1,7 @@
 // The renderer's passes around the cameras' own drawing: the sun's shadow map before
 // them, the screen effects after each.
+#include <unordered_map>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -91,11 +93,21 @@ void Renderer::drawShadowMap(Frame& f, const Light& sun, const Camera& main) {
     gl.Disable(GL_BLEND);
     gl.UseProgram(gpu_->shadowProgram);
     gl.UniformMatrix4fv(gpu_->shadowViewProj, 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
+    // Depth alone does not care for the order: the casters of one mesh go in one draw.
+    std::unordered_map<const GpuMesh*, std::vector<glm::mat4>> byMesh;
+    std::vector<const GpuMesh*> meshes;
     for (const Gpu::ShadowCaster& c : gpu_->shadowCasters) {
-        gl.UniformMatrix4fv(gpu_->shadowModel, 1, GL_FALSE, glm::value_ptr(c.model));
-        gl.BindVertexArray(c.mesh->vao);
-        gl.DrawElements(GL_TRIANGLES, c.mesh->count, GL_UNSIGNED_INT, nullptr);
+        std::vector<glm::mat4>& models = byMesh[c.mesh];
+        if (models.empty()) meshes.push_back(c.mesh);
+        models.push_back(c.model);
     }
+    for (const GpuMesh* mesh : meshes) {
+        const std::vector<glm::mat4>& models = byMesh[mesh];
+        gl.BindVertexArray(mesh->vao);
+        gpu_->setInstanceModels(models);
+        gl.DrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(models.size()));
+    }
+    stats_.shadowDraws = int(meshes.size());
     gl.BindVertexArray(0);
 }
 

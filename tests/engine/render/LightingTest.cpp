@@ -75,6 +75,20 @@ TEST_P(ShadowApis, TheSunsShadowDarkensTheGroundUnderABoxOnlyWhenOn) {
     EXPECT_LT(s.groundAtPlusAndMinus2m().first, lowAside / 3);
 }
 
+TEST_P(ShadowApis, CopiesOfOneMeshCastTogetherInOneDrawEachWhereItStands) {
+    ShadowScene s(GetParam());
+    s.sun->shadows = engine::LightShadows::Hard;
+    addMesh(*s.e, "box", {3, 2, 0}, {0.8f, 0.8f, 0.8f, 1}, "lit", "Box2"); // its shadow 4-6 m right
+    const Image img = frame(s.e);
+    const int lit = brightness(img.pixel(24, 24));
+    EXPECT_LT(brightness(img.pixel(40, 24)), lit / 3);
+    EXPECT_LT(brightness(img.pixel(54, 24)), lit / 3);
+    EXPECT_EQ(s.r.lastFrame().shadowCasters, 3);
+    EXPECT_EQ(s.r.lastFrame().shadowDraws, 2) << "the ground, and both boxes in one";
+    frame(s.e);
+    EXPECT_EQ(s.r.lastFrame().shadowDraws, 0) << "the kept map draws nothing";
+}
+
 TEST(Shadows, AnOpenRoofCastsWithTheSideItTurnsToTheSun) {
     ShadowScene s(GpuApi::DesktopGL);
     s.sun->shadows = engine::LightShadows::Hard;
