@@ -134,7 +134,6 @@ struct Renderer::Gpu {
     struct ShadowCaster {
         const GpuMesh* mesh;
         glm::mat4 model;
-        bool operator==(const ShadowCaster&) const = default;
     };
     bool shadowDrawn = false; // false: the map holds nothing to keep
     glm::mat4 shadowView{1.f};
