@@ -86,6 +86,7 @@ void report(benchmark::State& state, const SceneBench& s) {
     state.counters["triangles"] = s.renderer->lastFrame().triangles;
     state.counters["cameras"] = s.renderer->lastFrame().cameras;
     state.counters["casters"] = s.renderer->lastFrame().shadowCasters;
+    state.counters["shadowDraws"] = s.renderer->lastFrame().shadowDraws;
     state.counters["shadowKept"] = s.renderer->lastFrame().shadowKept;
     state.counters["effects"] = s.renderer->lastFrame().effects;
 }

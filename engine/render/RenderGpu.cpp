@@ -150,8 +150,8 @@ void ColourTarget::release() {
 
 Renderer::Gpu::Gpu(GpuApi a, const Renderer& o) : api(a), owner(&o) {
     sky = makeSkyProgram(api);
-    shadowProgram = makeProgram(api, shaders::kShadowVertex, shaders::kShadowFragment, {"a_position"}, "shadow");
-    shadowModel = gl.GetUniformLocation(shadowProgram, "u_model");
+    shadowProgram = makeProgram(api, shaders::kShadowVertex, shaders::kShadowFragment,
+                                {"a_position", "a_normal", "a_uv", "a_model"}, "shadow");
     shadowViewProj = gl.GetUniformLocation(shadowProgram, "u_lightViewProj");
     gl.GenVertexArrays(1, &emptyVao);
     gl.GenBuffers(1, &instances);
@@ -162,6 +162,17 @@ Renderer::Gpu::Gpu(GpuApi a, const Renderer& o) : api(a), owner(&o) {
     overlay = std::make_unique<OverlayPass>(
         api, [this](const std::string& name) { return namedTexture(name, nullptr); }, white);
     text = std::make_unique<TextMeshPass>();
+}
+
+void Renderer::Gpu::setInstanceModels(const std::vector<glm::mat4>& models) const {
+    gl.BindBuffer(GL_ARRAY_BUFFER, instances);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(models.size() * sizeof(glm::mat4)), models.data(), GL_STREAM_DRAW);
+    for (GLuint c = 0; c < 4; ++c) { // a mat4 attribute takes four locations, a column each
+        gl.EnableVertexAttribArray(kModelAttribute + c);
+        gl.VertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                               reinterpret_cast<const void*>(c * sizeof(glm::vec4)));
+        gl.VertexAttribDivisor(kModelAttribute + c, 1);
+    }
 }
 
 Renderer::Gpu::~Gpu() {

@@ -97,9 +97,11 @@ struct Renderer::Gpu {
     long pass = 0;                                          // camera passes drawn, for MeshProgram::pass
     SkyProgram sky;
     GLuint shadowProgram = 0;
-    GLint shadowModel = -1, shadowViewProj = -1;
+    GLint shadowViewProj = -1;
     GLuint emptyVao = 0;  // the effects' triangle needs no vertex data
     GLuint instances = 0; // the model matrices of an instanced draw, written before each
+    // Writes them there and points the bound vertex array's a_model at them, a copy each.
+    void setInstanceModels(const std::vector<glm::mat4>& models) const;
 
     // Primitives and mesh resources by name; nullopt: no such mesh, or it does not read.
     std::unordered_map<std::string, std::optional<GpuMesh>> named;
@@ -134,7 +136,6 @@ struct Renderer::Gpu {
     struct ShadowCaster {
         const GpuMesh* mesh;
         glm::mat4 model;
-        bool operator==(const ShadowCaster&) const = default;
     };
     bool shadowDrawn = false; // false: the map holds nothing to keep
     glm::mat4 shadowView{1.f};

@@ -481,15 +481,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         } else {
             models.clear();
             for (size_t i = 0; i < n; ++i) models.push_back(items[i]->r->gameObject().localToWorld());
-            gl.BindBuffer(GL_ARRAY_BUFFER, gpu_->instances);
-            gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(models.size() * sizeof(glm::mat4)), models.data(),
-                          GL_STREAM_DRAW);
-            for (GLuint c = 0; c < 4; ++c) { // a mat4 attribute takes four locations, a column each
-                gl.EnableVertexAttribArray(kModelAttribute + c);
-                gl.VertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                                       reinterpret_cast<const void*>(c * sizeof(glm::vec4)));
-                gl.VertexAttribDivisor(kModelAttribute + c, 1);
-            }
+            gpu_->setInstanceModels(models);
             gl.DrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(n));
             stats_.instanced += int(n);
         }

@@ -72,6 +72,7 @@ struct RenderStats {
     int triangles = 0;      // of the mesh draws
     int instanced = 0;      // objects drawn as copies of one mesh in a shared draw
     int shadowCasters = 0;  // surfaces in the sun's shadow map
+    int shadowDraws = 0;    // draw calls that drew them (copies of one mesh share one); 0 when the map was kept
     int effects = 0;        // screen effect passes
     int texts = 0;          // TextMesh draws
     int overlayQuads = 0;

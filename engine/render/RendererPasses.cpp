@@ -1,5 +1,7 @@
 // The renderer's passes around the cameras' own drawing: the sun's shadow map before
 // them, the screen effects after each.
+#include <unordered_map>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -9,6 +11,28 @@
 #include "engine/render/Renderer.h"
 
 namespace engine {
+
+namespace {
+
+// Whether every caster is the same mesh as in `drawn` and none of its points has moved
+// further than `tolerance`: the move of the mesh's centre plus what the change of its
+// rotation and scale can turn a point of its bounding sphere by.
+bool castersWithin(const std::vector<Renderer::Gpu::ShadowCaster>& drawn,
+                   const std::vector<Renderer::Gpu::ShadowCaster>& now, float tolerance) {
+    if (drawn.size() != now.size()) return false;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const GpuMesh* mesh = now[i].mesh;
+        if (drawn[i].mesh != mesh) return false;
+        const glm::mat4 change = now[i].model - drawn[i].model;
+        float turn = 0.f; // the Frobenius norm of the linear part's change bounds its stretch
+        for (int c = 0; c < 3; ++c) turn += glm::dot(glm::vec3(change[c]), glm::vec3(change[c]));
+        const float moved = glm::length(glm::vec3(change * glm::vec4(mesh->centre, 1.f)));
+        if (moved + std::sqrt(turn) * mesh->radius > tolerance) return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void Renderer::drawShadowMap(Frame& f, const Light& sun, const Camera& main) {
     if (!gpu_->ensureShadowMap(settings_.shadowMapSize)) return;
@@ -40,7 +64,12 @@ void Renderer::drawShadowMap(Frame& f, const Light& sun, const Camera& main) {
             casters.push_back({mesh, model});
     }
     stats_.shadowCasters = int(casters.size());
-    if (gpu_->shadowDrawn && gpu_->shadowView == f.shadowMatrix && gpu_->shadowCasters == casters) {
+    // A caster that moved less than half a texel since the map was drawn (a car settling
+    // on its springs) leaves the map as it is; the drawn poses stay the reference, so a
+    // slow creep still redraws it once it adds up.
+    const float texel = 2.f * half / float(std::max(gpu_->shadowSize, 1));
+    if (gpu_->shadowDrawn && gpu_->shadowView == f.shadowMatrix &&
+        castersWithin(gpu_->shadowCasters, casters, texel * 0.5f)) {
         stats_.shadowKept = true;
         return;
     }
@@ -64,11 +93,21 @@ void Renderer::drawShadowMap(Frame& f, const Light& sun, const Camera& main) {
     gl.Disable(GL_BLEND);
     gl.UseProgram(gpu_->shadowProgram);
     gl.UniformMatrix4fv(gpu_->shadowViewProj, 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
+    // Depth alone does not care for the order: the casters of one mesh go in one draw.
+    std::unordered_map<const GpuMesh*, std::vector<glm::mat4>> byMesh;
+    std::vector<const GpuMesh*> meshes;
     for (const Gpu::ShadowCaster& c : gpu_->shadowCasters) {
-        gl.UniformMatrix4fv(gpu_->shadowModel, 1, GL_FALSE, glm::value_ptr(c.model));
-        gl.BindVertexArray(c.mesh->vao);
-        gl.DrawElements(GL_TRIANGLES, c.mesh->count, GL_UNSIGNED_INT, nullptr);
+        std::vector<glm::mat4>& models = byMesh[c.mesh];
+        if (models.empty()) meshes.push_back(c.mesh);
+        models.push_back(c.model);
     }
+    for (const GpuMesh* mesh : meshes) {
+        const std::vector<glm::mat4>& models = byMesh[mesh];
+        gl.BindVertexArray(mesh->vao);
+        gpu_->setInstanceModels(models);
+        gl.DrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(models.size()));
+    }
+    stats_.shadowDraws = int(meshes.size());
     gl.BindVertexArray(0);
 }
 

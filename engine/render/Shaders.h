@@ -214,13 +214,14 @@ void main() {
 }
 )";
 
-// Depth only, from the sun, for its shadow map.
+// Depth only, from the sun, for its shadow map: every caster of one mesh in one draw,
+// each copy's model matrix per instance.
 inline constexpr const char* kShadowVertex = R"(
 in vec3 a_position;
-uniform mat4 u_model;
+in mat4 a_model;
 uniform mat4 u_lightViewProj;
 void main() {
-    gl_Position = u_lightViewProj * (u_model * vec4(a_position, 1.0));
+    gl_Position = u_lightViewProj * (a_model * vec4(a_position, 1.0));
 }
 )";
 

@@ -70,6 +70,20 @@ TEST_P(ShadowApis, TheSunsShadowDarkensTheGroundUnderABoxOnlyWhenOn) {
     EXPECT_LT(s.groundAtPlusAndMinus2m().first, lowAside / 3);
 }
 
+TEST_P(ShadowApis, CopiesOfOneMeshCastTogetherInOneDrawEachWhereItStands) {
+    ShadowScene s(GetParam());
+    s.sun->shadows = engine::LightShadows::Hard;
+    addMesh(*s.e, "box", {3, 2, 0}, {0.8f, 0.8f, 0.8f, 1}, "lit", "Box2"); // its shadow 4-6 m right
+    const Image img = frame(s.e);
+    const int lit = brightness(img.pixel(24, 24));
+    EXPECT_LT(brightness(img.pixel(40, 24)), lit / 3);
+    EXPECT_LT(brightness(img.pixel(54, 24)), lit / 3);
+    EXPECT_EQ(s.r.lastFrame().shadowCasters, 3);
+    EXPECT_EQ(s.r.lastFrame().shadowDraws, 2) << "the ground, and both boxes in one";
+    frame(s.e);
+    EXPECT_EQ(s.r.lastFrame().shadowDraws, 0) << "the kept map draws nothing";
+}
+
 TEST(Shadows, AnOpenRoofCastsWithTheSideItTurnsToTheSun) {
     ShadowScene s(GpuApi::DesktopGL);
     s.sun->shadows = engine::LightShadows::Hard;
@@ -98,6 +112,26 @@ TEST(Shadows, AStillSceneKeepsItsMapAndAMovedCasterTakesItsShadowAlong) {
     s.r.setQualityLevel(5); // a map of another size is drawn anew
     EXPECT_LT(s.groundAtPlusAndMinus2m().first, aside / 3);
     EXPECT_FALSE(s.r.lastFrame().shadowKept);
+}
+
+TEST(Shadows, ACasterSettlingByLessThanATexelKeepsTheMapUntilTheCreepAddsUp) {
+    ShadowScene s(GpuApi::DesktopGL); // the default map: 6 cm a texel at 50 m
+    s.sun->shadows = engine::LightShadows::Hard;
+    const int aside = s.groundAtPlusAndMinus2m().second;
+    engine::Transform& box = s.e->find("Box")->transform;
+    box.localPosition.y += 0.002f; // a car's springs settling by 2 mm
+    box.localRotation = glm::angleAxis(glm::radians(0.1f), glm::vec3(0, 0, 1));
+    EXPECT_LT(s.groundAtPlusAndMinus2m().first, aside / 3);
+    EXPECT_TRUE(s.r.lastFrame().shadowKept);
+    int kept = 0;
+    for (int i = 0; i < 40 && s.r.lastFrame().shadowKept; ++i) { // 2 mm a frame
+        box.localPosition.x -= 0.002f;
+        s.e.frames(1);
+        kept += s.r.lastFrame().shadowKept;
+    }
+    EXPECT_FALSE(s.r.lastFrame().shadowKept) << "8 cm of creep is more than a texel";
+    EXPECT_GT(kept, 5);
+    EXPECT_LT(kept, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, ShadowApis, ::testing::Values(GpuApi::DesktopGL, GpuApi::GLES),
