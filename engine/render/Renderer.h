@@ -61,7 +61,10 @@ inline constexpr int kQualityLevels = 6; // 0 fastest .. 5 best
 inline constexpr int kDefaultQuality = 3;
 inline constexpr int kAntialiasFrom = 4; // quality levels that smooth the edges of the picture
 inline constexpr int kTrilinearFrom = 4; // quality levels that blend between mip levels of pictures
-inline constexpr int kCoatFrom = 1;      // quality levels that draw the sun's highlight and mirrored sky on _ClearCoat
+// Quality levels that average four filtered shadow lookups for a sun with soft shadows;
+// below, one lookup (its 2 x 2 filtering still softens the edge) at a quarter of the cost.
+inline constexpr int kSoftShadowFrom = 4;
+inline constexpr int kCoatFrom = 1; // quality levels that draw the sun's highlight and mirrored sky on _ClearCoat
 
 struct RenderStats {
     int cameras = 0;

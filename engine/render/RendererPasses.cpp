@@ -46,7 +46,7 @@ void Renderer::drawShadowMap(Frame& f, const Light& sun, const Camera& main) {
     const glm::mat4 proj = glm::ortho(-half, half, -half, half, 0.1f, reach * 4.f);
     f.shadowMatrix = proj * view;
     f.shadows = true;
-    f.softShadows = sun.shadows == LightShadows::Soft;
+    f.softShadows = sun.shadows == LightShadows::Soft && quality_ >= kSoftShadowFrom;
     f.shadowStrength = glm::clamp(sun.shadowStrength, 0.f, 1.f);
 
     // What casts: the surfaces in the shadowed box. When they and the sun's view are as

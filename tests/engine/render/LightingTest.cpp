@@ -151,6 +151,20 @@ TEST(Shadows, ASurfaceCanRefuseToCastOrReceive) {
     EXPECT_NEAR(under, aside, 6);
 }
 
+TEST(Shadows, ASoftSunAveragesItsLookupsOnlyAtTheTopQualityLevels) {
+    ShadowScene s(GpuApi::DesktopGL);
+    auto picture = [&](engine::LightShadows kind, int quality) {
+        s.sun->shadows = kind;
+        s.r.setQualityLevel(quality);
+        return frame(s.e).rgba;
+    };
+    // Below the top levels a soft sun costs one lookup and draws as a hard one does.
+    EXPECT_EQ(picture(engine::LightShadows::Soft, engine::kSoftShadowFrom - 1),
+              picture(engine::LightShadows::Hard, engine::kSoftShadowFrom - 1));
+    EXPECT_NE(picture(engine::LightShadows::Soft, engine::kSoftShadowFrom),
+              picture(engine::LightShadows::Hard, engine::kSoftShadowFrom));
+}
+
 TEST(Sky, TheDomeIsBehindEverythingAndCentredOnTheCamera) {
     TestEngine e;
     engine::Renderer& r = installOffscreen(*e);
