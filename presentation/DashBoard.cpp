@@ -130,7 +130,8 @@ void DashBoard::UpdateInstruments() {
     setNeedle(tachoMeterNeedleOnBoard2.get(), tacho2Pose_, actualtachoMeterNeedleAngle2);
     setNeedle(speedoMeterNeedleOnBoard.get(), speedoPose_, actualspeedoMeterNeedleAngle);
 
-    if (textMeshGear && (gearShownOn_ != textMeshGear.get() || d.gear != shownGear_ || GearBoxPrefix != shownGearPrefix_)) {
+    if (textMeshGear &&
+        (gearShownOn_ != textMeshGear.get() || d.gear != shownGear_ || GearBoxPrefix != shownGearPrefix_)) {
         textMeshGear->text = FormatGear(GearBoxPrefix, d.gear, kNeutralGear);
         gearShownOn_ = textMeshGear.get();
         shownGear_ = d.gear;
