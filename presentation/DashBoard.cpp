@@ -51,17 +51,17 @@ void DashBoard::start() {
 
 void DashBoard::onGui() { UpdateInstruments(); }
 
-namespace {
-
 // Turns a needle about its own z axis to the angle, keeping its turn about x and y.
-void setNeedle(GameObject* needle, float degrees) {
+void DashBoard::setNeedle(GameObject* needle, NeedlePose& pose, float degrees) {
     if (!needle) return;
-    glm::vec3 e = engine::eulerDegreesFromQuat(needle->transform.localRotation);
-    e.z = degrees;
-    needle->transform.localRotation = engine::quatFromEulerDegrees(e);
+    glm::quat& r = needle->transform.localRotation;
+    if (r != pose.written) {
+        const glm::vec3 e = engine::eulerDegreesFromQuat(r);
+        pose.turnYX = engine::quatFromEulerDegrees({e.x, e.y, 0.f});
+    }
+    r = pose.turnYX * glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1));
+    pose.written = r;
 }
-
-} // namespace
 
 float DashBoard::readSpeed() const {
     GameObject* car = gameObject().parent();
@@ -116,28 +116,42 @@ void DashBoard::UpdateInstruments() {
                   : (v - s) * speedoMeterFactor + speedoMeterNeedleAngle + speedoMeterFactor_first_section * s;
     }
 
-    if (textMeshSpeed) textMeshSpeed->text = FormatSpeed(digitalSpeedoVelo);
+    if (textMeshSpeed) {
+        const long long shown = RoundSpeed(digitalSpeedoVelo);
+        if (speedShownOn_ != textMeshSpeed.get() || shown != shownSpeed_) {
+            textMeshSpeed->text = std::to_string(shown);
+            speedShownOn_ = textMeshSpeed.get();
+            shownSpeed_ = shown;
+        }
+    }
 
     if (std::isnan(actualtachoMeterNeedleAngle)) actualtachoMeterNeedleAngle = 0.f;
-    setNeedle(tachoMeterNeedleOnBoard.get(), actualtachoMeterNeedleAngle);
-    setNeedle(tachoMeterNeedleOnBoard2.get(), actualtachoMeterNeedleAngle2);
-    setNeedle(speedoMeterNeedleOnBoard.get(), actualspeedoMeterNeedleAngle);
+    setNeedle(tachoMeterNeedleOnBoard.get(), tachoPose_, actualtachoMeterNeedleAngle);
+    setNeedle(tachoMeterNeedleOnBoard2.get(), tacho2Pose_, actualtachoMeterNeedleAngle2);
+    setNeedle(speedoMeterNeedleOnBoard.get(), speedoPose_, actualspeedoMeterNeedleAngle);
 
-    if (textMeshGear) textMeshGear->text = FormatGear(GearBoxPrefix, d.gear, kNeutralGear);
+    if (textMeshGear &&
+        (gearShownOn_ != textMeshGear.get() || d.gear != shownGear_ || GearBoxPrefix != shownGearPrefix_)) {
+        textMeshGear->text = FormatGear(GearBoxPrefix, d.gear, kNeutralGear);
+        gearShownOn_ = textMeshGear.get();
+        shownGear_ = d.gear;
+        shownGearPrefix_ = GearBoxPrefix;
+    }
 
     if (boost_gauge_arrow) {
         boost_gauge_arrow_actual = d.boost * boost_gauge_factor + boost_gauge_arrow_start;
-        setNeedle(boost_gauge_arrow.get(), boost_gauge_arrow_actual);
+        setNeedle(boost_gauge_arrow.get(), boostPose_, boost_gauge_arrow_actual);
     }
 }
 
-std::string DashBoard::FormatSpeed(float value) {
+std::string DashBoard::FormatSpeed(float value) { return std::to_string(RoundSpeed(value)); }
+
+long long DashBoard::RoundSpeed(float value) {
     // Nearest whole number, a half going to the even neighbour (56.5 -> 56, 57.5 -> 58).
     double whole = std::floor(double(value));
     const double rest = double(value) - whole;
     if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-    if (whole == 0.0) whole = 0.0; // no "-0"
-    return std::to_string(static_cast<long long>(whole));
+    return static_cast<long long>(whole); // an integer, so never "-0"
 }
 
 std::string DashBoard::FormatGear(std::string_view prefix, int gear, int neutral) {

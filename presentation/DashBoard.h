@@ -88,6 +88,7 @@ public:
 
     // The speed text of a read-out value: whole number, halves to the even neighbour.
     static std::string FormatSpeed(float value);
+    static long long RoundSpeed(float value); // the whole number FormatSpeed writes
     // The gear text: prefix and "R", "H" (neutral) or the gear's number.
     static std::string FormatGear(std::string_view prefix, int gear, int neutral);
 
@@ -95,6 +96,22 @@ public:
 
 private:
     float readSpeed() const; // |speed| in m/s by speedoMeterType
+
+    // A needle's turn about x and y, read once from its pose: the pass then only
+    // sets the z angle, without taking the pose apart into angles every frame.
+    struct NeedlePose {
+        glm::quat written{0.f, 0.f, 0.f, 0.f}; // the rotation last set; another one is read again
+        glm::quat turnYX{1.f, 0.f, 0.f, 0.f};
+    };
+    void setNeedle(engine::GameObject* needle, NeedlePose& pose, float degrees);
+    NeedlePose tachoPose_, tacho2Pose_, speedoPose_, boostPose_;
+
+    // What the read-outs show, so their texts are made only when it changes.
+    const engine::TextMesh* speedShownOn_ = nullptr;
+    long long shownSpeed_ = 0;
+    const engine::TextMesh* gearShownOn_ = nullptr;
+    int shownGear_ = 0;
+    std::string shownGearPrefix_;
 };
 
 inline constexpr std::string_view kSpeedoMeterTypeNames[] = {"RigidBody", "Wheel"};

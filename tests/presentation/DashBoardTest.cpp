@@ -187,6 +187,32 @@ TEST(DashBoard, GearTextShowsReverseNeutralAndTheGearNumber) {
     }
 }
 
+// The pass remembers what it last showed; the read-outs and needles must still follow
+// every change of speed, gear, prefix, and a needle re-posed by someone else.
+TEST(DashBoard, ReadOutsAndNeedlesFollowChangesAcrossPasses) {
+    DashFixture fx(json{{"speedoMeterFactor", 1.0}, {"GearBoxPrefix", "D"}});
+    fx.show(72.f / 3.6f, 0.f);
+    fx.show(72.f / 3.6f, 0.f);
+    EXPECT_EQ(fx.text("Digits"), "72");
+    fx.show(90.f / 3.6f, 0.f);
+    EXPECT_EQ(fx.text("Digits"), "90");
+    EXPECT_TRUE(needleAt(fx.part("Speedo"), 90.f));
+
+    fx.drivetrain().gear = 3;
+    fx.show(90.f / 3.6f, 0.f);
+    EXPECT_EQ(fx.text("Gear"), "D2");
+    fx.dash().GearBoxPrefix = "S";
+    fx.show(90.f / 3.6f, 0.f);
+    EXPECT_EQ(fx.text("Gear"), "S2");
+
+    // A needle tilted anew from outside keeps the new tilt and still shows the speed.
+    engine::GameObject& speedo = fx.part("Speedo");
+    speedo.transform.localRotation = engine::quatFromEulerDegrees({30.f, -15.f, 0.f});
+    fx.show(50.f / 3.6f, 0.f);
+    const glm::quat want = engine::quatFromEulerDegrees({30.f, -15.f, 50.f});
+    EXPECT_GT(std::abs(glm::dot(want, speedo.transform.localRotation)), 1.f - 1e-6f);
+}
+
 TEST(DashBoard, BoostNeedleAndSecondTachometerFollowWhenFitted) {
     DashFixture fx;
     presentation::DashBoard& d = fx.dash();
