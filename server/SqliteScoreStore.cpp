@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -35,7 +36,6 @@ std::runtime_error dbError(sqlite3* db) {
 }
 
 constexpr std::size_t kMaxBatch = 2048;
-constexpr int kCheckpointPages = 1000; // the journal size (4 KB pages) after which it is copied back
 // What the writer copies itself between two commits (posts wait meanwhile, so it is kept
 // small). Each copy by the thread leaves what was written while it ran, less each time, so
 // after a few passes the rest is that small; on a slow disk that never comes, and the writer
@@ -44,6 +44,18 @@ constexpr int kCatchUpPages = 200;
 constexpr int kMaxPasses = 6;
 constexpr std::size_t kMaxReaders = 8;
 constexpr const char* kMapSize = "PRAGMA mmap_size=1073741824"; // 1 GB
+
+// A commit or checkpoint copy slower than this is written to the log with its wall-clock time,
+// to line up with the latency the players saw.
+constexpr std::int64_t kSlowMicros = 15000;
+
+void logIfSlow(const char* what, std::int64_t startedMicros, std::size_t posts) {
+    const std::int64_t took = nowMicros() - startedMicros;
+    if (took < kSlowMicros) return;
+    std::fprintf(stderr, "slow %s: %lld.%03lld took %.1f ms, %zu posts\n", what,
+                 static_cast<long long>(startedMicros / 1000000), static_cast<long long>(startedMicros / 1000 % 1000),
+                 double(took) / 1000.0, posts);
+}
 
 } // namespace
 
@@ -80,7 +92,7 @@ void SqliteScoreStore::Connection::close() {
     db = nullptr;
 }
 
-SqliteScoreStore::SqliteScoreStore(const std::string& path) {
+SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages) : checkpointPages_(checkpointPages) {
     try {
         writer_.open(path);
         writer_.exec("PRAGMA journal_mode=WAL");
@@ -190,7 +202,9 @@ void SqliteScoreStore::checkpointLoop() {
         }
         // Passive: copies what no listing still reads, beside the writer's commits.
         int pages = 0, copied = 0;
+        const std::int64_t started = nowMicros();
         const int rc = sqlite3_wal_checkpoint_v2(checkpointer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
+        logIfSlow("checkpoint copy", started, 0);
         std::lock_guard lock(checkpointMutex_);
         if (rc == SQLITE_OK) copiedPages_ = std::max(copiedPages_, copied);
         ++passes_;
@@ -210,7 +224,9 @@ void SqliteScoreStore::checkpointBetweenCommits() {
     }
     // Only what came during the thread's last copy is left: copied here, between two commits,
     // it is all copied when the next commit starts, which then starts the journal over.
+    const std::int64_t started = nowMicros();
     sqlite3_wal_checkpoint_v2(writer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    logIfSlow("writer's checkpoint copy", started, 0);
 }
 
 void SqliteScoreStore::step(sqlite3_stmt* s) {
@@ -286,6 +302,7 @@ void SqliteScoreStore::writerLoop() {
             }
         }
         results.assign(batch.size(), PostResult{});
+        const std::int64_t started = nowMicros();
         try {
             step(begin_);
             try {
@@ -302,9 +319,10 @@ void SqliteScoreStore::writerLoop() {
             // Nothing of the batch was stored: every post of it hears so.
             for (auto& r : results) r.error = e.what();
         }
+        logIfSlow("commit", started, batch.size());
         // Answered only now: the commit has reached the disk (or failed).
         for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
-        if (journalPages_ >= kCheckpointPages) checkpointBetweenCommits();
+        if (journalPages_ >= checkpointPages_) checkpointBetweenCommits();
     }
 }
 
