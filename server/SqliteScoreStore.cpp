@@ -49,12 +49,12 @@ constexpr const char* kMapSize = "PRAGMA mmap_size=1073741824"; // 1 GB
 // to line up with the latency the players saw.
 constexpr std::int64_t kSlowMicros = 15000;
 
-void logIfSlow(const char* what, std::int64_t startedMicros, std::size_t posts) {
+void logIfSlow(const char* what, std::int64_t startedMicros, std::size_t count, const char* unit) {
     const std::int64_t took = nowMicros() - startedMicros;
     if (took < kSlowMicros) return;
-    std::fprintf(stderr, "slow %s: %lld.%03lld took %.1f ms, %zu posts\n", what,
+    std::fprintf(stderr, "slow %s: %lld.%03lld took %.1f ms, %zu %s\n", what,
                  static_cast<long long>(startedMicros / 1000000), static_cast<long long>(startedMicros / 1000 % 1000),
-                 double(took) / 1000.0, posts);
+                 double(took) / 1000.0, count, unit);
 }
 
 } // namespace
@@ -97,7 +97,11 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages)
         writer_.open(path);
         writer_.exec("PRAGMA journal_mode=WAL");
         writer_.exec("PRAGMA synchronous=FULL");
-        writer_.exec("PRAGMA journal_size_limit=67108864"); // a journal grown under load shrinks back
+        // A journal grown past twice its usual length under load (a slow disk) shrinks back when it
+        // starts over; one of the usual length is written over in place, as cutting a file of
+        // that size short stalls the commit after it for ~0.1 s.
+        const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(std::int64_t{checkpointPages_} * 4096 * 2);
+        writer_.exec(limit.c_str());
         // The tables and their indexes take random keys, so a post touches pages all over the
         // file: they are read straight from the file's mapping, not a call each. The page cache
         // stays small: a large one made every transaction dearer as it filled (SQLite walks its
@@ -204,7 +208,7 @@ void SqliteScoreStore::checkpointLoop() {
         int pages = 0, copied = 0;
         const std::int64_t started = nowMicros();
         const int rc = sqlite3_wal_checkpoint_v2(checkpointer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
-        logIfSlow("checkpoint copy", started, 0);
+        logIfSlow("checkpoint copy", started, static_cast<std::size_t>(copied), "pages copied");
         std::lock_guard lock(checkpointMutex_);
         if (rc == SQLITE_OK) copiedPages_ = std::max(copiedPages_, copied);
         ++passes_;
@@ -225,8 +229,9 @@ void SqliteScoreStore::checkpointBetweenCommits() {
     // Only what came during the thread's last copy is left: copied here, between two commits,
     // it is all copied when the next commit starts, which then starts the journal over.
     const std::int64_t started = nowMicros();
+    const int left = journalPages_ - copiedPages_;
     sqlite3_wal_checkpoint_v2(writer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    logIfSlow("writer's checkpoint copy", started, 0);
+    logIfSlow("writer's checkpoint copy", started, static_cast<std::size_t>(std::max(left, 0)), "pages left");
 }
 
 void SqliteScoreStore::step(sqlite3_stmt* s) {
@@ -319,7 +324,7 @@ void SqliteScoreStore::writerLoop() {
             // Nothing of the batch was stored: every post of it hears so.
             for (auto& r : results) r.error = e.what();
         }
-        logIfSlow("commit", started, batch.size());
+        logIfSlow("commit", started, batch.size(), "posts");
         // Answered only now: the commit has reached the disk (or failed).
         for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
         if (journalPages_ >= checkpointPages_) checkpointBetweenCommits();
