@@ -100,7 +100,8 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages)
         // A journal grown past twice its usual length under load (a slow disk) shrinks back when it
         // starts over; one of the usual length is written over in place, as cutting a file of
         // that size short stalls the commit after it for ~0.1 s.
-        const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(std::int64_t{checkpointPages_} * 4096 * 2);
+        const std::string limit =
+            "PRAGMA journal_size_limit=" + std::to_string(std::int64_t{checkpointPages_} * 4096 * 2);
         writer_.exec(limit.c_str());
         // The tables and their indexes take random keys, so a post touches pages all over the
         // file: they are read straight from the file's mapping, not a call each. The page cache

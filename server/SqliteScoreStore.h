@@ -32,8 +32,9 @@ public:
     // The journal is copied back once it holds checkpointPages pages (4 KB each): the larger,
     // the rarer the writer's own short copy that lets the journal start over.
     static constexpr int kCheckpointPages = 64000; // 256 MB
-    explicit SqliteScoreStore(const std::string& path, int checkpointPages = kCheckpointPages); // throws std::runtime_error
-    ~SqliteScoreStore() override;                       // answers the posts still waiting, then closes the file
+    explicit SqliteScoreStore(const std::string& path,
+                              int checkpointPages = kCheckpointPages); // throws std::runtime_error
+    ~SqliteScoreStore() override; // answers the posts still waiting, then closes the file
     SqliteScoreStore(const SqliteScoreStore&) = delete;
     SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
 

@@ -195,8 +195,9 @@ int main(int argc, char** argv) {
                 c.in.erase(0, length);
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - c.due).count();
                 latencies.push_back(ms);
-                const auto second = std::min(worstBySecond.size() - 1,
-                                             static_cast<std::size_t>(std::chrono::duration<double>(c.due - start).count()));
+                const auto second =
+                    std::min(worstBySecond.size() - 1,
+                             static_cast<std::size_t>(std::chrono::duration<double>(c.due - start).count()));
                 worstBySecond[second] = std::max(worstBySecond[second], ms);
                 if (ms > 20) ++slowBySecond[second];
                 if (status == 200) ++answered;
