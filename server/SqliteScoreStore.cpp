@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -35,7 +36,6 @@ std::runtime_error dbError(sqlite3* db) {
 }
 
 constexpr std::size_t kMaxBatch = 2048;
-constexpr int kCheckpointPages = 1000; // the journal size (4 KB pages) after which it is copied back
 // What the writer copies itself between two commits (posts wait meanwhile, so it is kept
 // small). Each copy by the thread leaves what was written while it ran, less each time, so
 // after a few passes the rest is that small; on a slow disk that never comes, and the writer
@@ -44,6 +44,18 @@ constexpr int kCatchUpPages = 200;
 constexpr int kMaxPasses = 6;
 constexpr std::size_t kMaxReaders = 8;
 constexpr const char* kMapSize = "PRAGMA mmap_size=1073741824"; // 1 GB
+
+// A commit or checkpoint copy slower than this is written to the log with its wall-clock time,
+// to line up with the latency the players saw.
+constexpr std::int64_t kSlowMicros = 15000;
+
+void logIfSlow(const char* what, std::int64_t startedMicros, std::size_t count, const char* unit) {
+    const std::int64_t took = nowMicros() - startedMicros;
+    if (took < kSlowMicros) return;
+    std::fprintf(stderr, "slow %s: %lld.%03lld took %.1f ms, %zu %s\n", what,
+                 static_cast<long long>(startedMicros / 1000000), static_cast<long long>(startedMicros / 1000 % 1000),
+                 double(took) / 1000.0, count, unit);
+}
 
 } // namespace
 
@@ -80,12 +92,17 @@ void SqliteScoreStore::Connection::close() {
     db = nullptr;
 }
 
-SqliteScoreStore::SqliteScoreStore(const std::string& path) {
+SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages) : checkpointPages_(checkpointPages) {
     try {
         writer_.open(path);
         writer_.exec("PRAGMA journal_mode=WAL");
         writer_.exec("PRAGMA synchronous=FULL");
-        writer_.exec("PRAGMA journal_size_limit=67108864"); // a journal grown under load shrinks back
+        // A journal grown past twice its usual length under load (a slow disk) shrinks back when it
+        // starts over; one of the usual length is written over in place, as cutting a file of
+        // that size short stalls the commit after it for ~0.1 s.
+        const std::string limit =
+            "PRAGMA journal_size_limit=" + std::to_string(std::int64_t{checkpointPages_} * 4096 * 2);
+        writer_.exec(limit.c_str());
         // The tables and their indexes take random keys, so a post touches pages all over the
         // file: they are read straight from the file's mapping, not a call each. The page cache
         // stays small: a large one made every transaction dearer as it filled (SQLite walks its
@@ -190,7 +207,9 @@ void SqliteScoreStore::checkpointLoop() {
         }
         // Passive: copies what no listing still reads, beside the writer's commits.
         int pages = 0, copied = 0;
+        const std::int64_t started = nowMicros();
         const int rc = sqlite3_wal_checkpoint_v2(checkpointer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
+        logIfSlow("checkpoint copy", started, static_cast<std::size_t>(copied), "pages copied");
         std::lock_guard lock(checkpointMutex_);
         if (rc == SQLITE_OK) copiedPages_ = std::max(copiedPages_, copied);
         ++passes_;
@@ -210,7 +229,10 @@ void SqliteScoreStore::checkpointBetweenCommits() {
     }
     // Only what came during the thread's last copy is left: copied here, between two commits,
     // it is all copied when the next commit starts, which then starts the journal over.
+    const std::int64_t started = nowMicros();
+    const int left = journalPages_ - copiedPages_;
     sqlite3_wal_checkpoint_v2(writer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    logIfSlow("writer's checkpoint copy", started, static_cast<std::size_t>(std::max(left, 0)), "pages left");
 }
 
 void SqliteScoreStore::step(sqlite3_stmt* s) {
@@ -286,6 +308,7 @@ void SqliteScoreStore::writerLoop() {
             }
         }
         results.assign(batch.size(), PostResult{});
+        const std::int64_t started = nowMicros();
         try {
             step(begin_);
             try {
@@ -302,9 +325,10 @@ void SqliteScoreStore::writerLoop() {
             // Nothing of the batch was stored: every post of it hears so.
             for (auto& r : results) r.error = e.what();
         }
+        logIfSlow("commit", started, batch.size(), "posts");
         // Answered only now: the commit has reached the disk (or failed).
         for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
-        if (journalPages_ >= kCheckpointPages) checkpointBetweenCommits();
+        if (journalPages_ >= checkpointPages_) checkpointBetweenCommits();
     }
 }
 

@@ -29,8 +29,12 @@ namespace t2::server {
 
 class SqliteScoreStore final : public ScoreStore {
 public:
-    explicit SqliteScoreStore(const std::string& path); // throws std::runtime_error
-    ~SqliteScoreStore() override;                       // answers the posts still waiting, then closes the file
+    // The journal is copied back once it holds checkpointPages pages (4 KB each): the larger,
+    // the rarer the writer's own short copy that lets the journal start over.
+    static constexpr int kCheckpointPages = 64000; // 256 MB
+    explicit SqliteScoreStore(const std::string& path,
+                              int checkpointPages = kCheckpointPages); // throws std::runtime_error
+    ~SqliteScoreStore() override; // answers the posts still waiting, then closes the file
     SqliteScoreStore(const SqliteScoreStore&) = delete;
     SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
 
@@ -81,6 +85,7 @@ private:
     std::vector<Pending> queue_;
     bool closing_ = false;
     std::thread thread_;
+    int checkpointPages_;
     int journalPages_ = 0; // the journal's size after the last commit (writer thread only)
 
     Connection checkpointer_; // the checkpoint thread's

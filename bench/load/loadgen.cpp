@@ -7,8 +7,9 @@
 //   t2-loadgen --port P --rate R --seconds S [--connections C] [--paths FILE]
 //
 // Paths come one a line from FILE (cycled), else "/health". Prints the requests sent and
-// answered, the answers other than 200, and p50/p99/p99.9/max latency. Exit 1 when fewer
-// than 99 % of the due requests were answered.
+// answered, the answers other than 200, and p50/p99/p99.9/max latency, then each second whose
+// slowest answer took over 20 ms, with its wall-clock time to line it up with the server's
+// log. Exit 1 when fewer than 99 % of the due requests were answered.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -126,6 +127,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < conns.size(); ++i) idle.push_back(i);
     std::vector<double> latencies;
     latencies.reserve(total);
+    // Per second of due time: the slowest answer and how many took over 20 ms, to line a
+    // stall up with the server's log.
+    std::vector<double> worstBySecond(static_cast<std::size_t>(seconds) + 1, 0.0);
+    std::vector<std::size_t> slowBySecond(worstBySecond.size(), 0);
     const auto giveUp =
         start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds + 10));
 
@@ -190,6 +195,11 @@ int main(int argc, char** argv) {
                 c.in.erase(0, length);
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - c.due).count();
                 latencies.push_back(ms);
+                const auto second =
+                    std::min(worstBySecond.size() - 1,
+                             static_cast<std::size_t>(std::chrono::duration<double>(c.due - start).count()));
+                worstBySecond[second] = std::max(worstBySecond[second], ms);
+                if (ms > 20) ++slowBySecond[second];
                 if (status == 200) ++answered;
                 else ++other;
                 c.busy = false;
@@ -204,6 +214,15 @@ int main(int argc, char** argv) {
     std::printf("latency from due time: p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms, max %.2f ms\n",
                 percentile(latencies, 50), percentile(latencies, 99), percentile(latencies, 99.9),
                 latencies.empty() ? 0.0 : latencies.back());
+    const auto startWall = std::chrono::system_clock::now() - (Clock::now() - start);
+    for (std::size_t s = 0; s < worstBySecond.size(); ++s) {
+        if (worstBySecond[s] <= 20) continue;
+        const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+            (startWall + std::chrono::seconds(s)).time_since_epoch());
+        std::printf("  second %zu (wall %lld.%03lld): max %.1f ms, %zu over 20 ms\n", s,
+                    static_cast<long long>(wall.count() / 1000), static_cast<long long>(wall.count() % 1000),
+                    worstBySecond[s], slowBySecond[s]);
+    }
     for (auto& c : conns) close(c.fd);
     return double(answered + other) >= 0.99 * double(total) ? 0 : 1;
 }

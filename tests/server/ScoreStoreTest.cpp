@@ -332,8 +332,9 @@ TEST_P(ScoreStoreTest, AFailedCommitIsAnErrorForEveryPostOfIt) {
 // players at once, so the writer is never idle).
 TEST_P(ScoreStoreTest, SqliteCheckpointsWhileOpen) {
     if (GetParam() != Kind::Sqlite) GTEST_SKIP() << "SQLite only";
-    auto store = open();
     const std::string file = dir() + "/scores.sqlite";
+    // A short journal, so that these few posts fill it several times.
+    auto store = std::make_unique<t2::server::SqliteScoreStore>(file, 500);
     const auto empty = std::filesystem::file_size(file);
     std::vector<std::thread> players;
     for (int t = 0; t < 8; ++t)
