@@ -111,7 +111,7 @@ private:
 };
 
 PgScoreStore::PgScoreStore(std::string conninfo, std::size_t maxConnections)
-    : conninfo_(std::move(conninfo)), maxConnections_(maxConnections < 1 ? 1 : maxConnections) {
+    : conninfo_(std::move(conninfo)), maxConnections_(maxConnections < 1 ? 1 : maxConnections), queue_(kMaxBatch) {
     PGconn* c = PQconnectdb(conninfo_.c_str());
     if (!c || PQstatus(c) != CONNECTION_OK) {
         const std::string message = why(c);
@@ -139,11 +139,7 @@ PgScoreStore::PgScoreStore(std::string conninfo, std::size_t maxConnections)
 }
 
 PgScoreStore::~PgScoreStore() {
-    {
-        std::lock_guard lock(queueMutex_);
-        closing_ = true;
-    }
-    queued_.notify_all();
+    queue_.close();
     thread_.join();
     if (writer_) PQfinish(writer_);
     for (PGconn* c : idle_) PQfinish(c);
@@ -200,32 +196,14 @@ void PgScoreStore::release(PGconn* c, bool healthy) {
 }
 
 void PgScoreStore::enqueue(ScorePost post, PostDone done) {
-    std::unique_lock lock(queueMutex_);
-    if (closing_) {
-        lock.unlock();
-        return done(PostResult{PostOutcome::Added, "score database is closing"});
-    }
-    queue_.push_back(Pending{std::move(post), std::move(done)});
-    lock.unlock();
-    queued_.notify_one();
+    if (!queue_.push(std::move(post), std::move(done)))
+        done(PostResult{PostOutcome::Added, "score database is closing"});
 }
 
 void PgScoreStore::writerLoop() {
-    std::vector<Pending> batch;
+    std::vector<PostQueue::Pending> batch;
     for (;;) {
-        batch.clear();
-        {
-            std::unique_lock lock(queueMutex_);
-            queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-            if (queue_.empty()) return; // closing, and every post answered
-            if (queue_.size() <= kMaxBatch) {
-                batch.swap(queue_);
-            } else {
-                batch.assign(std::make_move_iterator(queue_.begin()),
-                             std::make_move_iterator(queue_.begin() + kMaxBatch));
-                queue_.erase(queue_.begin(), queue_.begin() + kMaxBatch);
-            }
-        }
+        if (!queue_.take(batch)) return; // closing, and every post answered
         std::vector<PostResult> results;
         // A connection broken since the last batch (the server restarted, say) gets one more
         // try on a new one: repeating the posts cannot make a stored row wrong.
@@ -244,7 +222,7 @@ void PgScoreStore::writerLoop() {
     }
 }
 
-std::vector<PostResult> PgScoreStore::writeBatch(const std::vector<Pending>& batch) {
+std::vector<PostResult> PgScoreStore::writeBatch(const std::vector<PostQueue::Pending>& batch) {
     if (writer_ && PQstatus(writer_) != CONNECTION_OK) {
         PQfinish(writer_);
         writer_ = nullptr;
@@ -279,8 +257,8 @@ std::vector<PostResult> PgScoreStore::writeBatch(const std::vector<Pending>& bat
     return results;
 }
 
-void PgScoreStore::sendAndRead(pg_conn* c, const std::vector<Pending>& batch, std::vector<PostResult>& results,
-                               std::string& failure) {
+void PgScoreStore::sendAndRead(pg_conn* c, const std::vector<PostQueue::Pending>& batch,
+                               std::vector<PostResult>& results, std::string& failure) {
     for (const auto& pending : batch) {
         const ScorePost& post = pending.post;
         const std::string scoreValue = number(post.score);

@@ -8,6 +8,7 @@
 // round trip) and committed as one transaction, so one flush of the journal answers them all.
 // A post is a single statement (claim the signature, then upsert the row); one writer means
 // two batches never take the same rows in different orders. A post is answered after its commit.
+#include "server/PostQueue.h"
 #include "server/ScoreStore.h"
 
 #include <condition_variable>
@@ -35,18 +36,14 @@ public:
 
 private:
     class Lease;
-    struct Pending {
-        ScorePost post;
-        PostDone done;
-    };
     pg_conn* connect(); // a new connection with the statements prepared; throws
     pg_conn* acquire();
     void release(pg_conn* c, bool healthy);
     void writerLoop();
-    std::vector<PostResult> writeBatch(const std::vector<Pending>& batch); // throws
+    std::vector<PostResult> writeBatch(const std::vector<PostQueue::Pending>& batch); // throws
     // Sends the batch and reads every answer up to its sync; the first statement's error goes to
     // `failure`. Throws when the connection fails.
-    void sendAndRead(pg_conn* c, const std::vector<Pending>& batch, std::vector<PostResult>& results,
+    void sendAndRead(pg_conn* c, const std::vector<PostQueue::Pending>& batch, std::vector<PostResult>& results,
                      std::string& failure);
 
     const std::string conninfo_;
@@ -58,10 +55,7 @@ private:
 
     pg_conn* writer_ = nullptr;   // the writer thread's alone; opened again when it breaks
     std::int64_t lastMoment_ = 0; // the writer thread's: the last post's moment, microseconds
-    std::mutex queueMutex_;
-    std::condition_variable queued_;
-    std::vector<Pending> queue_;
-    bool closing_ = false;
+    PostQueue queue_;
     std::thread thread_;
 };
 

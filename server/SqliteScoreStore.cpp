@@ -92,7 +92,8 @@ void SqliteScoreStore::Connection::close() {
     db = nullptr;
 }
 
-SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages) : checkpointPages_(checkpointPages) {
+SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages)
+    : queue_(kMaxBatch), checkpointPages_(checkpointPages) {
     try {
         writer_.open(path);
         writer_.exec("PRAGMA journal_mode=WAL");
@@ -181,11 +182,7 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages)
 }
 
 SqliteScoreStore::~SqliteScoreStore() {
-    {
-        std::lock_guard lock(queueMutex_);
-        closing_ = true;
-    }
-    queued_.notify_all();
+    queue_.close();
     thread_.join();
     {
         std::lock_guard lock(checkpointMutex_);
@@ -291,22 +288,10 @@ PostOutcome SqliteScoreStore::write(const ScorePost& post) {
 }
 
 void SqliteScoreStore::writerLoop() {
-    std::vector<Pending> batch;
+    std::vector<PostQueue::Pending> batch;
     std::vector<PostResult> results;
     for (;;) {
-        batch.clear();
-        {
-            std::unique_lock lock(queueMutex_);
-            queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-            if (queue_.empty()) return; // closing, and every post answered
-            if (queue_.size() <= kMaxBatch) {
-                batch.swap(queue_);
-            } else {
-                batch.assign(std::make_move_iterator(queue_.begin()),
-                             std::make_move_iterator(queue_.begin() + kMaxBatch));
-                queue_.erase(queue_.begin(), queue_.begin() + kMaxBatch);
-            }
-        }
+        if (!queue_.take(batch)) return; // closing, and every post answered
         results.assign(batch.size(), PostResult{});
         const std::int64_t started = nowMicros();
         try {
@@ -333,14 +318,8 @@ void SqliteScoreStore::writerLoop() {
 }
 
 void SqliteScoreStore::enqueue(ScorePost post, PostDone done) {
-    std::unique_lock lock(queueMutex_);
-    if (closing_) {
-        lock.unlock();
-        return done(PostResult{PostOutcome::Added, "score database is closing"});
-    }
-    queue_.push_back(Pending{std::move(post), std::move(done)});
-    lock.unlock();
-    queued_.notify_one();
+    if (!queue_.push(std::move(post), std::move(done)))
+        done(PostResult{PostOutcome::Added, "score database is closing"});
 }
 
 std::vector<StoredScore> SqliteScoreStore::ranking(std::int64_t offset, int limit) {

@@ -14,6 +14,7 @@
 // once the thread has copied all but the last few commits' pages, the writer copies those
 // itself between two commits (a short pause, the bulk having reached the disk already), and the
 // journal starts over and stays small.
+#include "server/PostQueue.h"
 #include "server/ScoreStore.h"
 
 #include <condition_variable>
@@ -42,10 +43,6 @@ public:
     std::vector<StoredScore> ranking(std::int64_t offset, int limit) override;
 
 private:
-    struct Pending {
-        ScorePost post;
-        PostDone done;
-    };
     struct Connection {
         sqlite3* db = nullptr;
         std::vector<sqlite3_stmt*> statements;
@@ -80,10 +77,7 @@ private:
     };
     std::vector<std::unique_ptr<Reader>> readers_;
 
-    std::mutex queueMutex_;
-    std::condition_variable queued_;
-    std::vector<Pending> queue_;
-    bool closing_ = false;
+    PostQueue queue_;
     std::thread thread_;
     int checkpointPages_;
     int journalPages_ = 0; // the journal's size after the last commit (writer thread only)
