@@ -4,9 +4,25 @@ compared with the shipped ones (the tests run every generator's --check).
 
 Python 3 standard library only.
 """
+import json
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def dump(doc):
+    """Indented JSON with each list of plain values on one line (a mesh's vertices would
+    otherwise take a line per number)."""
+    def put(v, depth):
+        pad = " " * (depth + 1)
+        if isinstance(v, dict) and v:
+            items = [pad + json.dumps(k, ensure_ascii=False) + ": " + put(x, depth + 1) for k, x in v.items()]
+            return "{\n" + ",\n".join(items) + "\n" + " " * depth + "}"
+        if isinstance(v, list) and any(isinstance(x, (dict, list)) for x in v):
+            return "[\n" + ",\n".join(pad + put(x, depth + 1) for x in v) + "\n" + " " * depth + "]"
+        return json.dumps(v, ensure_ascii=False)
+
+    return put(doc, 0) + "\n"
 
 
 def as_bytes(content):

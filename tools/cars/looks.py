@@ -11,7 +11,9 @@
 # (paths from the car's root object).
 import math
 
+import tree
 from meshes import Mesh, section
+from tree import r3
 
 # --- published paths --------------------------------------------------------------
 
@@ -184,29 +186,9 @@ def unlit(colour, transparent=False):
     return m
 
 
-def r3(v):
-    out = []
-    for x in v:
-        x = round(float(x), 3)
-        out.append(int(x) if x == int(x) else x)
-    return out
-
-
 def node(name, position=None, rotation=None, scale=None, components=None, children=None, active=None):
-    o = {"name": name, "layer": CAR_LAYER}
-    if active is not None:
-        o["active"] = active
-    if position is not None:
-        o["position"] = r3(position)
-    if rotation is not None:
-        o["rotation"] = r3(rotation)
-    if scale is not None:
-        o["scale"] = r3(scale)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+    """An object of the car, on the car's layer."""
+    return tree.node(name, position, rotation, scale, components, children, active, layer=CAR_LAYER)
 
 
 def mesh_node(name, mesh, material, **kw):

@@ -30,7 +30,7 @@ sys.path.insert(0, os.path.dirname(HERE))
 
 import generated  # noqa: E402
 from cars import CARS, WHEEL_MODELS, WHEEL_PARTS  # noqa: E402
-from meshes import mesh_file  # noqa: E402
+from meshes import split_meshes  # noqa: E402
 from tuning import PARTS, TUNING  # noqa: E402
 from tree import find, num, nums  # noqa: E402
 
@@ -655,39 +655,10 @@ def estimate(car, doc):
 
 # --- writing ------------------------------------------------------------------------
 
-def dump(doc):
-    """Indented JSON with each list of plain values on one line (the meshes' vertices
-    would otherwise take a line per number)."""
-    def put(v, depth):
-        pad = " " * (depth + 1)
-        if isinstance(v, dict) and v:
-            items = [pad + json.dumps(k, ensure_ascii=False) + ": " + put(x, depth + 1) for k, x in v.items()]
-            return "{\n" + ",\n".join(items) + "\n" + " " * depth + "}"
-        if isinstance(v, list) and any(isinstance(x, (dict, list)) for x in v):
-            return "[\n" + ",\n".join(pad + put(x, depth + 1) for x in v) + "\n" + " " * depth + "]"
-        return json.dumps(v, ensure_ascii=False)
-
-    return put(doc, 0) + "\n"
-
-
-def split_meshes(doc, folder, files):
-    """Moves every mesh of a template into a mesh resource of its own, named after the
-    object's path below folder, and has its MeshFilter name that resource instead."""
-    def walk(o, path):
-        for i, c in enumerate(o.get("components", [])):
-            if c["type"] != "MeshFilter" or "vertices" not in c:
-                continue
-            name = folder + "/" + path
-            file = os.path.join(RESOURCES, *name.split("/")) + ".mesh"
-            if not path or file in files:
-                raise ValueError("%s: a mesh at '%s' has no path of its own" % (folder, path))
-            files[file] = mesh_file(c)
-            o["components"][i] = {"type": "MeshFilter", "mesh": name}
-        for ch in o.get("children", []):
-            walk(ch, path + "/" + ch["name"] if path else ch["name"])
-
-    walk(doc["object"], "")
-    return doc
+def meshes_apart(doc, folder, files):
+    """The template with every mesh in a resource of its own, named after the object's
+    path below folder."""
+    return split_meshes(doc, folder, RESOURCES, lambda path: folder + "/" + path, files)
 
 
 def outputs():
@@ -695,15 +666,15 @@ def outputs():
     files = {}
     used_wheels = set()
     for car in CARS:
-        doc = split_meshes(template(car), MESHES + "/" + car["name"], files)
-        files[os.path.join(RESOURCES, car["name"] + ".json")] = dump(doc)
+        doc = meshes_apart(template(car), MESHES + "/" + car["name"], files)
+        files[os.path.join(RESOURCES, car["name"] + ".json")] = generated.dump(doc)
         used_wheels.add(car["wheel_model"])
         used_wheels.update(WHEEL_PARTS[car["name"]].values())
     for name in sorted(used_wheels):
-        doc = split_meshes(wheel_model_doc(name), MESHES + "/Wheels/" + name, files)
-        files[os.path.join(RESOURCES, "Wheels", name + ".json")] = dump(doc)
+        doc = meshes_apart(wheel_model_doc(name), MESHES + "/Wheels/" + name, files)
+        files[os.path.join(RESOURCES, "Wheels", name + ".json")] = generated.dump(doc)
     published = {car["name"]: {"t100": car["t100"], "vmax_kmh": car["vmax_kmh"]} for car in CARS}
-    files[os.path.join(HERE, "published.json")] = dump(published)
+    files[os.path.join(HERE, "published.json")] = generated.dump(published)
     return files
 
 

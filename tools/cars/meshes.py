@@ -6,6 +6,7 @@
 # where its vertices' normals point; finish() winds every triangle that way, as the
 # renderer's own primitives are wound.
 import math
+import os
 import struct
 
 
@@ -275,3 +276,27 @@ def section(z, bottom, top, half_bottom, half_top, r_top, r_bottom, segments=3):
     right.append((0.0, top))
     left = [(-x, y) for x, y in reversed(right[1:-1])]
     return [(x, y, z) for x, y in right + left]
+
+
+def split_meshes(doc, owner, resources, mesh_name, files):
+    """Moves each mesh of a template into a mesh resource of its own, named by
+    mesh_name(path of child names below the template's object), and has its MeshFilter
+    name that resource instead; the mesh files go into files. Children that are other
+    templates keep their meshes."""
+    def walk(o, path):
+        for i, c in enumerate(o.get("components", [])):
+            if c["type"] != "MeshFilter" or "vertices" not in c:
+                continue
+            name = mesh_name(path)
+            file = os.path.join(resources, *name.split("/")) + ".mesh"
+            if not path or file in files:
+                raise ValueError("%s: a mesh at '%s' has no path of its own" % (owner, path))
+            files[file] = mesh_file(c)
+            o["components"][i] = {"type": "MeshFilter", "mesh": name}
+        for ch in o.get("children", []):
+            if "template" in ch:
+                continue
+            walk(ch, path + "/" + ch["name"] if path else ch["name"])
+
+    walk(doc["object"], "")
+    return doc

@@ -11,6 +11,34 @@ def nums(xs, digits=4):
     return [num(x, digits) for x in xs]
 
 
+def r3(v):
+    """A position, rotation or colour as the files hold it: three decimals."""
+    return nums(v, 3)
+
+
+def node(name, position=None, rotation=None, scale=None, components=None, children=None, active=None,
+         layer=None, tag=None):
+    """An object of a template or scene, with only the fields it sets."""
+    o = {"name": name}
+    if tag is not None:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = r3(position)
+    if rotation is not None:
+        o["rotation"] = r3(rotation)
+    if scale is not None:
+        o["scale"] = r3(scale)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
 def child(obj, name):
     return next((c for c in obj.get("children", []) if c.get("name") == name), None)
 

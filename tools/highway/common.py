@@ -8,20 +8,13 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tools", "cars"))
 
 from meshes import Mesh  # noqa: E402,F401
+from tree import node, r3  # noqa: E402,F401
 
 LANE = 3.5  # m, lane width
 MEDIAN = 1.0  # m from the road's centre line to the inner edge of lane 1
 SHOULDER = 2.0  # m of asphalt outside the outer lane
 LENGTH = 100.0  # m, one segment
 TRAFFIC_LAYER = 9
-
-
-def r3(v):
-    out = []
-    for x in v:
-        x = round(float(x), 3)
-        out.append(int(x) if x == int(x) else x)
-    return out
 
 
 def lit(colour, **extra):
@@ -50,28 +43,6 @@ def unlit(colour, transparent=False):
     if transparent:
         m["transparent"] = True
     return m
-
-
-def node(name, position=None, rotation=None, scale=None, components=None, children=None, active=None,
-         layer=None, tag=None):
-    o = {"name": name}
-    if tag is not None:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if position is not None:
-        o["position"] = r3(position)
-    if rotation is not None:
-        o["rotation"] = r3(rotation)
-    if scale is not None:
-        o["scale"] = r3(scale)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 def box_collider(centre, size):

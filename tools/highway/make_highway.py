@@ -21,7 +21,7 @@ import generated  # noqa: E402
 import segments  # noqa: E402
 import traffic  # noqa: E402
 from common import ROOT, lane_x, node, r3  # noqa: E402
-from meshes import mesh_file  # noqa: E402
+from meshes import split_meshes  # noqa: E402
 
 RESOURCES = os.path.join(ROOT, "assets", "resources")
 SCENES = os.path.join(ROOT, "assets", "scenes")
@@ -127,42 +127,11 @@ def stage_scene(s):
     return {"objects": objects}
 
 
-def dump(doc):
-    """Indented JSON with each list of plain values on one line."""
-    def put(v, depth):
-        pad = " " * (depth + 1)
-        if isinstance(v, dict) and v:
-            items = [pad + json.dumps(k, ensure_ascii=False) + ": " + put(x, depth + 1) for k, x in v.items()]
-            return "{\n" + ",\n".join(items) + "\n" + " " * depth + "}"
-        if isinstance(v, list) and any(isinstance(x, (dict, list)) for x in v):
-            return "[\n" + ",\n".join(pad + put(x, depth + 1) for x in v) + "\n" + " " * depth + "]"
-        return json.dumps(v, ensure_ascii=False)
-
-    return put(doc, 0) + "\n"
-
-
-def split_meshes(doc, resource, files):
-    """Moves each mesh of a template into a mesh resource of its own under the folder's
-    Meshes/ (Highway/Meshes/Field2/Asphalt) and has its MeshFilter name it."""
+def meshes_apart(doc, resource, files):
+    """The template with each mesh in a resource of its own under its folder's Meshes/
+    (Highway/Meshes/Field2/Asphalt)."""
     folder, stem = resource.split("/")
-
-    def walk(o, path):
-        for i, c in enumerate(o.get("components", [])):
-            if c["type"] != "MeshFilter" or "vertices" not in c:
-                continue
-            name = "/".join([folder, "Meshes", stem, path])
-            file = os.path.join(RESOURCES, *name.split("/")) + ".mesh"
-            if not path or file in files:
-                raise ValueError("%s: a mesh at '%s' has no path of its own" % (resource, path))
-            files[file] = mesh_file(c)
-            o["components"][i] = {"type": "MeshFilter", "mesh": name}
-        for ch in o.get("children", []):
-            if "template" in ch:
-                continue  # another resource, with meshes of its own
-            walk(ch, path + "/" + ch["name"] if path else ch["name"])
-
-    walk(doc["object"], "")
-    return doc
+    return split_meshes(doc, resource, RESOURCES, lambda path: "/".join([folder, "Meshes", stem, path]), files)
 
 
 def outputs():
@@ -173,12 +142,12 @@ def outputs():
             kinds.add((k, s["lanes"]))
     for kind, lanes in sorted(kinds):
         res = segments.name(kind, lanes)
-        files[os.path.join(RESOURCES, res + ".json")] = dump(split_meshes(segments.segment(kind, lanes), res, files))
+        files[os.path.join(RESOURCES, res + ".json")] = generated.dump(meshes_apart(segments.segment(kind, lanes), res, files))
     for v in traffic.VEHICLES:
         res = traffic.name(v)
-        files[os.path.join(RESOURCES, res + ".json")] = dump(split_meshes(traffic.template(v), res, files))
+        files[os.path.join(RESOURCES, res + ".json")] = generated.dump(meshes_apart(traffic.template(v), res, files))
     for i, s in enumerate(STAGES, start=1):
-        files[os.path.join(SCENES, "highway%d.json" % i)] = dump(stage_scene(s))
+        files[os.path.join(SCENES, "highway%d.json" % i)] = generated.dump(stage_scene(s))
     return files
 
 
