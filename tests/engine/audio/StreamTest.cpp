@@ -27,7 +27,18 @@ struct SineStream : engine::AudioStream {
     }
 };
 
-using Streams = AudioTest;
+struct Streams : AudioTest {
+    // A listener at the origin and, on an object "Car" of its own, a spatial 500 Hz sine,
+    // not yet playing.
+    AudioSource& spatialSine(float minDistance) {
+        engine().createObject("Ear").addComponent<engine::AudioListener>();
+        auto& s = engine().createObject("Car").addComponent<AudioSource>();
+        s.setStream(std::make_shared<SineStream>(500));
+        s.spatial = true;
+        s.minDistance = minDistance;
+        return s;
+    }
+};
 
 } // namespace
 
@@ -51,14 +62,9 @@ TEST_F(Streams, StreamPlaysAtItsVolumeAndPitchAndEndsWhenItSays) {
 }
 
 TEST_F(Streams, PassingSpatialSourceIsPitchedUpThenDownByTheDopplerEffect) {
-    auto& ear = engine().createObject("Ear");
-    ear.addComponent<engine::AudioListener>();
-    auto& car = engine().createObject("Car");
-    auto& s = car.addComponent<AudioSource>();
-    s.setStream(std::make_shared<SineStream>(500));
-    s.spatial = true;
+    auto& s = spatialSine(5.f);
+    engine::GameObject& car = s.gameObject();
     s.doppler = 1.f;
-    s.minDistance = 5.f;
     s.play();
     // 30 m/s past the listener along z, 3 m to its side.
     const double v = 30, dt = 0.02;
@@ -77,13 +83,8 @@ TEST_F(Streams, PassingSpatialSourceIsPitchedUpThenDownByTheDopplerEffect) {
 }
 
 TEST_F(Streams, FarSpatialSourceFallsOffWithDistance) {
-    auto& ear = engine().createObject("Ear");
-    ear.addComponent<engine::AudioListener>();
-    auto& car = engine().createObject("Car");
-    auto& s = car.addComponent<AudioSource>();
-    s.setStream(std::make_shared<SineStream>(500));
-    s.spatial = true;
-    s.minDistance = 4.f;
+    auto& s = spatialSine(4.f);
+    engine::GameObject& car = s.gameObject();
     s.play();
     double last = 1;
     for (float d : {2.f, 4.f, 16.f, 64.f, 200.f}) {
