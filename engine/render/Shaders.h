@@ -79,7 +79,7 @@ out vec4 fragColor;
 // How much of the sun reaches this point: 1 in the open, 0 in shadow (the caller weighs
 // it by the light's strength). Each lookup compares and filters 2 x 2 texels; soft
 // shadows average four of them.
-float sunLight(vec3 n) {
+float sunLight() {
     vec3 s = v_shadow * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float z = s.z - 0.002;
@@ -134,7 +134,7 @@ void main() {
     vec3 n = normalize(v_normal);
     float facing = max(dot(n, u_sunDir), 0.0);
 #if FEATURE_SHADOW
-    float sunOpen = facing > 0.0 ? mix(1.0, sunLight(n), u_shadow.w) : 0.0;
+    float sunOpen = facing > 0.0 ? mix(1.0, sunLight(), u_shadow.w) : 0.0;
 #else
     float sunOpen = facing > 0.0 ? 1.0 : 0.0;
 #endif
