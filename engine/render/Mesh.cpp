@@ -118,38 +118,62 @@ MeshData plane() {
     return m;
 }
 
+// How finely a tyre is built: steps round the axle, steps of each rounded shoulder, and
+// whether the hub has its recessed discs (which only show as a thin dark ring round the
+// rim, so the coarse levels close the sidewall under the rim instead).
+struct TyreDetail {
+    int segments;
+    int shoulderSteps;
+    bool recessedHub;
+};
+
 // A tyre: flat sidewalls down to a hub, rounded shoulders and a flat tread, turned to
 // roll about X.
-MeshData wheel() {
-    const float radius = 0.5f, halfWidth = 0.15f, shoulder = 0.05f, hub = 0.3f;
+MeshData wheel(const TyreDetail& d) {
+    const float radius = 0.5f, halfWidth = 0.15f, shoulder = 0.05f;
+    // Every rim of the wheel models covers a hub of 0.24; the recessed discs sit in a
+    // wider opening, as a tyre's bead does.
+    const float hub = d.recessedHub ? 0.3f : 0.24f;
     std::vector<std::vector<ProfilePoint>> strips;
     strips.push_back({{hub, -halfWidth, {0, -1}}, {radius - shoulder, -halfWidth, {0, -1}}});
     std::vector<ProfilePoint> tread;
-    for (int i = 0; i <= 4; ++i) { // shoulder towards -Y
-        const float a = -kPi / 2 + (kPi / 2) * float(i) / 4.f;
+    const float steps = float(d.shoulderSteps);
+    for (int i = 0; i <= d.shoulderSteps; ++i) { // shoulder towards -Y
+        const float a = -kPi / 2 + (kPi / 2) * float(i) / steps;
         tread.push_back({radius - shoulder + shoulder * std::cos(a),
                          -halfWidth + shoulder + shoulder * std::sin(a),
                          {std::cos(a), std::sin(a)}});
     }
-    for (int i = 0; i <= 4; ++i) { // shoulder towards +Y
-        const float a = (kPi / 2) * float(i) / 4.f;
+    for (int i = 0; i <= d.shoulderSteps; ++i) { // shoulder towards +Y
+        const float a = (kPi / 2) * float(i) / steps;
         tread.push_back({radius - shoulder + shoulder * std::cos(a),
                          halfWidth - shoulder + shoulder * std::sin(a),
                          {std::cos(a), std::sin(a)}});
     }
     strips.push_back(tread);
     strips.push_back({{radius - shoulder, halfWidth, {0, 1}}, {hub, halfWidth, {0, 1}}});
-    // The rim: a recessed disc on each side, facing out.
-    strips.push_back({{hub, -halfWidth * 0.6f, {0, -1}}, {0.f, -halfWidth * 0.6f, {0, -1}}});
-    strips.push_back({{hub, halfWidth * 0.6f, {0, 1}}, {0.f, halfWidth * 0.6f, {0, 1}}});
-    strips.push_back({{hub, -halfWidth, {-1, 0}}, {hub, -halfWidth * 0.6f, {-1, 0}}});
-    strips.push_back({{hub, halfWidth * 0.6f, {-1, 0}}, {hub, halfWidth, {-1, 0}}});
+    if (d.recessedHub) {
+        // A recessed ring on each side, facing out, from the opening to under the rim.
+        const float under = 0.24f;
+        strips.push_back({{hub, -halfWidth * 0.6f, {0, -1}}, {under, -halfWidth * 0.6f, {0, -1}}});
+        strips.push_back({{hub, halfWidth * 0.6f, {0, 1}}, {under, halfWidth * 0.6f, {0, 1}}});
+        strips.push_back({{hub, -halfWidth, {-1, 0}}, {hub, -halfWidth * 0.6f, {-1, 0}}});
+        strips.push_back({{hub, halfWidth * 0.6f, {-1, 0}}, {hub, halfWidth, {-1, 0}}});
+    }
     MeshData m;
-    lathe(m, strips, 32);
+    lathe(m, strips, d.segments);
     for (auto& p : m.positions) p = {p.y, p.x, p.z}; // axis Y -> X
     for (auto& n : m.normals) n = {n.y, n.x, n.z};
     return m;
 }
+
+// The tyre up close, and its coarser levels by the height it takes on the picture: each
+// keeps the outline within about a pixel of round where it is drawn.
+constexpr TyreDetail kTyreFull{28, 3, true};
+constexpr struct {
+    float belowPixels;
+    TyreDetail detail;
+} kTyreLods[] = {{120.f, {20, 2, true}}, {40.f, {12, 1, false}}};
 
 } // namespace
 
@@ -164,10 +188,20 @@ std::optional<MeshData> primitiveMesh(std::string_view name) {
     else if (name == "sphere") m = sphere();
     else if (name == "cylinder") m = cylinder();
     else if (name == "plane") m = plane();
-    else if (name == "wheel") m = wheel();
+    else if (name == "wheel") m = wheel(kTyreFull);
     else return std::nullopt;
     orientTriangles(m);
     return m;
+}
+
+std::vector<MeshLod> primitiveLods(std::string_view name) {
+    std::vector<MeshLod> lods;
+    if (name != "wheel") return lods;
+    for (const auto& l : kTyreLods) {
+        lods.push_back({l.belowPixels, wheel(l.detail)});
+        orientTriangles(lods.back().mesh);
+    }
+    return lods;
 }
 
 std::optional<MeshData> meshFromLists(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles,

@@ -28,6 +28,16 @@ struct MeshData {
 std::optional<MeshData> primitiveMesh(std::string_view name);
 const std::vector<std::string_view>& primitiveNames();
 
+// A coarser version of a mesh, drawn instead of it while the mesh's bounding sphere is
+// less than belowPixels tall on the picture.
+struct MeshLod {
+    float belowPixels;
+    MeshData mesh;
+};
+// The coarser levels of a primitive, finest first (the wheel has them; the others are
+// few triangles already).
+std::vector<MeshLod> primitiveLods(std::string_view name);
+
 // Builds a mesh from lists as scene files hold them. Missing normals are smoothed from
 // the triangles, missing uvs are zero; returns nullopt (with why) for an index out of
 // range, a triangle list not in threes, or lists of different lengths.

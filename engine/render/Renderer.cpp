@@ -69,6 +69,19 @@ float maxScale(const glm::mat4& m) {
 
 namespace {
 
+// The level of a mesh to draw for its size on the picture (the lower quality levels
+// take the coarser ones sooner); nullptr when it is less than a pixel tall. What is
+// within a few metres, the car the camera sits in above all, is drawn in full.
+const GpuMesh* levelOfDetail(const GpuMesh& mesh, float radius, float distance, const glm::mat4& projection, int height,
+                             int quality) {
+    static constexpr float kBias[kQualityLevels] = {0.5f, 0.75f, 1.f, 1.f, 1.25f, 1.5f};
+    static constexpr float kAlwaysFullWithin = 3.f; // metres from the sphere's surface
+    if (distance < radius + kAlwaysFullWithin) return &mesh;
+    const float pixels = pixelsTall(radius, distance, projection, height);
+    if (pixels < 1.f) return nullptr;
+    return &mesh.forPixels(pixels * kBias[std::clamp(quality, 0, kQualityLevels - 1)]);
+}
+
 glm::ivec2 targetSizeOf(const Camera& c) {
     return glm::clamp(glm::ivec2(c.targetWidth, c.targetHeight), glm::ivec2(1), glm::ivec2(4096));
 }
@@ -282,7 +295,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
 
     const glm::mat4 view = viewOf(cam.gameObject());
     const float aspect = float(size.x) / float(std::max(size.y, 1));
-    const glm::mat4 viewProj = cam.projection(aspect) * view;
+    const glm::mat4 projection = cam.projection(aspect), viewProj = projection * view;
     const glm::vec3 eye = cam.gameObject().position();
 
     struct Item {
@@ -319,10 +332,16 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             ++stats_.frustumCulled;
             continue;
         }
+        const float radius = mesh->radius * maxScale(model);
+        const GpuMesh* detail = levelOfDetail(*mesh, radius, glm::length(centre - eye), projection, size.y, quality_);
+        if (!detail) {
+            ++stats_.smallCulled;
+            continue;
+        }
+        stats_.coarse += detail != mesh;
         const float d = -(view * glm::vec4(centre, 1.f)).z;
-        const bool shadowed =
-            f.shadows && r->receiveShadows && shadowBox.touches(centre, mesh->radius * maxScale(model));
-        (m.transparent ? transparent : opaque).push_back({r, d, mesh, shadowed});
+        const bool shadowed = f.shadows && r->receiveShadows && shadowBox.touches(centre, radius);
+        (m.transparent ? transparent : opaque).push_back({r, d, detail, shadowed});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
     std::stable_sort(transparent.begin(), transparent.end(),
