@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <tuple>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -80,6 +81,53 @@ const GpuMesh* levelOfDetail(const GpuMesh& mesh, float radius, float distance, 
     const float pixels = pixelsTall(radius, distance, projection, height);
     if (pixels < 1.f) return nullptr;
     return &mesh.forPixels(pixels * kBias[std::clamp(quality, 0, kQualityLevels - 1)]);
+}
+
+// Whether two materials draw alike, whichever objects they belong to: templates give
+// each of their objects a material of its own, and the copies of one (four tyres) are
+// drawn in one draw all the same.
+bool sameLook(const Material& a, const Material& b) {
+    return &a == &b ||
+           (a.shader == b.shader && a.color == b.color && a.mainTex == b.mainTex && a.emission == b.emission &&
+            a.transparent == b.transparent && a.floats == b.floats && a.colors == b.colors && a.textures == b.textures);
+}
+
+// Reorders items (each with its mesh and material in looks, in the same order) so that
+// those of one mesh, look and `apart` value follow one another where the first of them
+// stood, and returns the lengths of those runs in order.
+template <typename T, typename Apart>
+std::vector<size_t> groupCopies(std::vector<T>& items,
+                                const std::vector<std::pair<const GpuMesh*, const Material*>>& looks, Apart apart) {
+    struct Run {
+        const GpuMesh* mesh;
+        const Material* material;
+        bool apart;
+        std::vector<size_t> members;
+    };
+    std::vector<Run> runs;
+    std::unordered_multimap<const GpuMesh*, size_t> byMesh; // runs of each mesh
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto [mesh, material] = looks[i];
+        const bool a = apart(items[i]);
+        Run* run = nullptr;
+        for (auto [it, end] = byMesh.equal_range(mesh); it != end && !run; ++it) {
+            Run& r = runs[it->second];
+            if (r.apart == a && sameLook(*r.material, *material)) run = &r;
+        }
+        if (!run) {
+            byMesh.emplace(mesh, runs.size());
+            run = &runs.emplace_back(Run{mesh, material, a, {}});
+        }
+        run->members.push_back(i);
+    }
+    std::vector<T> reordered;
+    std::vector<size_t> lengths;
+    for (const Run& r : runs) {
+        for (size_t i : r.members) reordered.push_back(items[i]);
+        lengths.push_back(r.members.size());
+    }
+    items = std::move(reordered);
+    return lengths;
 }
 
 glm::ivec2 targetSizeOf(const Camera& c) {
@@ -507,26 +555,17 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         ++stats_.drawn;
         stats_.triangles += int(n) * (mesh->count / 3);
     };
-    // Opaque surfaces near to far, copies of one mesh and material drawn together where
-    // the nearest of them comes.
+    // Opaque surfaces near to far, copies of one mesh and look drawn together where the
+    // nearest of them comes.
     {
-        struct Key {
-            const GpuMesh* mesh;
-            const Material* material;
-            bool shadows;
-            bool operator<(const Key& o) const {
-                return std::tie(mesh, material, shadows) < std::tie(o.mesh, o.material, o.shadows);
-            }
-        };
-        std::map<Key, size_t> batchOf;
-        std::vector<std::vector<const Item*>> batches;
+        std::vector<const Item*> ordered;
+        std::vector<std::pair<const GpuMesh*, const Material*>> looks;
         for (const Item& i : opaque) {
-            const Key key{i.mesh, &i.r->activeMaterial(), i.shadowed};
-            auto [it, fresh] = batchOf.emplace(key, batches.size());
-            if (fresh) batches.emplace_back();
-            batches[it->second].push_back(&i);
+            ordered.push_back(&i);
+            looks.emplace_back(i.mesh, &i.r->activeMaterial());
         }
-        for (const auto& b : batches) draw(b.data(), b.size());
+        const std::vector<size_t> runs = groupCopies(ordered, looks, [](const Item* i) { return i->shadowed; });
+        for (size_t b = 0, at = 0; b < runs.size(); at += runs[b++]) draw(&ordered[at], runs[b]);
     }
     drawSky();
     if (!transparent.empty()) {

@@ -191,7 +191,7 @@ TEST(MeshResource, IsDrawnAndSharedByEveryFilterNamingIt) {
     EXPECT_EQ(ma.get(), mb.get());
     EXPECT_EQ(ma->positions.size(), 3u);
     EXPECT_TRUE(closeTo(r.renderImage(*e)->pixel(32, 24), {255, 0, 0, 255}, 0));
-    EXPECT_EQ(r.lastFrame().drawn, 2);
+    EXPECT_EQ(r.lastFrame().instanced, 2); // both, as copies in one draw
 }
 
 TEST(MeshResource, AMissingOrBrokenOneIsLoggedOnceAndNotDrawn) {

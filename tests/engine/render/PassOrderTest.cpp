@@ -65,7 +65,7 @@ TEST(Sky, FillsOnlyWhatIsOpenAndShowsThroughGlass) {
 
 class InstancingApis : public ::testing::TestWithParam<engine::GpuApi> {};
 
-TEST_P(InstancingApis, CopiesOfOneMeshAndMaterialAreOneDrawLitAsAlone) {
+TEST_P(InstancingApis, CopiesOfOneMeshAndLookAreOneDrawLitAsAlone) {
     TestEngine e;
     engine::Renderer& r = installOffscreen(*e, 64, 48, GetParam());
     r.settings().ambientColor = glm::vec3(0.1f);
@@ -86,12 +86,19 @@ TEST_P(InstancingApis, CopiesOfOneMeshAndMaterialAreOneDrawLitAsAlone) {
     EXPECT_EQ(r.lastFrame().drawn, 1);
     EXPECT_EQ(r.lastFrame().instanced, 3);
 
-    // The same spheres, each with a material of its own, drawn one by one.
+    // Each with a material of its own that looks the same: still one draw.
+    int n = 0;
     for (auto& root : e->scene().roots())
         if (auto* mr = root->getComponent<engine::MeshRenderer>()) {
             mr->material = *look;
             mr->shared.reset();
         }
+    frame(e);
+    EXPECT_EQ(r.lastFrame().drawn, 1);
+    EXPECT_EQ(r.lastFrame().instanced, 3);
+    // Materials apart by a property no shader reads: drawn one by one.
+    for (auto& root : e->scene().roots())
+        if (auto* mr = root->getComponent<engine::MeshRenderer>()) mr->material.setFloat("_Tag", float(++n));
     const Image alone = frame(e);
     EXPECT_EQ(r.lastFrame().drawn, 3);
     EXPECT_EQ(r.lastFrame().instanced, 0);
