@@ -280,7 +280,8 @@ const GpuMesh* Renderer::Gpu::meshFor(const MeshRenderer& r) {
     std::optional<GpuMesh>& entry = named[f->mesh];
     if (auto data = load()) {
         entry = upload(*data);
-        for (const MeshLod& l : primitiveLods(f->mesh)) entry->coarser.push_back({l.belowPixels, upload(l.mesh)});
+        for (const MeshLod& l : coarserLevels(f->mesh, *data))
+            entry->coarser.push_back({l.belowPixels, upload(l.mesh)});
     }
     return entry ? &*entry : nullptr;
 }

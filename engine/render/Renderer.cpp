@@ -71,16 +71,18 @@ float maxScale(const glm::mat4& m) {
 namespace {
 
 // The level of a mesh to draw for its size on the picture (the lower quality levels
-// take the coarser ones sooner); nullptr when it is less than a pixel tall. What is
-// within a few metres, the car the camera sits in above all, is drawn in full.
+// take the coarser ones sooner); nullptr when it is under two pixels tall (a dial
+// through a far car's windscreen), which no one can see. What is within a few metres,
+// the car the camera sits in above all, is drawn in full.
 const GpuMesh* levelOfDetail(const GpuMesh& mesh, float radius, float distance, const glm::mat4& projection, int height,
                              int quality) {
     static constexpr float kBias[kQualityLevels] = {0.5f, 0.75f, 1.f, 1.f, 1.25f, 1.5f};
     static constexpr float kAlwaysFullWithin = 3.f; // metres from the sphere's surface
     if (distance < radius + kAlwaysFullWithin) return &mesh;
-    const float pixels = pixelsTall(radius, distance, projection, height);
-    if (pixels < 1.f) return nullptr;
-    return &mesh.forPixels(pixels * kBias[std::clamp(quality, 0, kQualityLevels - 1)]);
+    const float pixels =
+        pixelsTall(radius, distance, projection, height) * kBias[std::clamp(quality, 0, kQualityLevels - 1)];
+    if (pixels < 2.f) return nullptr;
+    return &mesh.forPixels(pixels);
 }
 
 // Whether two materials draw alike, whichever objects they belong to: templates give

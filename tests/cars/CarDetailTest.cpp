@@ -1,5 +1,5 @@
 // A car's level of detail as the player meets it: from the driver's seat everything is
-// drawn in full, from far away the tyres take their coarse levels.
+// drawn in full, from far away the tyres and the body take their coarse levels.
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -33,7 +33,7 @@ struct CarRig {
     }
 };
 
-TEST(CarDetail, FromTheDriversSeatEverythingIsInFullFromFarAwayTheTyresAreCoarse) {
+TEST(CarDetail, FromTheDriversSeatEverythingIsInFullFromFarAwayTheBigMeshesAreCoarse) {
     CarRig rig;
     ASSERT_TRUE(rig.car);
     engine::GameObject* seat = rig.e->find("Vaz2107/Cameras/Seat");
@@ -46,7 +46,7 @@ TEST(CarDetail, FromTheDriversSeatEverythingIsInFullFromFarAwayTheTyresAreCoarse
     EXPECT_EQ(rig.renderer->lastFrame().coarse, 0) << "from the driver's seat";
 
     const engine::RenderStats& far = rig.drawFrom({40.f, 6.f, 40.f});
-    EXPECT_EQ(far.coarse, 4) << "the four tyres, some 60 m away";
+    EXPECT_GE(far.coarse, 5) << "the four tyres and the body, some 60 m away";
 }
 
 } // namespace

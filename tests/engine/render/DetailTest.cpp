@@ -1,5 +1,5 @@
 // Level of detail: a mesh small on the picture is drawn with a coarser level of itself,
-// one less than a pixel tall not at all, and one the camera is in or near in full.
+// one under two pixels tall not at all, and one the camera is in or near in full.
 #include <gtest/gtest.h>
 
 #include "engine/render/Mesh.h"
@@ -19,7 +19,7 @@ TEST(LevelOfDetail, TheWheelTakesItsLevelByItsHeightOnThePicture) {
     EXPECT_LT(triangles(lods[1].mesh), triangles(lods[0].mesh));
     // At 640 x 480 and 60 degrees the wheel's sphere (radius ~0.52) is ~434 / distance
     // pixels tall: full detail nearer than ~3.6 m, the first level to ~10.8 m, then the
-    // second, and nothing beyond ~434 m. Lower quality levels coarsen sooner, but
+    // second, and nothing beyond ~217 m. Lower quality levels coarsen sooner, but
     // what is within 3 m of the camera is always drawn in full.
     struct Case {
         float distance;
@@ -31,8 +31,8 @@ TEST(LevelOfDetail, TheWheelTakesItsLevelByItsHeightOnThePicture) {
     const Case cases[] = {
         {0.f, 3, full, false}, // the camera inside its sphere
         {3.f, 0, full, false}, // within reach
-        {4.f, 3, first, true},  {4.f, 5, full, false},   {6.f, 3, first, true},
-        {6.f, 0, second, true}, {40.f, 3, second, true}, {600.f, 3, -1, false},
+        {4.f, 3, first, true},   {4.f, 5, full, false},    {6.f, 3, first, true}, {6.f, 0, second, true},
+        {40.f, 3, second, true}, {180.f, 3, second, true}, {260.f, 3, -1, false},
     };
     for (const Case& c : cases) {
         TestEngine e;
