@@ -119,22 +119,17 @@ MeshData plane() {
     return m;
 }
 
-// How finely a tyre is built: steps round the axle, steps of each rounded shoulder, and
-// whether the hub has its recessed discs (which only show as a thin dark ring round the
-// rim, so the coarse levels close the sidewall under the rim instead).
+// How finely a tyre is built: steps round the axle and steps of each rounded shoulder.
 struct TyreDetail {
     int segments;
     int shoulderSteps;
-    bool recessedHub;
 };
 
 // A tyre: flat sidewalls down to a hub, rounded shoulders and a flat tread, turned to
-// roll about X.
+// roll about X. The hub is a recessed ring that ends under the rim: every rim of the
+// wheel models covers a radius of 0.24, but many leave a dark ring of the hub showing.
 MeshData wheel(const TyreDetail& d) {
-    const float radius = 0.5f, halfWidth = 0.15f, shoulder = 0.05f;
-    // Every rim of the wheel models covers a hub of 0.24; the recessed discs sit in a
-    // wider opening, as a tyre's bead does.
-    const float hub = d.recessedHub ? 0.3f : 0.24f;
+    const float radius = 0.5f, halfWidth = 0.15f, shoulder = 0.05f, hub = 0.3f, under = 0.24f;
     std::vector<std::vector<ProfilePoint>> strips;
     strips.push_back({{hub, -halfWidth, {0, -1}}, {radius - shoulder, -halfWidth, {0, -1}}});
     std::vector<ProfilePoint> tread;
@@ -153,14 +148,10 @@ MeshData wheel(const TyreDetail& d) {
     }
     strips.push_back(tread);
     strips.push_back({{radius - shoulder, halfWidth, {0, 1}}, {hub, halfWidth, {0, 1}}});
-    if (d.recessedHub) {
-        // A recessed ring on each side, facing out, from the opening to under the rim.
-        const float under = 0.24f;
-        strips.push_back({{hub, -halfWidth * 0.6f, {0, -1}}, {under, -halfWidth * 0.6f, {0, -1}}});
-        strips.push_back({{hub, halfWidth * 0.6f, {0, 1}}, {under, halfWidth * 0.6f, {0, 1}}});
-        strips.push_back({{hub, -halfWidth, {-1, 0}}, {hub, -halfWidth * 0.6f, {-1, 0}}});
-        strips.push_back({{hub, halfWidth * 0.6f, {-1, 0}}, {hub, halfWidth, {-1, 0}}});
-    }
+    strips.push_back({{hub, -halfWidth * 0.6f, {0, -1}}, {under, -halfWidth * 0.6f, {0, -1}}});
+    strips.push_back({{hub, halfWidth * 0.6f, {0, 1}}, {under, halfWidth * 0.6f, {0, 1}}});
+    strips.push_back({{hub, -halfWidth, {-1, 0}}, {hub, -halfWidth * 0.6f, {-1, 0}}});
+    strips.push_back({{hub, halfWidth * 0.6f, {-1, 0}}, {hub, halfWidth, {-1, 0}}});
     MeshData m;
     lathe(m, strips, d.segments);
     for (auto& p : m.positions) p = {p.y, p.x, p.z}; // axis Y -> X
@@ -170,11 +161,11 @@ MeshData wheel(const TyreDetail& d) {
 
 // The tyre up close, and its coarser levels by the height it takes on the picture: each
 // keeps the outline within about a pixel of round where it is drawn.
-constexpr TyreDetail kTyreFull{28, 3, true};
+constexpr TyreDetail kTyreFull{28, 3};
 constexpr struct {
     float belowPixels;
     TyreDetail detail;
-} kTyreLods[] = {{120.f, {20, 2, true}}, {40.f, {12, 1, false}}};
+} kTyreLods[] = {{120.f, {20, 2}}, {40.f, {12, 1}}};
 
 } // namespace
 

@@ -2,6 +2,8 @@
 // one under two pixels tall not at all, and one the camera is in or near in full.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/Mesh.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -71,6 +73,12 @@ TEST(LevelOfDetail, CoarseTyresKeepTheShapeOfTheFullOne) {
             wrongWay += glm::dot(face, m.normals[a] + m.normals[b] + m.normals[c]) < 0.f;
         }
         EXPECT_EQ(wrongWay, 0) << l.belowPixels;
+        // The hub stays as open as up close: inside the opening nothing stands out past
+        // the recessed ring, where it would hide the outer edge of a rim.
+        int inFront = 0;
+        for (const glm::vec3& p : m.positions)
+            inFront += std::hypot(p.y, p.z) < 0.299f && std::abs(p.x) > 0.15f * 0.6f + 1e-4f;
+        EXPECT_EQ(inFront, 0) << l.belowPixels;
     }
 }
 
