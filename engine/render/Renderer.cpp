@@ -71,17 +71,17 @@ float maxScale(const glm::mat4& m) {
 namespace {
 
 // The level of a mesh to draw for its size on the picture (the lower quality levels
-// take the coarser ones sooner); nullptr when it is under two pixels tall (a dial
-// through a far car's windscreen), which no one can see. What is within a few metres,
+// take the coarser ones sooner); nullptr when it is under two pixels tall, which no
+// one can see, or under the renderer's cullBelowPixels. What is within a few metres,
 // the car the camera sits in above all, is drawn in full.
 const GpuMesh* levelOfDetail(const GpuMesh& mesh, float radius, float distance, const glm::mat4& projection, int height,
-                             int quality) {
+                             int quality, float cullBelow) {
     static constexpr float kBias[kQualityLevels] = {0.5f, 0.75f, 1.f, 1.f, 1.25f, 1.5f};
     static constexpr float kAlwaysFullWithin = 3.f; // metres from the sphere's surface
     if (distance < radius + kAlwaysFullWithin) return &mesh;
     const float pixels =
         pixelsTall(radius, distance, projection, height) * kBias[std::clamp(quality, 0, kQualityLevels - 1)];
-    if (pixels < 2.f) return nullptr;
+    if (pixels < std::max(cullBelow, 2.f)) return nullptr;
     return &mesh.forPixels(pixels);
 }
 
@@ -383,7 +383,8 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             continue;
         }
         const float radius = mesh->radius * maxScale(model);
-        const GpuMesh* detail = levelOfDetail(*mesh, radius, glm::length(centre - eye), projection, size.y, quality_);
+        const GpuMesh* detail =
+            levelOfDetail(*mesh, radius, glm::length(centre - eye), projection, size.y, quality_, r->cullBelowPixels);
         if (!detail) {
             ++stats_.smallCulled;
             continue;

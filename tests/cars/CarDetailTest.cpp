@@ -1,5 +1,6 @@
 // A car's level of detail as the player meets it: from the driver's seat everything is
-// drawn in full, from far away the tyres and the body take their coarse levels.
+// drawn in full; from outside the cabin's small parts go when they are too small to be
+// made out through the windows, and from far away the tyres and the body coarsen.
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -33,7 +34,7 @@ struct CarRig {
     }
 };
 
-TEST(CarDetail, FromTheDriversSeatEverythingIsInFullFromFarAwayTheBigMeshesAreCoarse) {
+TEST(CarDetail, FromTheSeatEverythingIsDrawnInFullFromOutsideTheCabinDetailGoesAndFarAwayTheBigMeshesCoarsen) {
     CarRig rig;
     ASSERT_TRUE(rig.car);
     engine::GameObject* seat = rig.e->find("Vaz2107/Cameras/Seat");
@@ -44,6 +45,23 @@ TEST(CarDetail, FromTheDriversSeatEverythingIsInFullFromFarAwayTheBigMeshesAreCo
     rig.e.frames(1);
     EXPECT_GT(rig.renderer->lastFrame().drawn, 10);
     EXPECT_EQ(rig.renderer->lastFrame().coarse, 0) << "from the driver's seat";
+
+    EXPECT_EQ(rig.renderer->lastFrame().smallCulled, 0) << "from the driver's seat";
+
+    // Some 12 m away the cabin's small parts are culled, its seats are not.
+    rig.drawFrom({8.f, 1.5f, 9.f});
+    const int culled = rig.renderer->lastFrame().smallCulled;
+    EXPECT_GT(culled, 3);
+    for (const char* part : {"Vaz2107/Interior/SteeringWheel", "Vaz2107/Interior/Seats"}) {
+        auto* r = rig.e->find(part)->getComponent<engine::MeshRenderer>();
+        ASSERT_TRUE(r) << part;
+        const float was = r->cullBelowPixels;
+        r->cullBelowPixels = 0.f;
+        rig.e.frames(1);
+        EXPECT_EQ(rig.renderer->lastFrame().smallCulled, std::string(part).ends_with("Seats") ? culled : culled - 1)
+            << part;
+        r->cullBelowPixels = was;
+    }
 
     const engine::RenderStats& far = rig.drawFrom({40.f, 6.f, 40.f});
     EXPECT_GE(far.coarse, 5) << "the four tyres and the body, some 60 m away";

@@ -82,4 +82,21 @@ TEST(LevelOfDetail, CoarseTyresKeepTheShapeOfTheFullOne) {
     }
 }
 
+TEST(LevelOfDetail, ARendererWithCullBelowPixelsGoesWhenItIsSmallerButNeverWithinReach) {
+    // A unit box (sphere radius ~0.87) at 640 x 480 is ~721 / distance pixels tall.
+    struct Case {
+        float distance;
+        bool drawn;
+    };
+    for (const Case& c : {Case{2.5f, true}, Case{10.f, true}, Case{16.f, false}}) {
+        TestEngine e;
+        engine::Renderer& r = installOffscreen(*e, 640, 480);
+        addCamera(*e);
+        addMesh(*e, "box", {0.f, 0.f, c.distance}).cullBelowPixels = 50.f;
+        e.frames(1);
+        EXPECT_EQ(r.lastFrame().drawn, c.drawn ? 1 : 0) << c.distance;
+        EXPECT_EQ(r.lastFrame().smallCulled, c.drawn ? 0 : 1) << c.distance;
+    }
+}
+
 } // namespace
