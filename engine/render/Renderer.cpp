@@ -94,12 +94,11 @@ bool sameLook(const Material& a, const Material& b) {
             a.transparent == b.transparent && a.floats == b.floats && a.colors == b.colors && a.textures == b.textures);
 }
 
-// Reorders items (each with its mesh and material in looks, in the same order) so that
-// those of one mesh, look and `apart` value follow one another where the first of them
-// stood, and returns the lengths of those runs in order.
-template <typename T, typename Apart>
-std::vector<size_t> groupCopies(std::vector<T>& items,
-                                const std::vector<std::pair<const GpuMesh*, const Material*>>& looks, Apart apart) {
+// Reorders items so that those of one mesh, look and `apart` value (lookOf gives the
+// three for an item) follow one another where the first of them stood, and returns
+// the lengths of those runs in order.
+template <typename T, typename LookOf>
+std::vector<size_t> groupCopies(std::vector<T>& items, LookOf lookOf) {
     struct Run {
         const GpuMesh* mesh;
         const Material* material;
@@ -109,16 +108,15 @@ std::vector<size_t> groupCopies(std::vector<T>& items,
     std::vector<Run> runs;
     std::unordered_multimap<const GpuMesh*, size_t> byMesh; // runs of each mesh
     for (size_t i = 0; i < items.size(); ++i) {
-        const auto [mesh, material] = looks[i];
-        const bool a = apart(items[i]);
+        const auto [mesh, material, apart] = lookOf(items[i]);
         Run* run = nullptr;
         for (auto [it, end] = byMesh.equal_range(mesh); it != end && !run; ++it) {
             Run& r = runs[it->second];
-            if (r.apart == a && sameLook(*r.material, *material)) run = &r;
+            if (r.apart == apart && sameLook(*r.material, *material)) run = &r;
         }
         if (!run) {
             byMesh.emplace(mesh, runs.size());
-            run = &runs.emplace_back(Run{mesh, material, a, {}});
+            run = &runs.emplace_back(Run{mesh, material, apart, {}});
         }
         run->members.push_back(i);
     }
@@ -562,12 +560,10 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
     // nearest of them comes.
     {
         std::vector<const Item*> ordered;
-        std::vector<std::pair<const GpuMesh*, const Material*>> looks;
-        for (const Item& i : opaque) {
-            ordered.push_back(&i);
-            looks.emplace_back(i.mesh, &i.r->activeMaterial());
-        }
-        const std::vector<size_t> runs = groupCopies(ordered, looks, [](const Item* i) { return i->shadowed; });
+        for (const Item& i : opaque) ordered.push_back(&i);
+        const std::vector<size_t> runs = groupCopies(ordered, [](const Item* i) {
+            return std::tuple{i->mesh, &i->r->activeMaterial(), i->shadowed};
+        });
         for (size_t b = 0, at = 0; b < runs.size(); at += runs[b++]) draw(&ordered[at], runs[b]);
     }
     drawSky();
