@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -248,7 +249,8 @@ MeshData clustered(const MeshData& m, float cell) {
 }
 
 std::vector<MeshLod> coarserLevels(std::string_view name, const MeshData& full) {
-    if (primitiveMesh(name)) return primitiveLods(name);
+    const auto& primitives = primitiveNames();
+    if (std::find(primitives.begin(), primitives.end(), name) != primitives.end()) return primitiveLods(name);
     std::vector<MeshLod> lods;
     if (full.indices.size() / 3 < kClusterFrom || full.positions.empty()) return lods;
     glm::vec3 lo = full.positions[0], hi = lo;
