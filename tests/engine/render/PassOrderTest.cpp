@@ -111,6 +111,33 @@ TEST_P(InstancingApis, CopiesOfOneMeshAndLookAreOneDrawLitAsAlone) {
     EXPECT_GT(lit, 100); // all three show
 }
 
+TEST(Instancing, ACopyInASharedDrawMovesAndGoesAsItsObjectDoes) {
+    // Two red boxes with materials of their own that look alike, as a template's parts have.
+    TestEngine e;
+    engine::Renderer& r = installOffscreen(*e);
+    addCamera(*e);
+    engine::MeshRenderer& left = addMesh(*e, "box", {-1.f, 0.f, 4.f});
+    addMesh(*e, "box", {1.f, 0.f, 4.f});
+    Image img = frame(e);
+    EXPECT_EQ(r.lastFrame().drawn, 1);
+    EXPECT_EQ(r.lastFrame().instanced, 2);
+    EXPECT_TRUE(closeTo(img.pixel(20, 24), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(closeTo(img.pixel(20, 10), {0, 0, 255, 255}, 0));
+    // Moved up: drawn where it is now, still in the shared draw.
+    left.gameObject().transform.localPosition = {-1.f, 1.f, 4.f};
+    img = frame(e);
+    EXPECT_EQ(r.lastFrame().instanced, 2);
+    EXPECT_TRUE(closeTo(img.pixel(20, 10), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(closeTo(img.pixel(20, 34), {0, 0, 255, 255}, 0));
+    // Switched off (as tuning switches a part): gone, the other drawn alone.
+    left.gameObject().setActive(false);
+    img = frame(e);
+    EXPECT_EQ(r.lastFrame().drawn, 1);
+    EXPECT_EQ(r.lastFrame().instanced, 0);
+    EXPECT_TRUE(closeTo(img.pixel(20, 10), {0, 0, 255, 255}, 0));
+    EXPECT_TRUE(closeTo(img.pixel(44, 24), {255, 0, 0, 255}, 0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Apis, InstancingApis, ::testing::Values(engine::GpuApi::DesktopGL, engine::GpuApi::GLES),
                          [](const auto& info) { return info.param == engine::GpuApi::GLES ? "GLES" : "DesktopGL"; });
 
