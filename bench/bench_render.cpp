@@ -89,6 +89,9 @@ void report(benchmark::State& state, const SceneBench& s) {
     state.counters["shadowDraws"] = s.renderer->lastFrame().shadowDraws;
     state.counters["shadowKept"] = s.renderer->lastFrame().shadowKept;
     state.counters["effects"] = s.renderer->lastFrame().effects;
+    state.counters["instanced"] = s.renderer->lastFrame().instanced;
+    state.counters["coarse"] = s.renderer->lastFrame().coarse;
+    state.counters["smallCulled"] = s.renderer->lastFrame().smallCulled;
 }
 
 void renderedFrame(benchmark::State& state, std::string scene) {

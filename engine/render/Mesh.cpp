@@ -1,8 +1,10 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "engine/data/DataError.h"
 #include "engine/data/Resources.h"
@@ -118,38 +120,53 @@ MeshData plane() {
     return m;
 }
 
+// How finely a tyre is built: steps round the axle and steps of each rounded shoulder.
+struct TyreDetail {
+    int segments;
+    int shoulderSteps;
+};
+
 // A tyre: flat sidewalls down to a hub, rounded shoulders and a flat tread, turned to
-// roll about X.
-MeshData wheel() {
-    const float radius = 0.5f, halfWidth = 0.15f, shoulder = 0.05f, hub = 0.3f;
+// roll about X. The hub is a recessed ring that ends under the rim: every rim of the
+// wheel models covers a radius of 0.24, but many leave a dark ring of the hub showing.
+MeshData wheel(const TyreDetail& d) {
+    const float radius = 0.5f, halfWidth = 0.15f, shoulder = 0.05f, hub = 0.3f, under = 0.24f;
     std::vector<std::vector<ProfilePoint>> strips;
     strips.push_back({{hub, -halfWidth, {0, -1}}, {radius - shoulder, -halfWidth, {0, -1}}});
     std::vector<ProfilePoint> tread;
-    for (int i = 0; i <= 4; ++i) { // shoulder towards -Y
-        const float a = -kPi / 2 + (kPi / 2) * float(i) / 4.f;
+    const float steps = float(d.shoulderSteps);
+    for (int i = 0; i <= d.shoulderSteps; ++i) { // shoulder towards -Y
+        const float a = -kPi / 2 + (kPi / 2) * float(i) / steps;
         tread.push_back({radius - shoulder + shoulder * std::cos(a),
                          -halfWidth + shoulder + shoulder * std::sin(a),
                          {std::cos(a), std::sin(a)}});
     }
-    for (int i = 0; i <= 4; ++i) { // shoulder towards +Y
-        const float a = (kPi / 2) * float(i) / 4.f;
+    for (int i = 0; i <= d.shoulderSteps; ++i) { // shoulder towards +Y
+        const float a = (kPi / 2) * float(i) / steps;
         tread.push_back({radius - shoulder + shoulder * std::cos(a),
                          halfWidth - shoulder + shoulder * std::sin(a),
                          {std::cos(a), std::sin(a)}});
     }
     strips.push_back(tread);
     strips.push_back({{radius - shoulder, halfWidth, {0, 1}}, {hub, halfWidth, {0, 1}}});
-    // The rim: a recessed disc on each side, facing out.
-    strips.push_back({{hub, -halfWidth * 0.6f, {0, -1}}, {0.f, -halfWidth * 0.6f, {0, -1}}});
-    strips.push_back({{hub, halfWidth * 0.6f, {0, 1}}, {0.f, halfWidth * 0.6f, {0, 1}}});
+    strips.push_back({{hub, -halfWidth * 0.6f, {0, -1}}, {under, -halfWidth * 0.6f, {0, -1}}});
+    strips.push_back({{hub, halfWidth * 0.6f, {0, 1}}, {under, halfWidth * 0.6f, {0, 1}}});
     strips.push_back({{hub, -halfWidth, {-1, 0}}, {hub, -halfWidth * 0.6f, {-1, 0}}});
     strips.push_back({{hub, halfWidth * 0.6f, {-1, 0}}, {hub, halfWidth, {-1, 0}}});
     MeshData m;
-    lathe(m, strips, 32);
+    lathe(m, strips, d.segments);
     for (auto& p : m.positions) p = {p.y, p.x, p.z}; // axis Y -> X
     for (auto& n : m.normals) n = {n.y, n.x, n.z};
     return m;
 }
+
+// The tyre up close, and its coarser levels by the height it takes on the picture: each
+// keeps the outline within about a pixel of round where it is drawn.
+constexpr TyreDetail kTyreFull{28, 3};
+constexpr struct {
+    float belowPixels;
+    TyreDetail detail;
+} kTyreLods[] = {{120.f, {20, 2}}, {40.f, {12, 1}}};
 
 } // namespace
 
@@ -164,10 +181,91 @@ std::optional<MeshData> primitiveMesh(std::string_view name) {
     else if (name == "sphere") m = sphere();
     else if (name == "cylinder") m = cylinder();
     else if (name == "plane") m = plane();
-    else if (name == "wheel") m = wheel();
+    else if (name == "wheel") m = wheel(kTyreFull);
     else return std::nullopt;
     orientTriangles(m);
     return m;
+}
+
+std::vector<MeshLod> primitiveLods(std::string_view name) {
+    std::vector<MeshLod> lods;
+    if (name != "wheel") return lods;
+    for (const auto& l : kTyreLods) {
+        lods.push_back({l.belowPixels, wheel(l.detail)});
+        orientTriangles(lods.back().mesh);
+    }
+    return lods;
+}
+
+MeshData clustered(const MeshData& m, float cell) {
+    MeshData out;
+    if (m.positions.empty() || cell <= 0.f) return m;
+    glm::vec3 lo = m.positions[0];
+    for (const glm::vec3& p : m.positions) lo = glm::min(lo, p);
+    // Each vertex's cell, and each cell's place: the mean of its vertices, shared by all
+    // the corners in it so that no seam opens between faces.
+    auto cellOf = [&](const glm::vec3& p) {
+        const glm::uvec3 c(glm::max(glm::floor((p - lo) / cell), glm::vec3(0.f)));
+        return uint64_t(c.x) | uint64_t(c.y) << 21 | uint64_t(c.z) << 42;
+    };
+    std::unordered_map<uint64_t, std::pair<glm::vec3, int>> cells;
+    std::vector<uint64_t> cellIds(m.positions.size());
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+        cellIds[i] = cellOf(m.positions[i]);
+        auto& [sum, n] = cells[cellIds[i]];
+        sum += m.positions[i];
+        ++n;
+    }
+    // A corner per cell and normal direction: hard edges stay hard, smooth ones smooth.
+    auto bin = [](const glm::vec3& n) {
+        const glm::ivec3 q = glm::ivec3(glm::round(n * 2.f)) + 2; // 0..4 each way
+        return uint64_t(q.x + 5 * (q.y + 5 * q.z));
+    };
+    std::unordered_map<uint64_t, uint32_t> corners; // cell x 125 + normal bin -> output vertex
+    std::vector<uint32_t> cornerOf(m.positions.size());
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+        const uint64_t key = cellIds[i] * 125u + bin(m.normals[i]);
+        auto [it, fresh] = corners.emplace(key, uint32_t(out.positions.size()));
+        if (fresh) {
+            const auto& [sum, n] = cells[cellIds[i]];
+            out.positions.push_back(sum / float(n));
+            out.normals.push_back(glm::vec3(0.f));
+            out.uvs.push_back(m.uvs[i]);
+        }
+        out.normals[it->second] += m.normals[i];
+        cornerOf[i] = it->second;
+    }
+    for (glm::vec3& n : out.normals) n = glm::length(n) > 0.f ? glm::normalize(n) : glm::vec3(0, 1, 0);
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+        if (cellIds[a] == cellIds[b] || cellIds[b] == cellIds[c] || cellIds[a] == cellIds[c]) continue; // gone
+        const uint32_t ca = cornerOf[a], cb = cornerOf[b], cc = cornerOf[c];
+        const glm::vec3 face = glm::cross(out.positions[cb] - out.positions[ca], out.positions[cc] - out.positions[ca]);
+        // Folded over by the collapse: it would show its back.
+        if (glm::dot(face, m.normals[a] + m.normals[b] + m.normals[c]) <= 0.f) continue;
+        out.indices.insert(out.indices.end(), {ca, cb, cc});
+    }
+    return out;
+}
+
+std::vector<MeshLod> coarserLevels(std::string_view name, const MeshData& full) {
+    const auto& primitives = primitiveNames();
+    if (std::find(primitives.begin(), primitives.end(), name) != primitives.end()) return primitiveLods(name);
+    std::vector<MeshLod> lods;
+    if (full.indices.size() / 3 < kClusterFrom || full.positions.empty()) return lods;
+    glm::vec3 lo = full.positions[0], hi = lo;
+    for (const glm::vec3& p : full.positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    const float across = glm::length(hi - lo);
+    size_t triangles = full.indices.size() / 3;
+    for (float below : {320.f, 140.f, 60.f}) {
+        // Cells of about 1.25 pixels where the level starts to be drawn.
+        MeshData coarse = clustered(full, across * 1.25f / below);
+        const size_t left = coarse.indices.size() / 3;
+        if (left == 0 || left * 4 > triangles * 3) continue; // not worth a level of its own
+        triangles = left;
+        lods.push_back({below, std::move(coarse)});
+    }
+    return lods;
 }
 
 std::optional<MeshData> meshFromLists(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles,

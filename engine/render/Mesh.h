@@ -28,6 +28,25 @@ struct MeshData {
 std::optional<MeshData> primitiveMesh(std::string_view name);
 const std::vector<std::string_view>& primitiveNames();
 
+// A coarser version of a mesh, drawn instead of it while the mesh's bounding sphere is
+// less than belowPixels tall on the picture.
+struct MeshLod {
+    float belowPixels;
+    MeshData mesh;
+};
+// The coarser levels of a primitive, finest first (the wheel has them; the others are
+// few triangles already).
+std::vector<MeshLod> primitiveLods(std::string_view name);
+
+// The mesh with its vertices gathered into cubes of that size: each cube's corners move
+// to one point (one corner per normal direction, so hard edges stay), and what that
+// flattens or folds over goes. A standard automatic level of detail.
+MeshData clustered(const MeshData& mesh, float cell);
+// The coarser levels of the mesh of that name: the primitive's own, or for a mesh of
+// kClusterFrom triangles or more, clustered ones where they spare a quarter or more.
+inline constexpr size_t kClusterFrom = 200;
+std::vector<MeshLod> coarserLevels(std::string_view name, const MeshData& full);
+
 // Builds a mesh from lists as scene files hold them. Missing normals are smoothed from
 // the triangles, missing uvs are zero; returns nullopt (with why) for an index out of
 // range, a triangle list not in threes, or lists of different lengths.

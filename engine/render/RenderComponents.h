@@ -139,13 +139,18 @@ public:
     std::shared_ptr<Material> shared;
     bool castShadows = true;
     bool receiveShadows = true;
+    // Not drawn while its mesh's bounding sphere is less than this many pixels tall on the
+    // picture (2 and under are never drawn): for details such as a car's dashboard, which
+    // no one sees through the windows from afar.
+    float cullBelowPixels = 0.f;
 
     // The material the renderer draws now.
     Material& activeMaterial() { return shared ? *shared : material; }
     const Material& activeMaterial() const { return shared ? *shared : material; }
     static void reflect(Fields<MeshRenderer>& f) {
         f("material", &MeshRenderer::material)("sharedMaterial", &MeshRenderer::sharedMaterial)(
-            "castShadows", &MeshRenderer::castShadows)("receiveShadows", &MeshRenderer::receiveShadows);
+            "castShadows", &MeshRenderer::castShadows)("receiveShadows", &MeshRenderer::receiveShadows)(
+            "cullBelowPixels", &MeshRenderer::cullBelowPixels);
     }
 };
 

@@ -44,6 +44,7 @@ void release(GpuMesh& g) {
     gl.DeleteVertexArrays(1, &g.vao);
     gl.DeleteBuffers(1, &g.vbo);
     gl.DeleteBuffers(1, &g.ibo);
+    for (GpuMeshLod& l : g.coarser) release(l.mesh);
 }
 
 uint64_t hashBytes(uint64_t h, const void* data, size_t n) {
@@ -117,6 +118,19 @@ SkyProgram makeSkyProgram(GpuApi api) {
 }
 
 } // namespace
+
+const GpuMesh& GpuMesh::forPixels(float pixels) const {
+    const GpuMesh* m = this;
+    for (const GpuMeshLod& l : coarser)
+        if (pixels < l.belowPixels) m = &l.mesh;
+    return *m;
+}
+
+float pixelsTall(float radius, float distance, const glm::mat4& projection, int height) {
+    if (distance <= radius) return 1e9f;
+    // projection[1][1] is 1 / tan(half the vertical field of view)
+    return 2.f * radius / distance * std::abs(projection[1][1]) * 0.5f * float(height);
+}
 
 bool ColourTarget::ensure(glm::ivec2 want) {
     if (fbo && size == want) return true;
@@ -264,7 +278,11 @@ const GpuMesh* Renderer::Gpu::meshFor(const MeshRenderer& r) {
     }
     if (auto it = named.find(f->mesh); it != named.end()) return it->second ? &*it->second : nullptr;
     std::optional<GpuMesh>& entry = named[f->mesh];
-    if (auto data = load()) entry = upload(*data);
+    if (auto data = load()) {
+        entry = upload(*data);
+        for (const MeshLod& l : coarserLevels(f->mesh, *data))
+            entry->coarser.push_back({l.belowPixels, upload(l.mesh)});
+    }
     return entry ? &*entry : nullptr;
 }
 

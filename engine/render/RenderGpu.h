@@ -38,12 +38,24 @@ struct Frustum {
 // The largest stretch a matrix gives any of its axes.
 float maxScale(const glm::mat4& m);
 
+struct GpuMeshLod;
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     glm::vec3 centre{0.f}; // a sphere round every vertex, in the mesh's own space
     float radius = 0.f;
+    std::vector<GpuMeshLod> coarser; // its coarser levels, finest first (MeshLod)
+
+    // What to draw when its bounding sphere is that many pixels tall on the picture.
+    const GpuMesh& forPixels(float pixels) const;
 };
+struct GpuMeshLod {
+    float belowPixels;
+    GpuMesh mesh;
+};
+// How tall on a picture size.y high a sphere of that radius looks from that far away
+// through that projection, in pixels; a camera inside it sees it as huge.
+float pixelsTall(float radius, float distance, const glm::mat4& projection, int height);
 
 // What a surface's shader does; each combination is a program of its own.
 enum MeshFeature : unsigned {

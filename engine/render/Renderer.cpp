@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <tuple>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -68,6 +69,66 @@ float maxScale(const glm::mat4& m) {
 }
 
 namespace {
+
+// The level of a mesh to draw for its size on the picture (the lower quality levels
+// take the coarser ones sooner); nullptr when it is under two pixels tall, which no
+// one can see, or under the renderer's cullBelowPixels. What is within a few metres,
+// the car the camera sits in above all, is drawn in full.
+const GpuMesh* levelOfDetail(const GpuMesh& mesh, float radius, float distance, const glm::mat4& projection, int height,
+                             int quality, float cullBelow) {
+    static constexpr float kBias[kQualityLevels] = {0.5f, 0.75f, 1.f, 1.f, 1.25f, 1.5f};
+    static constexpr float kAlwaysFullWithin = 3.f; // metres from the sphere's surface
+    if (distance < radius + kAlwaysFullWithin) return &mesh;
+    const float pixels =
+        pixelsTall(radius, distance, projection, height) * kBias[std::clamp(quality, 0, kQualityLevels - 1)];
+    if (pixels < std::max(cullBelow, 2.f)) return nullptr;
+    return &mesh.forPixels(pixels);
+}
+
+// Whether two materials draw alike, whichever objects they belong to: templates give
+// each of their objects a material of its own, and the copies of one (four tyres) are
+// drawn in one draw all the same.
+bool sameLook(const Material& a, const Material& b) {
+    return &a == &b ||
+           (a.shader == b.shader && a.color == b.color && a.mainTex == b.mainTex && a.emission == b.emission &&
+            a.transparent == b.transparent && a.floats == b.floats && a.colors == b.colors && a.textures == b.textures);
+}
+
+// Reorders items so that those of one mesh, look and `apart` value (lookOf gives the
+// three for an item) follow one another where the first of them stood, and returns
+// the lengths of those runs in order.
+template <typename T, typename LookOf>
+std::vector<size_t> groupCopies(std::vector<T>& items, LookOf lookOf) {
+    struct Run {
+        const GpuMesh* mesh;
+        const Material* material;
+        bool apart;
+        std::vector<size_t> members;
+    };
+    std::vector<Run> runs;
+    std::unordered_multimap<const GpuMesh*, size_t> byMesh; // runs of each mesh
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto [mesh, material, apart] = lookOf(items[i]);
+        Run* run = nullptr;
+        for (auto [it, end] = byMesh.equal_range(mesh); it != end && !run; ++it) {
+            Run& r = runs[it->second];
+            if (r.apart == apart && sameLook(*r.material, *material)) run = &r;
+        }
+        if (!run) {
+            byMesh.emplace(mesh, runs.size());
+            run = &runs.emplace_back(Run{mesh, material, apart, {}});
+        }
+        run->members.push_back(i);
+    }
+    std::vector<T> reordered;
+    std::vector<size_t> lengths;
+    for (const Run& r : runs) {
+        for (size_t i : r.members) reordered.push_back(items[i]);
+        lengths.push_back(r.members.size());
+    }
+    items = std::move(reordered);
+    return lengths;
+}
 
 glm::ivec2 targetSizeOf(const Camera& c) {
     return glm::clamp(glm::ivec2(c.targetWidth, c.targetHeight), glm::ivec2(1), glm::ivec2(4096));
@@ -282,7 +343,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
 
     const glm::mat4 view = viewOf(cam.gameObject());
     const float aspect = float(size.x) / float(std::max(size.y, 1));
-    const glm::mat4 viewProj = cam.projection(aspect) * view;
+    const glm::mat4 projection = cam.projection(aspect), viewProj = projection * view;
     const glm::vec3 eye = cam.gameObject().position();
 
     struct Item {
@@ -319,10 +380,17 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             ++stats_.frustumCulled;
             continue;
         }
+        const float radius = mesh->radius * maxScale(model);
+        const GpuMesh* detail =
+            levelOfDetail(*mesh, radius, glm::length(centre - eye), projection, size.y, quality_, r->cullBelowPixels);
+        if (!detail) {
+            ++stats_.smallCulled;
+            continue;
+        }
+        stats_.coarse += detail != mesh;
         const float d = -(view * glm::vec4(centre, 1.f)).z;
-        const bool shadowed =
-            f.shadows && r->receiveShadows && shadowBox.touches(centre, mesh->radius * maxScale(model));
-        (m.transparent ? transparent : opaque).push_back({r, d, mesh, shadowed});
+        const bool shadowed = f.shadows && r->receiveShadows && shadowBox.touches(centre, radius);
+        (m.transparent ? transparent : opaque).push_back({r, d, detail, shadowed});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
     std::stable_sort(transparent.begin(), transparent.end(),
@@ -488,26 +556,15 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         ++stats_.drawn;
         stats_.triangles += int(n) * (mesh->count / 3);
     };
-    // Opaque surfaces near to far, copies of one mesh and material drawn together where
-    // the nearest of them comes.
+    // Opaque surfaces near to far, copies of one mesh and look drawn together where the
+    // nearest of them comes.
     {
-        struct Key {
-            const GpuMesh* mesh;
-            const Material* material;
-            bool shadows;
-            bool operator<(const Key& o) const {
-                return std::tie(mesh, material, shadows) < std::tie(o.mesh, o.material, o.shadows);
-            }
-        };
-        std::map<Key, size_t> batchOf;
-        std::vector<std::vector<const Item*>> batches;
-        for (const Item& i : opaque) {
-            const Key key{i.mesh, &i.r->activeMaterial(), i.shadowed};
-            auto [it, fresh] = batchOf.emplace(key, batches.size());
-            if (fresh) batches.emplace_back();
-            batches[it->second].push_back(&i);
-        }
-        for (const auto& b : batches) draw(b.data(), b.size());
+        std::vector<const Item*> ordered;
+        for (const Item& i : opaque) ordered.push_back(&i);
+        const std::vector<size_t> runs = groupCopies(ordered, [](const Item* i) {
+            return std::tuple{i->mesh, &i->r->activeMaterial(), i->shadowed};
+        });
+        for (size_t b = 0, at = 0; b < runs.size(); at += runs[b++]) draw(&ordered[at], runs[b]);
     }
     drawSky();
     if (!transparent.empty()) {

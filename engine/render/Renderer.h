@@ -72,6 +72,8 @@ struct RenderStats {
     int culled = 0;         // renderers a camera's culling mask left out
     int distanceCulled = 0; // renderers beyond their layer's draw distance
     int frustumCulled = 0;  // renderers wholly outside a camera's view
+    int smallCulled = 0;    // renderers under two pixels tall on the picture
+    int coarse = 0;         // renderers drawn with a coarser level of their mesh, being small on the picture
     int triangles = 0;      // of the mesh draws
     int instanced = 0;      // objects drawn as copies of one mesh in a shared draw
     int shadowCasters = 0;  // surfaces in the sun's shadow map

@@ -12,7 +12,14 @@ uniform mat4 u_viewProj;
 // One draw for many copies of a mesh: each copy's model matrix comes per instance.
 in mat4 a_model;
 #define MODEL a_model
-#define NORMAL_MATRIX transpose(inverse(mat3(a_model)))
+// The inverse transpose up to a scale (the fragment stage normalises): the cofactors,
+// three cross products, far cheaper per vertex than an inverse; turned round for a
+// mirroring matrix.
+mat3 normalMatrixOf(mat3 m) {
+    mat3 c = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    return dot(m[0], c[0]) < 0.0 ? -c : c;
+}
+#define NORMAL_MATRIX normalMatrixOf(mat3(a_model))
 #else
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;

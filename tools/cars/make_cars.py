@@ -653,6 +653,50 @@ def estimate(car, doc):
     return t100, t400, vmax
 
 
+# --- level of detail ------------------------------------------------------------------
+#
+# The cabin's small parts (steering wheel, dashboard, inner mirror) carry most of its
+# triangles and cannot be made out through the windows of a car that is small on the
+# picture: each is culled below the size it has when the whole car is CABIN_GONE_BELOW
+# pixels tall (some 9 m away at 1280 x 720). Seats and trim stay, so the car never looks
+# empty; the renderer draws everything within 3 m, the driver's own cabin above all.
+CABIN_DETAIL = ("Interior/SteeringWheel", "Interior/Dash", "Interior/Mirror")
+CABIN_GONE_BELOW = 400
+
+
+def half_diagonal(vertices):
+    lo = [min(v[k] for v in vertices) for k in range(3)]
+    hi = [max(v[k] for v in vertices) for k in range(3)]
+    return math.dist(lo, hi) / 2
+
+
+def cull_cabin_detail(doc):
+    """Sets cullBelowPixels on the renderers of the cabin's small parts, in place."""
+    def child(o, path):
+        for name in path.split("/"):
+            o = next((c for c in o.get("children", []) if c["name"] == name), None)
+            if o is None:
+                raise ValueError("%s: no %s" % (doc["object"]["name"], path))
+        return o
+
+    def lists(o):
+        return next((c.get("vertices") for c in o.get("components", []) if c["type"] == "MeshFilter"), None)
+
+    car = half_diagonal(lists(child(doc["object"], "Body")))
+
+    def walk(o):
+        vertices = lists(o)
+        for c in o.get("components", []):
+            if c["type"] == "MeshRenderer" and vertices:
+                c["cullBelowPixels"] = num(CABIN_GONE_BELOW * half_diagonal(vertices) / car, 1)
+        for ch in o.get("children", []):
+            walk(ch)
+
+    for path in CABIN_DETAIL:
+        walk(child(doc["object"], path))
+    return doc
+
+
 # --- writing ------------------------------------------------------------------------
 
 def meshes_apart(doc, folder, files):
@@ -666,7 +710,7 @@ def outputs():
     files = {}
     used_wheels = set()
     for car in CARS:
-        doc = meshes_apart(template(car), MESHES + "/" + car["name"], files)
+        doc = meshes_apart(cull_cabin_detail(template(car)), MESHES + "/" + car["name"], files)
         files[os.path.join(RESOURCES, car["name"] + ".json")] = generated.dump(doc)
         used_wheels.add(car["wheel_model"])
         used_wheels.update(WHEEL_PARTS[car["name"]].values())

@@ -191,7 +191,7 @@ TEST(MeshResource, IsDrawnAndSharedByEveryFilterNamingIt) {
     EXPECT_EQ(ma.get(), mb.get());
     EXPECT_EQ(ma->positions.size(), 3u);
     EXPECT_TRUE(closeTo(r.renderImage(*e)->pixel(32, 24), {255, 0, 0, 255}, 0));
-    EXPECT_EQ(r.lastFrame().drawn, 2);
+    EXPECT_EQ(r.lastFrame().instanced, 2); // both, as copies in one draw
 }
 
 TEST(MeshResource, AMissingOrBrokenOneIsLoggedOnceAndNotDrawn) {
@@ -223,4 +223,97 @@ TEST(ShaderPrelude, StartsWithTheVersionOfEachApi) {
     EXPECT_EQ(full.substr(full.size() - body.size()), body);
 }
 
+int triangles(const MeshData& m) { return int(m.indices.size() / 3); }
+
+// A box of 6 x n x n quads a side, each side with its own corners (hard edges).
+MeshData finelyCutBox(int n) {
+    MeshData m;
+    const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {1.f, -1.f}) {
+            const glm::vec3 normal = axes[axis] * sign, u = axes[(axis + 1) % 3], v = axes[(axis + 2) % 3];
+            const uint32_t base = uint32_t(m.positions.size());
+            for (int i = 0; i <= n; ++i)
+                for (int j = 0; j <= n; ++j) {
+                    m.positions.push_back(normal * 0.5f + u * (float(i) / float(n) - 0.5f) +
+                                          v * (float(j) / float(n) - 0.5f));
+                    m.normals.push_back(normal);
+                    m.uvs.push_back({0.f, 0.f});
+                }
+            for (uint32_t i = 0; i < uint32_t(n); ++i)
+                for (uint32_t j = 0; j < uint32_t(n); ++j) {
+                    const uint32_t a = base + i * uint32_t(n + 1) + j, b = a + 1, c = a + uint32_t(n + 1) + 1,
+                                   d = a + uint32_t(n + 1);
+                    const glm::vec3 face = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+                    if (glm::dot(face, normal) > 0.f) m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+                    else m.indices.insert(m.indices.end(), {a, c, b, a, d, c});
+                }
+        }
+    return m;
+}
+
+TEST(LevelOfDetail, ClusteringSparesTrianglesAndKeepsHardEdgesAndTheOutline) {
+    const MeshData full = finelyCutBox(16); // 3,072 triangles
+    const MeshData coarse = engine::clustered(full, 0.2f);
+    EXPECT_LT(triangles(coarse), triangles(full) / 4);
+    EXPECT_GT(triangles(coarse), 12);
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const glm::vec3& p : coarse.positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    EXPECT_LT(glm::length(hi - lo - glm::vec3(1.f)), 0.35f) << "about as big";
+    // Each triangle keeps one of the box's six normals, and faces that way.
+    for (size_t t = 0; t < coarse.indices.size(); t += 3) {
+        const uint32_t a = coarse.indices[t], b = coarse.indices[t + 1], c = coarse.indices[t + 2];
+        const glm::vec3 n = coarse.normals[a];
+        EXPECT_NEAR(std::max({std::abs(n.x), std::abs(n.y), std::abs(n.z)}), 1.f, 1e-5f);
+        EXPECT_EQ(coarse.normals[b], n);
+        EXPECT_EQ(coarse.normals[c], n);
+        const glm::vec3 face =
+            glm::cross(coarse.positions[b] - coarse.positions[a], coarse.positions[c] - coarse.positions[a]);
+        EXPECT_GT(glm::dot(face, n), 0.f);
+    }
+    // Small meshes get no levels; a fine one gets coarser ones, each sparing a quarter.
+    EXPECT_TRUE(engine::coarserLevels("Meshes/Small", finelyCutBox(2)).empty());
+    const std::vector<engine::MeshLod> lods = engine::coarserLevels("Meshes/Fine", finelyCutBox(48));
+    ASSERT_FALSE(lods.empty());
+    int before = triangles(finelyCutBox(48));
+    for (const engine::MeshLod& l : lods) {
+        EXPECT_LE(triangles(l.mesh) * 4, before * 3) << l.belowPixels;
+        before = triangles(l.mesh);
+    }
+}
+
+TEST(LevelOfDetail, AFarMeshResourceIsDrawnWithItsClusteredLevelAndKeepsItsOutline) {
+    const MeshData box = finelyCutBox(48); // 2 cm apart
+    TestAssets assets;
+    assets.writeFile("resources/Meshes/Test/Box.mesh", MeshFileWriter::of(box.positions, box.indices, box.normals));
+    TestEngine e(assets.path());
+    engine::Renderer& r = installOffscreen(*e, 640, 480);
+    addCamera(*e, {0, 0, 0}, {0, 0, 0, 1}).farClip = 2000.f;
+    engine::MeshRenderer& m = addMesh(*e, "Meshes/Test/Box", {0.f, 0.f, 20.f}, {1, 1, 1, 1}, "unlit");
+    m.gameObject().transform.localRotation = glm::angleAxis(glm::radians(30.f), glm::normalize(glm::vec3(1, 1, 0)));
+    auto covered = [](const engine::Image& img) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) n += img.pixel(x, y).r > 128;
+        return n;
+    };
+    // Near, in full; 20 m away (some 36 pixels tall) a clustered level, the same size on the picture.
+    m.gameObject().transform.localPosition = {0.f, 0.f, 4.f};
+    frame(e);
+    EXPECT_EQ(r.lastFrame().coarse, 0);
+    EXPECT_EQ(r.lastFrame().triangles, int(box.indices.size() / 3));
+    m.gameObject().transform.localPosition = {0.f, 0.f, 20.f};
+    const int far = covered(frame(e));
+    EXPECT_EQ(r.lastFrame().coarse, 1);
+    EXPECT_LT(r.lastFrame().triangles, int(box.indices.size() / 6));
+    // The same box as inline lists, which are drawn as they stand.
+    auto& filter = *m.gameObject().getComponent<engine::MeshFilter>();
+    filter.vertices = box.positions;
+    filter.normals = box.normals;
+    filter.triangles.assign(box.indices.begin(), box.indices.end());
+    const int full = covered(frame(e));
+    EXPECT_EQ(r.lastFrame().coarse, 0);
+    EXPECT_GT(full, 500);
+    EXPECT_NEAR(far, full, full / 10);
+}
 } // namespace

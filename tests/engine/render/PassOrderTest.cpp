@@ -65,7 +65,7 @@ TEST(Sky, FillsOnlyWhatIsOpenAndShowsThroughGlass) {
 
 class InstancingApis : public ::testing::TestWithParam<engine::GpuApi> {};
 
-TEST_P(InstancingApis, CopiesOfOneMeshAndMaterialAreOneDrawLitAsAlone) {
+TEST_P(InstancingApis, CopiesOfOneMeshAndLookAreOneDrawLitAsAlone) {
     TestEngine e;
     engine::Renderer& r = installOffscreen(*e, 64, 48, GetParam());
     r.settings().ambientColor = glm::vec3(0.1f);
@@ -86,12 +86,19 @@ TEST_P(InstancingApis, CopiesOfOneMeshAndMaterialAreOneDrawLitAsAlone) {
     EXPECT_EQ(r.lastFrame().drawn, 1);
     EXPECT_EQ(r.lastFrame().instanced, 3);
 
-    // The same spheres, each with a material of its own, drawn one by one.
+    // Each with a material of its own that looks the same: still one draw.
+    int n = 0;
     for (auto& root : e->scene().roots())
         if (auto* mr = root->getComponent<engine::MeshRenderer>()) {
             mr->material = *look;
             mr->shared.reset();
         }
+    frame(e);
+    EXPECT_EQ(r.lastFrame().drawn, 1);
+    EXPECT_EQ(r.lastFrame().instanced, 3);
+    // Materials apart by a property no shader reads: drawn one by one.
+    for (auto& root : e->scene().roots())
+        if (auto* mr = root->getComponent<engine::MeshRenderer>()) mr->material.setFloat("_Tag", float(++n));
     const Image alone = frame(e);
     EXPECT_EQ(r.lastFrame().drawn, 3);
     EXPECT_EQ(r.lastFrame().instanced, 0);
@@ -102,6 +109,33 @@ TEST_P(InstancingApis, CopiesOfOneMeshAndMaterialAreOneDrawLitAsAlone) {
             lit += alone.pixel(x, y).r > 40;
         }
     EXPECT_GT(lit, 100); // all three show
+}
+
+TEST(Instancing, ACopyInASharedDrawMovesAndGoesAsItsObjectDoes) {
+    // Two red boxes with materials of their own that look alike, as a template's parts have.
+    TestEngine e;
+    engine::Renderer& r = installOffscreen(*e);
+    addCamera(*e);
+    engine::MeshRenderer& left = addMesh(*e, "box", {-1.f, 0.f, 4.f});
+    addMesh(*e, "box", {1.f, 0.f, 4.f});
+    Image img = frame(e);
+    EXPECT_EQ(r.lastFrame().drawn, 1);
+    EXPECT_EQ(r.lastFrame().instanced, 2);
+    EXPECT_TRUE(closeTo(img.pixel(20, 24), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(closeTo(img.pixel(20, 10), {0, 0, 255, 255}, 0));
+    // Moved up: drawn where it is now, still in the shared draw.
+    left.gameObject().transform.localPosition = {-1.f, 1.f, 4.f};
+    img = frame(e);
+    EXPECT_EQ(r.lastFrame().instanced, 2);
+    EXPECT_TRUE(closeTo(img.pixel(20, 10), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(closeTo(img.pixel(20, 34), {0, 0, 255, 255}, 0));
+    // Switched off (as tuning switches a part): gone, the other drawn alone.
+    left.gameObject().setActive(false);
+    img = frame(e);
+    EXPECT_EQ(r.lastFrame().drawn, 1);
+    EXPECT_EQ(r.lastFrame().instanced, 0);
+    EXPECT_TRUE(closeTo(img.pixel(20, 10), {0, 0, 255, 255}, 0));
+    EXPECT_TRUE(closeTo(img.pixel(44, 24), {255, 0, 0, 255}, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, InstancingApis, ::testing::Values(engine::GpuApi::DesktopGL, engine::GpuApi::GLES),
