@@ -57,6 +57,13 @@ void logIfSlow(const char* what, std::int64_t startedMicros, std::size_t count, 
                  double(took) / 1000.0, count, unit);
 }
 
+// Flushes the database file (not the journal) to the disk through the connection's own file.
+void flushDatabase(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods)
+        file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+}
+
 } // namespace
 
 void SqliteScoreStore::Connection::open(const std::string& path) {
@@ -206,6 +213,11 @@ void SqliteScoreStore::checkpointLoop() {
         int pages = 0, copied = 0;
         const std::int64_t started = nowMicros();
         const int rc = sqlite3_wal_checkpoint_v2(checkpointer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
+        // SQLite flushes the database only after a copy that reached the journal's end, which a
+        // copy beside a busy writer rarely does: so the flush of everything copied here would
+        // fall to the writer's short copy, with posts waiting (0.15 s for a 200 MB table).
+        // Flushed here instead, that copy flushes only its own few pages.
+        flushDatabase(checkpointer_.db);
         logIfSlow("checkpoint copy", started, static_cast<std::size_t>(copied), "pages copied");
         std::lock_guard lock(checkpointMutex_);
         if (rc == SQLITE_OK) copiedPages_ = std::max(copiedPages_, copied);
