@@ -1,7 +1,10 @@
 #include "server/SqliteScoreStore.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +45,9 @@ constexpr std::size_t kMaxBatch = 2048;
 // takes what is left after kMaxPasses.
 constexpr int kCatchUpPages = 200;
 constexpr int kMaxPasses = 6;
+// The checkpoint thread sends its copy to the disk this much at a time, waiting for each part,
+// so that a commit's flush of the journal queues behind one part, not the whole copy.
+constexpr off_t kWriteBackBytes = 4 << 20;
 constexpr std::size_t kMaxReaders = 8;
 constexpr const char* kMapSize = "PRAGMA mmap_size=1073741824"; // 1 GB
 
@@ -156,6 +162,7 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages)
         }
         checkpointer_.open(path);
         checkpointer_.exec("PRAGMA journal_mode=WAL"); // else it does not know the journal and copies nothing
+        databaseFd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     } catch (...) {
         for (auto& r : readers_) r->connection.close();
         checkpointer_.close();
@@ -200,6 +207,7 @@ SqliteScoreStore::~SqliteScoreStore() {
     for (auto& r : readers_) r->connection.close();
     checkpointer_.close();
     writer_.close();
+    if (databaseFd_ >= 0) ::close(databaseFd_);
 }
 
 void SqliteScoreStore::checkpointLoop() {
@@ -216,7 +224,8 @@ void SqliteScoreStore::checkpointLoop() {
         // SQLite flushes the database only after a copy that reached the journal's end, which a
         // copy beside a busy writer rarely does: so the flush of everything copied here would
         // fall to the writer's short copy, with posts waiting (0.15 s for a 200 MB table).
-        // Flushed here instead, that copy flushes only its own few pages.
+        // Flushed here instead, part by part, that copy flushes only its own few pages.
+        writeBackDatabase();
         flushDatabase(checkpointer_.db);
         logIfSlow("checkpoint copy", started, static_cast<std::size_t>(copied), "pages copied");
         std::lock_guard lock(checkpointMutex_);
@@ -224,6 +233,16 @@ void SqliteScoreStore::checkpointLoop() {
         ++passes_;
         checkpointRunning_ = false;
     }
+}
+
+void SqliteScoreStore::writeBackDatabase() {
+#ifdef __linux__
+    struct stat st {};
+    if (databaseFd_ < 0 || fstat(databaseFd_, &st) != 0) return;
+    for (off_t at = 0; at < st.st_size; at += kWriteBackBytes)
+        sync_file_range(databaseFd_, at, kWriteBackBytes,
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+#endif
 }
 
 void SqliteScoreStore::checkpointBetweenCommits() {
