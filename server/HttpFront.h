@@ -45,6 +45,21 @@ struct HttpResponse {
 // reply that comes after the front has stopped is dropped.
 using Reply = std::function<void(HttpResponse)>;
 
+// The connections counted for the caps, shared by every front that serves one port (each loop
+// thread has a front of its own), so the caps hold for the port as a whole.
+class Admission {
+public:
+    // True, and the connection counted, when `peer` may open one more; an exempt peer (the
+    // trusted proxy) counts only towards the total.
+    bool admit(const std::string& peer, bool exempt, int maxPerAddress, int maxConnections);
+    void release(const std::string& peer, bool exempt);
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, int> perAddress_;
+    int total_ = 0;
+};
+
 struct FrontOptions {
     std::string host = "127.0.0.1";
     int port = 0; // 0 takes a free port
@@ -56,6 +71,10 @@ struct FrontOptions {
     std::size_t maxLineBytes = 8192;
     std::size_t maxHeaderBytes = 16384;
     std::size_t maxBodyBytes = 64 * 1024;
+    // Several fronts on one port: each binds with SO_REUSEPORT (the system shares the new
+    // connections out between them) and all count their connections in one Admission.
+    bool sharePort = false;
+    std::shared_ptr<Admission> admission; // none: the front counts its own
 };
 
 class HttpFront {
@@ -143,7 +162,7 @@ private:
     std::chrono::steady_clock::time_point acceptResume_;
 
     std::unordered_map<int, Connection> connections_; // by socket; the loop's alone
-    std::unordered_map<std::string, int> perAddress_;
+    std::shared_ptr<Admission> admission_;
     std::uint64_t nextId_ = 1;
     // Deadlines in the order they were set: every one is now + requestTimeout, so the queue stays
     // sorted. An entry is stale when its connection has moved on (id or deadline differ).

@@ -326,7 +326,9 @@ void SqliteScoreStore::writerLoop() {
         }
         logIfSlow("commit", started, batch.size(), "posts");
         // Answered only now: the commit has reached the disk (or failed).
+        const std::int64_t answering = nowMicros();
         for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
+        logIfSlow("answers", answering, batch.size(), "posts");
         if (journalPages_ >= checkpointPages_) checkpointBetweenCommits();
     }
 }
