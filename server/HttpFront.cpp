@@ -109,6 +109,20 @@ std::string forwardedClient(std::string_view header) {
     return std::string(last);
 }
 
+// True when nothing listens on the address: a plain bind there (without SO_REUSEPORT) works.
+// Leaves errno as the bind set it.
+bool nothingListens(const addrinfo* a) {
+    const int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) return false;
+    const int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    const bool bound = ::bind(fd, a->ai_addr, a->ai_addrlen) == 0;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return bound;
+}
+
 } // namespace
 
 bool Admission::admit(const std::string& peer, bool exempt, int maxPerAddress, int maxConnections) {
@@ -176,7 +190,12 @@ int HttpFront::bind() {
     if (getaddrinfo(options_.host.c_str(), std::to_string(options_.port).c_str(), &hints, &found) != 0 || !found)
         throw std::runtime_error("cannot resolve " + options_.host);
     std::string why = "no address";
+    const bool checkFirst = options_.sharePort && !options_.joinsPort && options_.port != 0;
     for (addrinfo* a = found; a && listenFd_ < 0; a = a->ai_next) {
+        if (checkFirst && !nothingListens(a)) {
+            why = std::strerror(errno);
+            continue;
+        }
         const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) continue;
         const int one = 1;

@@ -72,8 +72,11 @@ struct FrontOptions {
     std::size_t maxHeaderBytes = 16384;
     std::size_t maxBodyBytes = 64 * 1024;
     // Several fronts on one port: each binds with SO_REUSEPORT (the system shares the new
-    // connections out between them) and all count their connections in one Admission.
+    // connections out between them) and all count their connections in one Admission. The first
+    // (joinsPort false) makes sure first that nothing listens on the port yet: a second server
+    // started on it fails as before instead of taking a share of its connections.
     bool sharePort = false;
+    bool joinsPort = false;
     std::shared_ptr<Admission> admission; // none: the front counts its own
 };
 

@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
                 },
                 &t2::server::ScoreService::answersAtOnce));
             options.port = fronts.back()->bind(); // the first takes the port (a free one for 0)
+            options.joinsPort = true;
         }
         port = options.port;
         std::printf("listening on %s:%d\n", host.c_str(), port);
