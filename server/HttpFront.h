@@ -4,7 +4,8 @@
 // then hands it to a fixed pool of workers; the reply goes back to the loop, which writes it.
 // So an idle or slow client costs a socket and a buffer, never a worker. A handler may also
 // answer later from another thread (a post is answered once its commit is on disk), so no worker
-// waits for the disk either.
+// waits for the disk either. t2-server runs a few fronts, each on a thread of its own, on one
+// port (FrontOptions::sharePort).
 //
 // Limits: a whole request must arrive within `requestTimeout` of the moment the front starts
 // waiting for it (the same bound covers a keep-alive pause and a reply the client does not
