@@ -1,7 +1,5 @@
 #include "server/HttpFront.h"
 
-#include "server/SlowLog.h"
-
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -109,48 +107,13 @@ std::string forwardedClient(std::string_view header) {
     return std::string(last);
 }
 
-// True when nothing listens on the address: a plain bind there (without SO_REUSEPORT) works.
-// Leaves errno as the bind set it.
-bool nothingListens(const addrinfo* a) {
-    const int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-    if (fd < 0) return false;
-    const int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    const bool bound = ::bind(fd, a->ai_addr, a->ai_addrlen) == 0;
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return bound;
-}
-
 } // namespace
-
-bool Admission::admit(const std::string& peer, bool exempt, int maxPerAddress, int maxConnections) {
-    std::lock_guard lock(mutex_);
-    if (total_ >= maxConnections) return false;
-    if (!exempt) {
-        int& count = perAddress_[peer];
-        if (count >= maxPerAddress) return false;
-        ++count;
-    }
-    ++total_;
-    return true;
-}
-
-void Admission::release(const std::string& peer, bool exempt) {
-    std::lock_guard lock(mutex_);
-    --total_;
-    if (exempt) return;
-    const auto count = perAddress_.find(peer);
-    if (count != perAddress_.end() && --count->second <= 0) perAddress_.erase(count);
-}
 
 HttpFront::HttpFront(FrontOptions options, Handler handler, OnLoop onLoop)
     : options_(std::move(options)), handler_(std::move(handler)), onLoop_(std::move(onLoop)) {
     options_.workers = std::max(1, options_.workers);
     options_.maxPerAddress = std::max(1, options_.maxPerAddress);
     options_.maxConnections = std::max(1, options_.maxConnections);
-    admission_ = options_.admission ? options_.admission : std::make_shared<Admission>();
 }
 
 HttpFront::~HttpFront() {
@@ -158,9 +121,7 @@ HttpFront::~HttpFront() {
         std::lock_guard lock(outbox_->mutex);
         outbox_->closed = true;
     }
-    std::vector<int> open;
-    for (auto& [fd, c] : connections_) open.push_back(fd);
-    for (int fd : open) closeConnection(fd); // uncounted too, for the fronts that share the counts
+    for (auto& [fd, c] : connections_) close(fd);
     if (listenFd_ >= 0) close(listenFd_);
     if (epollFd_ >= 0) close(epollFd_);
 }
@@ -190,17 +151,11 @@ int HttpFront::bind() {
     if (getaddrinfo(options_.host.c_str(), std::to_string(options_.port).c_str(), &hints, &found) != 0 || !found)
         throw std::runtime_error("cannot resolve " + options_.host);
     std::string why = "no address";
-    const bool checkFirst = options_.sharePort && !options_.joinsPort && options_.port != 0;
     for (addrinfo* a = found; a && listenFd_ < 0; a = a->ai_next) {
-        if (checkFirst && !nothingListens(a)) {
-            why = std::strerror(errno);
-            continue;
-        }
         const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) continue;
         const int one = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (options_.sharePort) setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
         if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && listen(fd, 4096) == 0) {
             listenFd_ = fd;
         } else {
@@ -281,7 +236,6 @@ bool HttpFront::run() {
             failed = true;
             break;
         }
-        const std::int64_t turnStarted = nowMicros();
         for (int i = 0; i < n; ++i) {
             const int fd = events[i].data.fd;
             const std::uint32_t ev = events[i].events;
@@ -316,7 +270,6 @@ bool HttpFront::run() {
         handOver();
         collectReplies(); // the ones answered on the loop itself in this turn
         expire();
-        logIfSlow("loop turn", turnStarted, static_cast<std::size_t>(std::max(n, 0)), "events");
         if (acceptPaused_ && listenFd_ >= 0 && Clock::now() >= acceptResume_) {
             acceptPaused_ = false;
             epoll_event e{};
@@ -360,10 +313,13 @@ void HttpFront::accept() {
         }
         std::string peer = peerAddress(address);
         const bool fromProxy = !options_.trustedProxy.empty() && peer == options_.trustedProxy;
-        if (!admission_->admit(peer, fromProxy, options_.maxPerAddress, options_.maxConnections)) {
+        if (static_cast<int>(connections_.size()) >= options_.maxConnections ||
+            (!fromProxy && perAddress_[peer] >= options_.maxPerAddress)) {
+            if (!fromProxy && perAddress_[peer] == 0) perAddress_.erase(peer);
             close(fd);
             continue;
         }
+        if (!fromProxy) ++perAddress_[peer];
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         Connection& c = connections_[fd];
@@ -580,7 +536,10 @@ void HttpFront::closeConnection(int fd) {
     if (it == connections_.end()) return;
     epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
     close(fd);
-    admission_->release(it->second.peer, !options_.trustedProxy.empty() && it->second.peer == options_.trustedProxy);
+    if (options_.trustedProxy.empty() || it->second.peer != options_.trustedProxy) {
+        const auto count = perAddress_.find(it->second.peer);
+        if (count != perAddress_.end() && --count->second <= 0) perAddress_.erase(count);
+    }
     connections_.erase(it);
 }
 

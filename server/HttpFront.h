@@ -4,8 +4,7 @@
 // then hands it to a fixed pool of workers; the reply goes back to the loop, which writes it.
 // So an idle or slow client costs a socket and a buffer, never a worker. A handler may also
 // answer later from another thread (a post is answered once its commit is on disk), so no worker
-// waits for the disk either. t2-server runs a few fronts, each on a thread of its own, on one
-// port (FrontOptions::sharePort).
+// waits for the disk either.
 //
 // Limits: a whole request must arrive within `requestTimeout` of the moment the front starts
 // waiting for it (the same bound covers a keep-alive pause and a reply the client does not
@@ -46,21 +45,6 @@ struct HttpResponse {
 // reply that comes after the front has stopped is dropped.
 using Reply = std::function<void(HttpResponse)>;
 
-// The connections counted for the caps, shared by every front that serves one port (each loop
-// thread has a front of its own), so the caps hold for the port as a whole.
-class Admission {
-public:
-    // True, and the connection counted, when `peer` may open one more; an exempt peer (the
-    // trusted proxy) counts only towards the total.
-    bool admit(const std::string& peer, bool exempt, int maxPerAddress, int maxConnections);
-    void release(const std::string& peer, bool exempt);
-
-private:
-    std::mutex mutex_;
-    std::unordered_map<std::string, int> perAddress_;
-    int total_ = 0;
-};
-
 struct FrontOptions {
     std::string host = "127.0.0.1";
     int port = 0; // 0 takes a free port
@@ -72,13 +56,6 @@ struct FrontOptions {
     std::size_t maxLineBytes = 8192;
     std::size_t maxHeaderBytes = 16384;
     std::size_t maxBodyBytes = 64 * 1024;
-    // Several fronts on one port: each binds with SO_REUSEPORT (the system shares the new
-    // connections out between them) and all count their connections in one Admission. The first
-    // (joinsPort false) makes sure first that nothing listens on the port yet: a second server
-    // started on it fails as before instead of taking a share of its connections.
-    bool sharePort = false;
-    bool joinsPort = false;
-    std::shared_ptr<Admission> admission; // none: the front counts its own
 };
 
 class HttpFront {
@@ -166,7 +143,7 @@ private:
     std::chrono::steady_clock::time_point acceptResume_;
 
     std::unordered_map<int, Connection> connections_; // by socket; the loop's alone
-    std::shared_ptr<Admission> admission_;
+    std::unordered_map<std::string, int> perAddress_;
     std::uint64_t nextId_ = 1;
     // Deadlines in the order they were set: every one is now + requestTimeout, so the queue stays
     // sorted. An entry is stale when its connection has moved on (id or deadline differ).

@@ -56,7 +56,6 @@ ServerConfig loadConfig(const std::string& path) {
         c.postBurst = server.value("post_burst", c.postBurst);
         c.postPerSecond = server.value("post_per_second", c.postPerSecond);
         c.threads = server.value("threads", c.threads);
-        c.eventLoops = server.value("event_loops", c.eventLoops);
         c.requestTimeoutMs = server.value("request_timeout_ms", c.requestTimeoutMs);
         c.maxPerAddress = server.value("max_connections_per_address", c.maxPerAddress);
         c.maxConnections = server.value("max_connections", c.maxConnections);
@@ -69,7 +68,6 @@ ServerConfig loadConfig(const std::string& path) {
     if (c.pageRows < 1 || c.pageRows > 1000) throw std::runtime_error("config " + path + ": page_rows must be 1..1000");
     if (!(c.minScore > 0 && c.minScore < c.maxScore)) throw std::runtime_error("config " + path + ": bad score range");
     if (c.threads < 1) c.threads = 1;
-    c.eventLoops = std::clamp(c.eventLoops, 1, 64);
     if (c.requestTimeoutMs < 100 || c.maxPerAddress < 1 || c.maxConnections < 1)
         throw std::runtime_error("config " + path +
                                  ": request_timeout_ms must be at least 100 and the "

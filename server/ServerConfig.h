@@ -17,7 +17,6 @@ struct ServerConfig {
     double postBurst = 10;       // posts an address may send at once; 0 turns the limit off
     double postPerSecond = 1;    // posts an address earns back per second
     int threads = 64;            // workers answering complete requests; idle sockets hold none
-    int eventLoops = 4;          // threads owning the sockets, the connections shared out between them
     int requestTimeoutMs = 5000; // a whole request (and a keep-alive pause) must arrive within it
     int maxPerAddress = 32;      // open connections one client address may hold
     int maxConnections = 10000;  // open connections in all

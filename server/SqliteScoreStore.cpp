@@ -1,14 +1,11 @@
 #include "server/SqliteScoreStore.h"
 
-#include "server/SlowLog.h"
-
-#include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -25,6 +22,11 @@ struct StatementUse {
     }
 };
 
+std::int64_t nowMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 void bindText(sqlite3_stmt* s, int index, const std::string& text) {
     sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
@@ -40,17 +42,19 @@ constexpr std::size_t kMaxBatch = 2048;
 // takes what is left after kMaxPasses.
 constexpr int kCatchUpPages = 200;
 constexpr int kMaxPasses = 6;
-// The checkpoint thread sends its copy to the disk this much at a time, waiting for each part,
-// so that a commit's flush of the journal queues behind one part, not the whole copy.
-constexpr off_t kWriteBackBytes = 4 << 20;
 constexpr std::size_t kMaxReaders = 8;
 constexpr const char* kMapSize = "PRAGMA mmap_size=1073741824"; // 1 GB
 
-// Flushes the database file (not the journal) to the disk through the connection's own file.
-void flushDatabase(sqlite3* db) {
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods)
-        file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+// A commit or checkpoint copy slower than this is written to the log with its wall-clock time,
+// to line up with the latency the players saw.
+constexpr std::int64_t kSlowMicros = 15000;
+
+void logIfSlow(const char* what, std::int64_t startedMicros, std::size_t count, const char* unit) {
+    const std::int64_t took = nowMicros() - startedMicros;
+    if (took < kSlowMicros) return;
+    std::fprintf(stderr, "slow %s: %lld.%03lld took %.1f ms, %zu %s\n", what,
+                 static_cast<long long>(startedMicros / 1000000), static_cast<long long>(startedMicros / 1000 % 1000),
+                 double(took) / 1000.0, count, unit);
 }
 
 } // namespace
@@ -145,7 +149,6 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages)
         }
         checkpointer_.open(path);
         checkpointer_.exec("PRAGMA journal_mode=WAL"); // else it does not know the journal and copies nothing
-        databaseFd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     } catch (...) {
         for (auto& r : readers_) r->connection.close();
         checkpointer_.close();
@@ -190,7 +193,6 @@ SqliteScoreStore::~SqliteScoreStore() {
     for (auto& r : readers_) r->connection.close();
     checkpointer_.close();
     writer_.close();
-    if (databaseFd_ >= 0) ::close(databaseFd_);
 }
 
 void SqliteScoreStore::checkpointLoop() {
@@ -204,28 +206,12 @@ void SqliteScoreStore::checkpointLoop() {
         int pages = 0, copied = 0;
         const std::int64_t started = nowMicros();
         const int rc = sqlite3_wal_checkpoint_v2(checkpointer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
-        // SQLite flushes the database only after a copy that reached the journal's end, which a
-        // copy beside a busy writer rarely does: so the flush of everything copied here would
-        // fall to the writer's short copy, with posts waiting (0.15 s for a 200 MB table).
-        // Flushed here instead, part by part, that copy flushes only its own few pages.
-        writeBackDatabase();
-        flushDatabase(checkpointer_.db);
         logIfSlow("checkpoint copy", started, static_cast<std::size_t>(copied), "pages copied");
         std::lock_guard lock(checkpointMutex_);
         if (rc == SQLITE_OK) copiedPages_ = std::max(copiedPages_, copied);
         ++passes_;
         checkpointRunning_ = false;
     }
-}
-
-void SqliteScoreStore::writeBackDatabase() {
-#ifdef __linux__
-    struct stat st {};
-    if (databaseFd_ < 0 || fstat(databaseFd_, &st) != 0) return;
-    for (off_t at = 0; at < st.st_size; at += kWriteBackBytes)
-        sync_file_range(databaseFd_, at, kWriteBackBytes,
-                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-#endif
 }
 
 void SqliteScoreStore::checkpointBetweenCommits() {
@@ -326,9 +312,7 @@ void SqliteScoreStore::writerLoop() {
         }
         logIfSlow("commit", started, batch.size(), "posts");
         // Answered only now: the commit has reached the disk (or failed).
-        const std::int64_t answering = nowMicros();
         for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
-        logIfSlow("answers", answering, batch.size(), "posts");
         if (journalPages_ >= checkpointPages_) checkpointBetweenCommits();
     }
 }

@@ -55,7 +55,6 @@ private:
     void writerLoop();
     void checkpointLoop();
     void checkpointBetweenCommits(); // the writer's, after a commit that left the journal long
-    void writeBackDatabase();        // the checkpoint thread's: its copy to the disk, a part at a time
     PostOutcome write(const ScorePost& post);
     void step(sqlite3_stmt* s);
 
@@ -84,7 +83,6 @@ private:
     int journalPages_ = 0; // the journal's size after the last commit (writer thread only)
 
     Connection checkpointer_; // the checkpoint thread's
-    int databaseFd_ = -1;     // the database file, for writeBackDatabase; closed after the connections
     std::thread checkpointThread_;
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWanted_;

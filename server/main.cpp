@@ -15,7 +15,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -23,7 +22,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -96,51 +94,32 @@ int main(int argc, char** argv) {
             setrlimit(RLIMIT_NOFILE, &files);
         }
 
-        // Each event loop is a front of its own on the one port: the system shares the new
-        // connections out between them, and the caps count them all together.
         t2::server::FrontOptions options;
         options.host = host;
         options.port = port;
-        options.workers = std::max(1, config.threads / config.eventLoops);
+        options.workers = config.threads;
         options.requestTimeout = std::chrono::milliseconds(config.requestTimeoutMs);
         options.maxPerAddress = config.maxPerAddress;
         options.maxConnections = config.maxConnections;
         options.trustedProxy = config.trustedProxy;
-        options.sharePort = config.eventLoops > 1;
-        options.admission = std::make_shared<t2::server::Admission>();
-        std::vector<std::unique_ptr<t2::server::HttpFront>> fronts;
-        for (int i = 0; i < config.eventLoops; ++i) {
-            fronts.push_back(std::make_unique<t2::server::HttpFront>(
-                options,
-                [&service](const t2::server::HttpRequest& r, t2::server::Reply reply) {
-                    service.handle(r, std::move(reply));
-                },
-                &t2::server::ScoreService::answersAtOnce));
-            options.port = fronts.back()->bind(); // the first takes the port (a free one for 0)
-            options.joinsPort = true;
-        }
-        port = options.port;
+        t2::server::HttpFront front(
+            options,
+            [&service](const t2::server::HttpRequest& r, t2::server::Reply reply) {
+                service.handle(r, std::move(reply));
+            },
+            &t2::server::ScoreService::answersAtOnce);
+        port = front.bind();
         std::printf("listening on %s:%d\n", host.c_str(), port);
         std::fflush(stdout);
 
         std::thread waiter([&] {
             int sig = 0;
             sigwait(&stopSignals, &sig);
-            for (auto& front : fronts) front->stop(); // a stop before run() starts is kept
+            front.stop(); // a stop before run() starts is kept
         });
-        // Each loop returns once its requests in flight are answered; one that ends by itself (a
-        // failure) wakes the waiter, which stops the others.
-        std::atomic<bool> ok = true;
-        std::vector<std::thread> loops;
-        for (std::size_t i = 0; i < fronts.size(); ++i)
-            loops.emplace_back([&, i] {
-                pthread_setname_np(pthread_self(), "t2-loop");
-                if (!fronts[i]->run()) ok = false;
-                kill(getpid(), SIGTERM); // a no-op once the waiter has had its signal
-            });
-        for (auto& loop : loops) loop.join();
+        const bool ok = front.run(); // returns once the requests in flight are answered
+        kill(getpid(), SIGTERM);     // wakes the waiter when the loop ended by itself; else a no-op
         waiter.join();
-        fronts.clear();
         store.reset(); // every post still queued is written before the exit (the service is done with it)
         std::fprintf(stderr, "t2-server stopped\n");
         return ok ? 0 : 1;

@@ -10,13 +10,9 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -231,22 +227,4 @@ TEST(HttpFront, ForwardedForIsTrustedOnlyFromTheProxy) {
         EXPECT_EQ(postFrom("203.0.113.5", "d1"), 429);
         EXPECT_EQ(postFrom("203.0.113.6", "d1"), trusted ? 200 : 429) << (trusted ? "trusted" : "direct");
     }
-}
-
-// The event loops share their port with each other only: a second server started on a port in
-// use fails at once, as a server with one loop would, instead of taking some of its clients.
-TEST(HttpFront, ASecondServerOnAPortInUseFailsToStart) {
-    ServerProcess server;
-    server.start();
-    const std::string log = server.dir() + "/second.log";
-    const std::string command = "timeout 5 " + std::string(T2_SERVER_BINARY) + " --host 127.0.0.1 --port " +
-                                std::to_string(server.port()) + " --config " + server.dir() + "/config.json --db " +
-                                server.dir() + "/second.sqlite 2>" + log + " >/dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "124: it was still serving when timeout stopped it";
-    std::ifstream in(log);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("cannot listen"), std::string::npos) << text;
-    EXPECT_EQ(server.get("/health").first, 200);
 }
