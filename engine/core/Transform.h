@@ -12,6 +12,7 @@ struct Transform {
     glm::vec3 localScale{1.f};
 
     glm::mat4 localMatrix() const;
+    bool operator==(const Transform&) const = default;
 };
 
 // Euler angles in degrees, applied as the editor of our scene files does: Z, then X, then Y.
