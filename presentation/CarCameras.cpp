@@ -115,17 +115,18 @@ void CarCameras::fixedTo() {
     const engine::GameObject* parent = self.parent();
     const glm::quat parentRotation = parent ? parent->rotation() : glm::quat(1.f, 0.f, 0.f, 0.f);
     const glm::vec3 e = engine::eulerDegreesFromQuat(targetRotation);
-    const glm::quat wanted = euler(e.x + y + pitchAngle + deltaPitchAngle, e.y + x + yawAngle, e.z);
-    // Eases in over the first second after start, then follows the car rigidly.
-    const float k = std::clamp(float(time().gameTime - startTime_), 0.f, 1.f);
     const glm::vec3 lift = target->position() + glm::vec3(0.f, height, 0.f);
     if (dampFixedCamera) {
+        const glm::quat wanted = euler(e.x + y + pitchAngle + deltaPitchAngle, e.y + x + yawAngle, e.z);
+        // Eases in over the first second after start, then follows the car rigidly.
+        const float k = std::clamp(float(time().gameTime - startTime_), 0.f, 1.f);
         const glm::quat own = parent ? parentRotation * self.transform.localRotation : self.transform.localRotation;
         rotation = glm::slerp(own, wanted, k);
     } else {
         rotation = euler(e.x + pitchAngle, e.y + yawAngle, e.z);
     }
-    self.setRotation(rotation);
+    // What setRotation does, with the parent's rotation already at hand.
+    self.transform.localRotation = parent ? glm::inverse(parentRotation) * rotation : rotation;
     // The camera's forward as forward() reads it back.
     const glm::quat placed = parent ? parentRotation * self.transform.localRotation : self.transform.localRotation;
     const glm::vec3 forward = placed * glm::vec3(0.f, 0.f, 1.f);

@@ -134,23 +134,37 @@ void spinSubstep(DriveWheel& w, float h) {
                             : w.angularVelocity - std::copysign(brakeStep, w.angularVelocity);
 }
 
-void treadSubstep(DriveWheel& w, float h, float massPerWheel) {
+TreadStep treadStep(const DriveWheel& w, float h, float massPerWheel) {
+    const TyreParams& tp = *w.tyre;
+    return {.grip = tp.peakGrip * w.gripFactor * w.load,
+            .slidingOverPeak = tp.slidingGrip / tp.peakGrip,
+            .cancelDivisor = h * (w.radius * w.radius / w.inertia + 1.f / massPerWheel),
+            .h = h,
+            .massPerWheel = massPerWheel};
+}
+
+void treadSubstep(DriveWheel& w, const TreadStep& k) {
     const TyreParams& tp = *w.tyre;
     const float slipVel = w.angularVelocity * w.radius - w.vLong;
     w.slipRatio = slipVel / std::max(std::abs(w.vLong), kSlipRatioMinSpeed);
-    const float fxMax = tp.peakGrip * w.gripFactor * w.load *
-                        std::abs(frictionCurve(w.slipRatio / tp.peakSlipRatio, tp.slidingGrip / tp.peakGrip));
-    const float fxCancel = slipVel / (h * (w.radius * w.radius / w.inertia + 1.f / massPerWheel));
+    const float fxMax = k.grip * std::abs(frictionCurve(w.slipRatio / tp.peakSlipRatio, k.slidingOverPeak));
+    const float fxCancel = slipVel / k.cancelDivisor;
     const float fx = std::clamp(fxCancel, -fxMax, fxMax);
-    w.angularVelocity -= fx * w.radius / w.inertia * h;
-    w.vLong += fx / massPerWheel * h;
+    w.angularVelocity -= fx * w.radius / w.inertia * k.h;
+    w.vLong += fx / k.massPerWheel * k.h;
     w.fxSum += fx;
 }
+
+void treadSubstep(DriveWheel& w, float h, float massPerWheel) { treadSubstep(w, treadStep(w, h, massPerWheel)); }
 
 DrivelineResult drivelineSubsteps(const DrivetrainSettings& s, const DrivelineInput& in, float omegaE,
                                   std::span<DriveWheel> wheels) {
     DrivelineResult out;
     const float h = in.h;
+    for (DriveWheel& w : wheels) {
+        w.torqueShare = in.shareSum > 0.f ? w.share / in.shareSum : 0.f;
+        if (w.onRoad) w.tread = treadStep(w, h, in.massPerWheel);
+    }
     for (int step = 0; step < kWheelSubSteps; ++step) {
         const float rpm = omegaE / kRpmToRad;
         out.engineTorque = engineTorqueAt(s, in.running, in.fuel, in.fullTorque, rpm);
@@ -166,8 +180,7 @@ DrivelineResult drivelineSubsteps(const DrivetrainSettings& s, const DrivelineIn
         if (in.running && omegaE < 0.f) omegaE = 0.f;
 
         for (DriveWheel& w : wheels) {
-            w.driveTorque =
-                torque * in.ratio * s.drivetrainEfficiency * (in.shareSum > 0.f ? w.share / in.shareSum : 0.f);
+            w.driveTorque = torque * in.ratio * s.drivetrainEfficiency * w.torqueShare;
             if (in.onDyno && w.share > 0.f) {
                 // The rollers hold the wheel's speed; what the drivetrain pushes is measured.
                 w.angularVelocity = in.dynoWheelSpeed;
@@ -175,7 +188,7 @@ DrivelineResult drivelineSubsteps(const DrivetrainSettings& s, const DrivelineIn
                 continue;
             }
             spinSubstep(w, h);
-            if (w.onRoad) treadSubstep(w, h, in.massPerWheel);
+            if (w.onRoad) treadSubstep(w, w.tread);
         }
     }
     out.engineSpeed = omegaE;

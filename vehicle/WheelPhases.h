@@ -124,6 +124,15 @@ float clutchTorque(const DrivetrainSettings& s, float engagement, float engineSp
                    float drivenInertia, float h);
 
 // One wheel as the sub-steps see it.
+// What a wheel's tread sub-steps share within one physics step, worked out once.
+struct TreadStep {
+    float grip = 0.f;            // N: the tyre's peak grip times its grip factor and load
+    float slidingOverPeak = 1.f; // the tyre's sliding grip over its peak grip
+    float cancelDivisor = 1.f;   // s/kg: slip speed per N of tread force over one sub-step
+    float h = 0.f;               // s per sub-step
+    float massPerWheel = 1.f;    // kg
+};
+
 struct DriveWheel {
     float share = 0.f;       // of the drive torque
     float inertia = 1.f;     // kg m^2
@@ -140,6 +149,9 @@ struct DriveWheel {
     // Results.
     float driveTorque = 0.f; // N m in the last sub-step
     float fxSum = 0.f;       // N, the tread's force summed over the sub-steps
+    // Worked out by drivelineSubsteps before its sub-steps.
+    float torqueShare = 0.f; // of the clutch torque
+    TreadStep tread{};
 };
 
 // Drive torque, then the brakes, which hold the wheel but never turn it backwards.
@@ -147,6 +159,8 @@ void spinSubstep(DriveWheel& w, float h);
 // The slip between tread and road makes the longitudinal force, never more than would
 // cancel the slip (so a standing car does not jitter); the wheel and the car answer it.
 void treadSubstep(DriveWheel& w, float h, float massPerWheel);
+TreadStep treadStep(const DriveWheel& w, float h, float massPerWheel);
+void treadSubstep(DriveWheel& w, const TreadStep& k);
 
 struct DrivelineInput {
     bool running = true;
