@@ -71,10 +71,10 @@ void CarCameras::lateUpdate() {
 void CarCameras::smoothLookAt(float dt) {
     engine::GameObject& self = gameObject();
     const glm::vec3 t = target->position();
-    wantedYawRotationAngle = engine::eulerDegreesFromQuat(target->rotation()).y + yawAngle;
+    wantedYawRotationAngle = engine::yawDegreesFromQuat(target->rotation()) + yawAngle;
     wantedHeight = t.y + height;
     currentYawRotationAngle =
-        lerpAngle(engine::eulerDegreesFromQuat(self.rotation()).y, wantedYawRotationAngle, rotationDamping * dt);
+        lerpAngle(engine::yawDegreesFromQuat(self.rotation()), wantedYawRotationAngle, rotationDamping * dt);
     const float own = self.position().y;
     currentHeight = own + (wantedHeight - own) * std::clamp(heightDamping * dt, 0.f, 1.f);
     glm::vec3 pos = t - euler(0.f, currentYawRotationAngle, 0.f) * glm::vec3(0, 0, 1) * distance;
@@ -145,7 +145,7 @@ void CarCameras::mapView() {
     const glm::vec3 t = target->position();
     self.setPosition({t.x, self.position().y, t.z});
     glm::vec3 e = engine::eulerDegreesFromQuat(self.rotation());
-    e.y = engine::eulerDegreesFromQuat(target->rotation()).y;
+    e.y = engine::yawDegreesFromQuat(target->rotation());
     self.setRotation(engine::quatFromEulerDegrees(e));
 }
 

@@ -118,12 +118,22 @@ float clutchEngagement(const DrivetrainSettings& s, float engineRpm, float input
     return engagement * (1.f - pedal);
 }
 
+float clutchCompliance(const DrivetrainSettings& s, float ratio, float drivenInertia, float h) {
+    return h * (1.f / s.engineInertia + ratio * ratio / drivenInertia);
+}
+
+float clutchTorqueWith(const DrivetrainSettings& s, float engagement, float speedGap, float drivenInertia,
+                       float compliance) {
+    if (engagement <= 0.f || drivenInertia <= 0.f) return 0.f;
+    const float cap = engagement * s.clutchMaxTorque;
+    return std::clamp(speedGap / compliance, -cap, cap);
+}
+
 float clutchTorque(const DrivetrainSettings& s, float engagement, float engineSpeed, float inputSpeed, float ratio,
                    float drivenInertia, float h) {
     if (engagement <= 0.f || drivenInertia <= 0.f) return 0.f;
-    const float k = h * (1.f / s.engineInertia + ratio * ratio / drivenInertia);
-    const float cap = engagement * s.clutchMaxTorque;
-    return std::clamp((engineSpeed - inputSpeed) / k, -cap, cap);
+    return clutchTorqueWith(s, engagement, engineSpeed - inputSpeed, drivenInertia,
+                            clutchCompliance(s, ratio, drivenInertia, h));
 }
 
 void spinSubstep(DriveWheel& w, float h) {
@@ -161,6 +171,7 @@ DrivelineResult drivelineSubsteps(const DrivetrainSettings& s, const DrivelineIn
                                   std::span<DriveWheel> wheels) {
     DrivelineResult out;
     const float h = in.h;
+    const float compliance = in.drivenInertia > 0.f ? clutchCompliance(s, in.ratio, in.drivenInertia, h) : 0.f;
     for (DriveWheel& w : wheels) {
         w.torqueShare = in.shareSum > 0.f ? w.share / in.shareSum : 0.f;
         if (w.onRoad) w.tread = treadStep(w, h, in.massPerWheel);
@@ -175,7 +186,7 @@ DrivelineResult drivelineSubsteps(const DrivetrainSettings& s, const DrivelineIn
         for (const DriveWheel& w : wheels) wheelSpeed += w.share * w.angularVelocity;
         const float inputSpeed = in.shareSum > 0.f ? wheelSpeed / in.shareSum * in.ratio : 0.f; // rad/s
         out.clutch = clutchEngagement(s, rpm, inputSpeed, in.ratio, in.clutchPedal);
-        const float torque = clutchTorque(s, out.clutch, omegaE, inputSpeed, in.ratio, in.drivenInertia, h);
+        const float torque = clutchTorqueWith(s, out.clutch, omegaE - inputSpeed, in.drivenInertia, compliance);
         omegaE -= torque / s.engineInertia * h;
         if (in.running && omegaE < 0.f) omegaE = 0.f;
 

@@ -122,6 +122,12 @@ float clutchEngagement(const DrivetrainSettings& s, float engineRpm, float input
 // what the clutch carries, N m.
 float clutchTorque(const DrivetrainSettings& s, float engagement, float engineSpeed, float inputSpeed, float ratio,
                    float drivenInertia, float h);
+// The speed gap (rad/s) that one N m of clutch torque closes in a sub-step of h: on the
+// engine's side and, through the ratio, on the driven wheels'. drivenInertia > 0.
+float clutchCompliance(const DrivetrainSettings& s, float ratio, float drivenInertia, float h);
+// clutchTorque with the step's compliance worked out once for all its sub-steps.
+float clutchTorqueWith(const DrivetrainSettings& s, float engagement, float speedGap, float drivenInertia,
+                       float compliance);
 
 // One wheel as the sub-steps see it.
 // What a wheel's tread sub-steps share within one physics step, worked out once.
