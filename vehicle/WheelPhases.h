@@ -129,7 +129,6 @@ float clutchCompliance(const DrivetrainSettings& s, float ratio, float drivenIne
 float clutchTorqueWith(const DrivetrainSettings& s, float engagement, float speedGap, float drivenInertia,
                        float compliance);
 
-// One wheel as the sub-steps see it.
 // What a wheel's tread sub-steps share within one physics step, worked out once.
 struct TreadStep {
     float grip = 0.f;            // N: the tyre's peak grip times its grip factor and load
@@ -139,6 +138,7 @@ struct TreadStep {
     float massPerWheel = 1.f;    // kg
 };
 
+// One wheel as the sub-steps see it.
 struct DriveWheel {
     float share = 0.f;       // of the drive torque
     float inertia = 1.f;     // kg m^2
@@ -165,6 +165,7 @@ void spinSubstep(DriveWheel& w, float h);
 // The slip between tread and road makes the longitudinal force, never more than would
 // cancel the slip (so a standing car does not jitter); the wheel and the car answer it.
 void treadSubstep(DriveWheel& w, float h, float massPerWheel);
+// The same in two parts: what stays the same over a step's sub-steps, then one sub-step.
 TreadStep treadStep(const DriveWheel& w, float h, float massPerWheel);
 void treadSubstep(DriveWheel& w, const TreadStep& k);
 
