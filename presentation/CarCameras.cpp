@@ -71,10 +71,10 @@ void CarCameras::lateUpdate() {
 void CarCameras::smoothLookAt(float dt) {
     engine::GameObject& self = gameObject();
     const glm::vec3 t = target->position();
-    wantedYawRotationAngle = engine::eulerDegreesFromQuat(target->rotation()).y + yawAngle;
+    wantedYawRotationAngle = engine::yawDegreesFromQuat(target->rotation()) + yawAngle;
     wantedHeight = t.y + height;
     currentYawRotationAngle =
-        lerpAngle(engine::eulerDegreesFromQuat(self.rotation()).y, wantedYawRotationAngle, rotationDamping * dt);
+        lerpAngle(engine::yawDegreesFromQuat(self.rotation()), wantedYawRotationAngle, rotationDamping * dt);
     const float own = self.position().y;
     currentHeight = own + (wantedHeight - own) * std::clamp(heightDamping * dt, 0.f, 1.f);
     glm::vec3 pos = t - euler(0.f, currentYawRotationAngle, 0.f) * glm::vec3(0, 0, 1) * distance;
@@ -115,17 +115,18 @@ void CarCameras::fixedTo() {
     const engine::GameObject* parent = self.parent();
     const glm::quat parentRotation = parent ? parent->rotation() : glm::quat(1.f, 0.f, 0.f, 0.f);
     const glm::vec3 e = engine::eulerDegreesFromQuat(targetRotation);
-    const glm::quat wanted = euler(e.x + y + pitchAngle + deltaPitchAngle, e.y + x + yawAngle, e.z);
-    // Eases in over the first second after start, then follows the car rigidly.
-    const float k = std::clamp(float(time().gameTime - startTime_), 0.f, 1.f);
     const glm::vec3 lift = target->position() + glm::vec3(0.f, height, 0.f);
     if (dampFixedCamera) {
+        const glm::quat wanted = euler(e.x + y + pitchAngle + deltaPitchAngle, e.y + x + yawAngle, e.z);
+        // Eases in over the first second after start, then follows the car rigidly.
+        const float k = std::clamp(float(time().gameTime - startTime_), 0.f, 1.f);
         const glm::quat own = parent ? parentRotation * self.transform.localRotation : self.transform.localRotation;
         rotation = glm::slerp(own, wanted, k);
     } else {
         rotation = euler(e.x + pitchAngle, e.y + yawAngle, e.z);
     }
-    self.setRotation(rotation);
+    // What setRotation does, with the parent's rotation already at hand.
+    self.transform.localRotation = parent ? glm::inverse(parentRotation) * rotation : rotation;
     // The camera's forward as forward() reads it back.
     const glm::quat placed = parent ? parentRotation * self.transform.localRotation : self.transform.localRotation;
     const glm::vec3 forward = placed * glm::vec3(0.f, 0.f, 1.f);
@@ -144,7 +145,7 @@ void CarCameras::mapView() {
     const glm::vec3 t = target->position();
     self.setPosition({t.x, self.position().y, t.z});
     glm::vec3 e = engine::eulerDegreesFromQuat(self.rotation());
-    e.y = engine::eulerDegreesFromQuat(target->rotation()).y;
+    e.y = engine::yawDegreesFromQuat(target->rotation());
     self.setRotation(engine::quatFromEulerDegrees(e));
 }
 

@@ -73,7 +73,7 @@ void CarShadow::update() {
     tr->setPosition(point + glm::vec3(0.f, kLift, 0.f));
     // Up along the ground's normal, then turned about it by the car's heading.
     const glm::quat tilt = fromTo(kUp, glm::normalize(normal));
-    const float yawDegrees = engine::eulerDegreesFromQuat(car.rotation()).y;
+    const float yawDegrees = engine::yawDegreesFromQuat(car.rotation());
     tr->setRotation(glm::angleAxis(yawDegrees / 57.2958f, glm::normalize(normal)) * tilt);
 }
 

@@ -52,6 +52,16 @@ float Drivetrain::currentRatio() const {
 }
 
 float Drivetrain::peakPowerRpm() const {
+    if (!peakKnown_ || revLimit != peakRevLimit_ || torqueCurve != peakCurve_) {
+        peakRpm_ = findPeakPowerRpm();
+        peakRevLimit_ = revLimit;
+        peakCurve_ = torqueCurve;
+        peakKnown_ = true;
+    }
+    return peakRpm_;
+}
+
+float Drivetrain::findPeakPowerRpm() const {
     // Power n x T(n) on a straight segment T = a + b n peaks at a point or at -a / 2b.
     float best = revLimit, bestPower = -1.f;
     auto consider = [&](float n) {

@@ -120,8 +120,15 @@ public:
     bool shifting() const { return shiftTimer > 0.f; }
 
 private:
+    float findPeakPowerRpm() const;
+
     engine::Ref<engine::Component> graphOwner_;
     const std::vector<glm::vec2>* graph_ = nullptr;
+    // peakPowerRpm's answer, asked every step by the automatic, and the curve and
+    // limit it was found for: parts change them at any time.
+    mutable bool peakKnown_ = false;
+    mutable float peakRpm_ = 0.f, peakRevLimit_ = 0.f;
+    mutable std::vector<glm::vec2> peakCurve_;
 };
 
 // Torque of a curve at n rpm by linear interpolation; outside the curve 0.

@@ -118,12 +118,22 @@ float clutchEngagement(const DrivetrainSettings& s, float engineRpm, float input
     return engagement * (1.f - pedal);
 }
 
+float clutchCompliance(const DrivetrainSettings& s, float ratio, float drivenInertia, float h) {
+    return h * (1.f / s.engineInertia + ratio * ratio / drivenInertia);
+}
+
+float clutchTorqueWith(const DrivetrainSettings& s, float engagement, float speedGap, float drivenInertia,
+                       float compliance) {
+    if (engagement <= 0.f || drivenInertia <= 0.f) return 0.f;
+    const float cap = engagement * s.clutchMaxTorque;
+    return std::clamp(speedGap / compliance, -cap, cap);
+}
+
 float clutchTorque(const DrivetrainSettings& s, float engagement, float engineSpeed, float inputSpeed, float ratio,
                    float drivenInertia, float h) {
     if (engagement <= 0.f || drivenInertia <= 0.f) return 0.f;
-    const float k = h * (1.f / s.engineInertia + ratio * ratio / drivenInertia);
-    const float cap = engagement * s.clutchMaxTorque;
-    return std::clamp((engineSpeed - inputSpeed) / k, -cap, cap);
+    return clutchTorqueWith(s, engagement, engineSpeed - inputSpeed, drivenInertia,
+                            clutchCompliance(s, ratio, drivenInertia, h));
 }
 
 void spinSubstep(DriveWheel& w, float h) {
@@ -134,23 +144,38 @@ void spinSubstep(DriveWheel& w, float h) {
                             : w.angularVelocity - std::copysign(brakeStep, w.angularVelocity);
 }
 
-void treadSubstep(DriveWheel& w, float h, float massPerWheel) {
+TreadStep treadStep(const DriveWheel& w, float h, float massPerWheel) {
+    const TyreParams& tp = *w.tyre;
+    return {.grip = tp.peakGrip * w.gripFactor * w.load,
+            .slidingOverPeak = tp.slidingGrip / tp.peakGrip,
+            .cancelDivisor = h * (w.radius * w.radius / w.inertia + 1.f / massPerWheel),
+            .h = h,
+            .massPerWheel = massPerWheel};
+}
+
+void treadSubstep(DriveWheel& w, const TreadStep& k) {
     const TyreParams& tp = *w.tyre;
     const float slipVel = w.angularVelocity * w.radius - w.vLong;
     w.slipRatio = slipVel / std::max(std::abs(w.vLong), kSlipRatioMinSpeed);
-    const float fxMax = tp.peakGrip * w.gripFactor * w.load *
-                        std::abs(frictionCurve(w.slipRatio / tp.peakSlipRatio, tp.slidingGrip / tp.peakGrip));
-    const float fxCancel = slipVel / (h * (w.radius * w.radius / w.inertia + 1.f / massPerWheel));
+    const float fxMax = k.grip * std::abs(frictionCurve(w.slipRatio / tp.peakSlipRatio, k.slidingOverPeak));
+    const float fxCancel = slipVel / k.cancelDivisor;
     const float fx = std::clamp(fxCancel, -fxMax, fxMax);
-    w.angularVelocity -= fx * w.radius / w.inertia * h;
-    w.vLong += fx / massPerWheel * h;
+    w.angularVelocity -= fx * w.radius / w.inertia * k.h;
+    w.vLong += fx / k.massPerWheel * k.h;
     w.fxSum += fx;
 }
+
+void treadSubstep(DriveWheel& w, float h, float massPerWheel) { treadSubstep(w, treadStep(w, h, massPerWheel)); }
 
 DrivelineResult drivelineSubsteps(const DrivetrainSettings& s, const DrivelineInput& in, float omegaE,
                                   std::span<DriveWheel> wheels) {
     DrivelineResult out;
     const float h = in.h;
+    const float compliance = in.drivenInertia > 0.f ? clutchCompliance(s, in.ratio, in.drivenInertia, h) : 0.f;
+    for (DriveWheel& w : wheels) {
+        w.torqueShare = in.shareSum > 0.f ? w.share / in.shareSum : 0.f;
+        if (w.onRoad) w.tread = treadStep(w, h, in.massPerWheel);
+    }
     for (int step = 0; step < kWheelSubSteps; ++step) {
         const float rpm = omegaE / kRpmToRad;
         out.engineTorque = engineTorqueAt(s, in.running, in.fuel, in.fullTorque, rpm);
@@ -161,13 +186,12 @@ DrivelineResult drivelineSubsteps(const DrivetrainSettings& s, const DrivelineIn
         for (const DriveWheel& w : wheels) wheelSpeed += w.share * w.angularVelocity;
         const float inputSpeed = in.shareSum > 0.f ? wheelSpeed / in.shareSum * in.ratio : 0.f; // rad/s
         out.clutch = clutchEngagement(s, rpm, inputSpeed, in.ratio, in.clutchPedal);
-        const float torque = clutchTorque(s, out.clutch, omegaE, inputSpeed, in.ratio, in.drivenInertia, h);
+        const float torque = clutchTorqueWith(s, out.clutch, omegaE - inputSpeed, in.drivenInertia, compliance);
         omegaE -= torque / s.engineInertia * h;
         if (in.running && omegaE < 0.f) omegaE = 0.f;
 
         for (DriveWheel& w : wheels) {
-            w.driveTorque =
-                torque * in.ratio * s.drivetrainEfficiency * (in.shareSum > 0.f ? w.share / in.shareSum : 0.f);
+            w.driveTorque = torque * in.ratio * s.drivetrainEfficiency * w.torqueShare;
             if (in.onDyno && w.share > 0.f) {
                 // The rollers hold the wheel's speed; what the drivetrain pushes is measured.
                 w.angularVelocity = in.dynoWheelSpeed;
@@ -175,7 +199,7 @@ DrivelineResult drivelineSubsteps(const DrivetrainSettings& s, const DrivelineIn
                 continue;
             }
             spinSubstep(w, h);
-            if (w.onRoad) treadSubstep(w, h, in.massPerWheel);
+            if (w.onRoad) treadSubstep(w, w.tread);
         }
     }
     out.engineSpeed = omegaE;

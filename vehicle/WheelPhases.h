@@ -122,6 +122,21 @@ float clutchEngagement(const DrivetrainSettings& s, float engineRpm, float input
 // what the clutch carries, N m.
 float clutchTorque(const DrivetrainSettings& s, float engagement, float engineSpeed, float inputSpeed, float ratio,
                    float drivenInertia, float h);
+// The speed gap (rad/s) that one N m of clutch torque closes in a sub-step of h: on the
+// engine's side and, through the ratio, on the driven wheels'. drivenInertia > 0.
+float clutchCompliance(const DrivetrainSettings& s, float ratio, float drivenInertia, float h);
+// clutchTorque with the step's compliance worked out once for all its sub-steps.
+float clutchTorqueWith(const DrivetrainSettings& s, float engagement, float speedGap, float drivenInertia,
+                       float compliance);
+
+// What a wheel's tread sub-steps share within one physics step, worked out once.
+struct TreadStep {
+    float grip = 0.f;            // N: the tyre's peak grip times its grip factor and load
+    float slidingOverPeak = 1.f; // the tyre's sliding grip over its peak grip
+    float cancelDivisor = 1.f;   // s/kg: slip speed per N of tread force over one sub-step
+    float h = 0.f;               // s per sub-step
+    float massPerWheel = 1.f;    // kg
+};
 
 // One wheel as the sub-steps see it.
 struct DriveWheel {
@@ -140,6 +155,9 @@ struct DriveWheel {
     // Results.
     float driveTorque = 0.f; // N m in the last sub-step
     float fxSum = 0.f;       // N, the tread's force summed over the sub-steps
+    // Worked out by drivelineSubsteps before its sub-steps.
+    float torqueShare = 0.f; // of the clutch torque
+    TreadStep tread{};
 };
 
 // Drive torque, then the brakes, which hold the wheel but never turn it backwards.
@@ -147,6 +165,9 @@ void spinSubstep(DriveWheel& w, float h);
 // The slip between tread and road makes the longitudinal force, never more than would
 // cancel the slip (so a standing car does not jitter); the wheel and the car answer it.
 void treadSubstep(DriveWheel& w, float h, float massPerWheel);
+// The same in two parts: what stays the same over a step's sub-steps, then one sub-step.
+TreadStep treadStep(const DriveWheel& w, float h, float massPerWheel);
+void treadSubstep(DriveWheel& w, const TreadStep& k);
 
 struct DrivelineInput {
     bool running = true;

@@ -1,5 +1,7 @@
 #include "engine/core/Transform.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
@@ -29,6 +31,13 @@ glm::vec3 eulerDegreesFromQuat(const glm::quat& q) {
         z = 0.f;
     }
     return glm::degrees(glm::vec3(x, y, z));
+}
+
+float yawDegreesFromQuat(const glm::quat& q) {
+    // The same steps as eulerDegreesFromQuat, without the pitch and the roll.
+    const glm::mat3 m = glm::mat3_cast(q);
+    const float sx = glm::clamp(-m[2][1], -1.f, 1.f);
+    return glm::degrees(std::abs(sx) < 0.9999f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]));
 }
 
 } // namespace engine

@@ -12,10 +12,13 @@ struct Transform {
     glm::vec3 localScale{1.f};
 
     glm::mat4 localMatrix() const;
+    bool operator==(const Transform&) const = default;
 };
 
 // Euler angles in degrees, applied as the editor of our scene files does: Z, then X, then Y.
 glm::quat quatFromEulerDegrees(const glm::vec3& degrees);
 glm::vec3 eulerDegreesFromQuat(const glm::quat& q);
+// Its y alone (the heading), to the bit, for what follows only the heading every frame.
+float yawDegreesFromQuat(const glm::quat& q);
 
 } // namespace engine

@@ -150,7 +150,7 @@ void PhysicsWorld::Impl::rebuildBody(Rigidbody& rb) {
     body.setInterpolationWorldTransform(t);
     applyBodySettings(rb);
     world->addRigidBody(&body, layerGroup(go), -1);
-    h.writtenMatrix = go.localToWorld();
+    h.written.record(go);
     h.autoCom = rb.autoCenterOfMass;
     h.centerOfMass = rb.centerOfMass;
 }
@@ -207,14 +207,14 @@ void PhysicsWorld::Impl::syncBodiesBeforeStep() {
         if (rb.isKinematic) {
             // Bullet derives the kinematic body's velocity from this move.
             body.setWorldTransform(poseOf(go) * h.comFrame);
-        } else if (go.localToWorld() != h.writtenMatrix) {
+        } else if (!h.written.same(go) && go.localToWorld() != h.written.matrix()) {
             // Moved by code since the last step (or its parent was): a teleport.
             const btTransform t = poseOf(go) * h.comFrame;
             body.setWorldTransform(t);
             body.setInterpolationWorldTransform(t);
             body.updateInertiaTensor();
             body.activate(true);
-            h.writtenMatrix = go.localToWorld();
+            h.written.record(go);
         }
         h.preVelocity = body.getLinearVelocity();
         h.preAngular = body.getAngularVelocity();
@@ -224,14 +224,17 @@ void PhysicsWorld::Impl::syncBodiesBeforeStep() {
 
 void PhysicsWorld::Impl::writeBackBodies() {
     // Parents before children, so that a body under a moving body lands where Bullet put it.
-    std::vector<std::pair<int, Rigidbody*>> order;
+    std::vector<std::pair<int, Rigidbody*>>& order = writeOrder;
+    order.clear();
     for (Rigidbody* rb : bodies) {
         if (rb->isKinematic) continue;
         int depth = 0;
         for (const GameObject* p = rb->gameObject().parent(); p; p = p->parent()) ++depth;
+        // Kept in order of depth as it grows, the bodies' own order within one depth:
+        // most bodies are roots, so this is one comparison each.
         order.emplace_back(depth, rb);
+        for (size_t i = order.size() - 1; i > 0 && order[i - 1].first > depth; --i) std::swap(order[i - 1], order[i]);
     }
-    std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& [depth, rb] : order) {
         BodyHandle& h = *rb->handle;
         const btTransform t = h.body->getWorldTransform() * h.comFrame.inverse();
@@ -239,7 +242,7 @@ void PhysicsWorld::Impl::writeBackBodies() {
         go.setPosition(toGlm(t.getOrigin()));
         go.setRotation(glm::normalize(toGlm(t.getRotation())));
     }
-    for (auto& [depth, rb] : order) rb->handle->writtenMatrix = rb->gameObject().localToWorld();
+    for (auto& [depth, rb] : order) rb->handle->written.record(rb->gameObject());
 }
 
 // --- the component ---
@@ -347,7 +350,7 @@ void Rigidbody::moveTo(const glm::vec3& position, const glm::quat& rotation) {
     b.updateInertiaTensor();
     world->impl().world->updateSingleAabb(&b);
     b.activate(true);
-    handle->writtenMatrix = go.localToWorld();
+    handle->written.record(go);
 }
 
 void Rigidbody::wakeUp() {

@@ -188,7 +188,7 @@ void PhysicsWorld::Impl::place(Collider& c, std::vector<Rigidbody*>& list) {
     obj->setUserPointer(&h.tag);
     world->addCollisionObject(obj.get(), layerGroup(c.gameObject()), -1);
     h.object = std::move(obj);
-    h.placedMatrix = c.gameObject().localToWorld();
+    h.placed.record(c.gameObject());
     h.placedScale = c.gameObject().lossyScale();
     if (owner) owner->handle->riders.push_back(&c);
 }
@@ -215,19 +215,10 @@ void PhysicsWorld::Impl::unplace(Collider& c, std::vector<Rigidbody*>& list) {
 }
 
 std::array<float, 9> shapeKey(const Collider& c) {
-    std::array<float, 9> k{c.center.x, c.center.y, c.center.z, float(c.isTrigger), float(c.gameObject().layer)};
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        k[5] = box->size.x, k[6] = box->size.y, k[7] = box->size.z;
-    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-        k[5] = sphere->radius;
-    } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
-        k[5] = capsule->radius, k[6] = capsule->height, k[7] = float(capsule->direction);
-    } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
-        // Vertices are not compared one by one: a new mesh is noticed by its counts.
-        k[5] = float(mesh->convex), k[6] = float(mesh->vertices.size()), k[7] = float(mesh->triangles.size());
-    }
-    k[8] = 1.f; // never equal to an empty key
-    return k;
+    const std::array<float, 3> own = c.shapeFields();
+    // k[8] is never equal to an empty key's.
+    return {c.center.x, c.center.y, c.center.z, float(c.isTrigger), float(c.gameObject().layer), own[0],
+            own[1],     own[2],     1.f};
 }
 
 void PhysicsWorld::Impl::syncColliders() {
@@ -244,9 +235,11 @@ void PhysicsWorld::Impl::syncColliders() {
         }
         // Loose objects follow their game objects when these moved (scenery moved by
         // code, triggers riding on a body). A change of scale rebuilds the shape.
-        if (!h.object) continue;
-        const glm::mat4 m = c.gameObject().localToWorld();
-        if (m == h.placedMatrix) continue;
+        if (!h.object || h.placed.same(c.gameObject())) continue;
+        if (c.gameObject().localToWorld() == h.placed.matrix()) {
+            h.placed.record(c.gameObject()); // moved back, or only a zero's sign changed
+            continue;
+        }
         if (c.gameObject().lossyScale() != h.placedScale) {
             std::vector<Rigidbody*> list;
             unplace(c, list);
@@ -255,7 +248,7 @@ void PhysicsWorld::Impl::syncColliders() {
             continue;
         }
         h.object->setWorldTransform(poseOf(c.gameObject()) * h.local);
-        h.placedMatrix = m;
+        h.placed.record(c.gameObject());
     }
 }
 

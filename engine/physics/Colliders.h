@@ -4,6 +4,7 @@
 // take effect at the next physics step (a mesh's points when their count changes);
 // friction and restitution combine as the mean of the two sides.
 #pragma once
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     // Internal: the world keeps the shape's record here.
     std::unique_ptr<ShapeHandle> handle;
     PhysicsWorld* world = nullptr;
+    // Internal: the fields of the shape's own kind its shape is made from, which the
+    // world compares every step to notice changes.
+    virtual std::array<float, 3> shapeFields() const { return {}; }
 
 protected:
     template <class T>
@@ -45,6 +49,7 @@ protected:
 class BoxCollider : public Collider {
 public:
     glm::vec3 size{1.f}; // full extents
+    std::array<float, 3> shapeFields() const override { return {size.x, size.y, size.z}; }
     static void reflect(Fields<BoxCollider>& f) {
         reflectCommon(f);
         f("size", &BoxCollider::size);
@@ -54,6 +59,7 @@ public:
 class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
+    std::array<float, 3> shapeFields() const override { return {radius, 0.f, 0.f}; }
     static void reflect(Fields<SphereCollider>& f) {
         reflectCommon(f);
         f("radius", &SphereCollider::radius);
@@ -65,6 +71,7 @@ public:
     float radius = 0.5f;
     float height = 2.f; // end to end, caps included
     int direction = 1;  // axis: 0 x, 1 y, 2 z
+    std::array<float, 3> shapeFields() const override { return {radius, height, float(direction)}; }
     static void reflect(Fields<CapsuleCollider>& f) {
         reflectCommon(f);
         f("radius", &CapsuleCollider::radius)("height", &CapsuleCollider::height)("direction",
@@ -79,6 +86,10 @@ public:
     bool convex = false;
     std::vector<glm::vec3> vertices;
     std::vector<int> triangles; // three vertex indices per triangle
+    // Vertices are not compared one by one: a new mesh is noticed by its counts.
+    std::array<float, 3> shapeFields() const override {
+        return {float(convex), float(vertices.size()), float(triangles.size())};
+    }
     static void reflect(Fields<MeshCollider>& f) {
         reflectCommon(f);
         f("convex", &MeshCollider::convex)("vertices", &MeshCollider::vertices)("triangles", &MeshCollider::triangles);

@@ -27,6 +27,18 @@ inline glm::quat toGlm(const btQuaternion& q) { return {float(q.w()), float(q.x(
 // An object's world pose without its scale: the frame bodies and shapes live in.
 inline btTransform poseOf(const GameObject& o) { return btTransform(toBt(o.rotation()), toBt(o.position())); }
 
+// An object's world pose as last seen, kept as the local poses from the object up to
+// its root. The world matrix is made of these alone, so an object whose poses all read
+// the same has not moved, which is told without building the matrix every step.
+struct PoseRecord {
+    std::vector<Transform> chain; // the object's own first; empty until recorded
+
+    void record(const GameObject& o);
+    bool same(const GameObject& o) const;
+    // The world matrix as localToWorld() made it from these poses.
+    glm::mat4 matrix() const;
+};
+
 // What a Bullet collision object stands for; its user pointer.
 struct ObjectTag {
     Rigidbody* body = nullptr;    // the body it is or rides on
@@ -45,9 +57,9 @@ struct ShapeHandle {
     float volume = 0.f;                        // shares out the body's mass
     std::unique_ptr<btCollisionObject> object; // when loose
     ObjectTag tag;
-    Rigidbody* body = nullptr;   // the body it belongs to, as compound child or riding trigger
-    bool trigger = false;        // as placed
-    glm::mat4 placedMatrix{1.f}; // the object's localToWorld when the loose object was last moved
+    Rigidbody* body = nullptr; // the body it belongs to, as compound child or riding trigger
+    bool trigger = false;      // as placed
+    PoseRecord placed;         // the object's pose when the loose object was last moved
     glm::vec3 placedScale{1.f};
     std::array<float, 9> key{}; // the fields the shape was built from, to notice changes
 };
@@ -63,7 +75,7 @@ struct BodyHandle {
     btTransform comFrame = btTransform::getIdentity();
     btVector3 unitInertia{1, 1, 1}; // principal inertia per kilogram
     ObjectTag tag;
-    glm::mat4 writtenMatrix{1.f}; // the object's localToWorld after the last write-back
+    PoseRecord written; // the object's pose after the last write-back
     // Settings as applied, to notice fields changed directly.
     bool kinematic = false, gravity = true, autoCom = false;
     float mass = 1.f, drag = 0.f, angularDrag = 0.f;
@@ -91,8 +103,9 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btOverlapFilterCallback> filter;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
 
-    std::vector<Rigidbody*> bodies;   // every body with a handle
-    std::vector<Collider*> colliders; // every collider with a handle
+    std::vector<Rigidbody*> bodies;                     // every body with a handle
+    std::vector<std::pair<int, Rigidbody*>> writeOrder; // scratch of writeBackBodies
+    std::vector<Collider*> colliders;                   // every collider with a handle
 
     // Touching collider pairs (lower address first) and whether they are trigger overlaps.
     using Pair = std::pair<Collider*, Collider*>;

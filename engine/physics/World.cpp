@@ -60,6 +60,26 @@ void PhysicsWorld::Impl::endBatch() {
     retiredMeshes.clear();
 }
 
+void PoseRecord::record(const GameObject& o) {
+    chain.clear();
+    for (const GameObject* p = &o; p; p = p->parent()) chain.push_back(p->transform);
+}
+
+bool PoseRecord::same(const GameObject& o) const {
+    size_t i = 0;
+    for (const GameObject* p = &o; p; p = p->parent(), ++i)
+        if (i == chain.size() || !(p->transform == chain[i])) return false;
+    return i == chain.size();
+}
+
+glm::mat4 PoseRecord::matrix() const {
+    if (chain.empty()) return glm::mat4(1.f);
+    // Root first, each level's local matrix on the right, as localToWorld() multiplies.
+    glm::mat4 m = chain.back().localMatrix();
+    for (size_t i = chain.size() - 1; i-- > 0;) m = m * chain[i].localMatrix();
+    return m;
+}
+
 bool alive(const GameObject& o) {
     for (const GameObject* p = &o; p; p = p->parent())
         if (p->destroyPending()) return false;

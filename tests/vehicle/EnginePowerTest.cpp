@@ -156,3 +156,16 @@ TEST(EnginePower, InjectorsCapThePowerJustBelowTheirLimit) {
     EXPECT_GE(lo, (1.f - 0.1f * p / (pmax - 1.05f)) * pmax - 1e-3f);
     EXPECT_GT(hi - lo, 1.f) << "the cap wavers from step to step";
 }
+
+TEST(EnginePower, PeakPowerRevsFollowTheCurveAndTheLimitAsTheyChange) {
+    Drivetrain d;
+    engine16(d);
+    EXPECT_FLOAT_EQ(d.peakPowerRpm(), 6000.f) << "the power still rises at the limit";
+    // A part changes the curve in place: the torque falls off past 3000 rpm.
+    d.torqueCurve.back().y = 60.f;
+    EXPECT_NEAR(d.peakPowerRpm(), 4125.f, 0.5f) << "the peak of the falling segment's power";
+    d.revLimit = 4000.f;
+    EXPECT_FLOAT_EQ(d.peakPowerRpm(), 3000.f);
+    d.torqueCurve.clear();
+    EXPECT_FLOAT_EQ(d.peakPowerRpm(), 4000.f) << "no curve: the limit";
+}

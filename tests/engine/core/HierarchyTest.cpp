@@ -248,6 +248,12 @@ TEST(EulerAngles, AppliedZThenXThenY) {
         const glm::vec3 back = engine::eulerDegreesFromQuat(engine::quatFromEulerDegrees(d));
         EXPECT_NEAR(glm::length(back - d), 0.f, 1e-3f) << d.x << "," << d.y << "," << d.z;
     }
+    // The heading alone is the same number to the bit, also where pitch is near 90 degrees.
+    for (const glm::vec3 d : {glm::vec3(10, 20, 30), glm::vec3(-45, 170, -90), glm::vec3(89.999f, 40, 10),
+                              glm::vec3(-90, -120, 0), glm::vec3(0, -179.9f, 0)}) {
+        const glm::quat q = engine::quatFromEulerDegrees(d);
+        EXPECT_EQ(engine::yawDegreesFromQuat(q), engine::eulerDegreesFromQuat(q).y) << d.x << "," << d.y << "," << d.z;
+    }
 }
 
 } // namespace

@@ -194,6 +194,20 @@ TEST_F(Bodies, ObjectsMovedByCodeTakeTheirBodiesAlong) {
     EXPECT_NEAR(std::abs(glm::dot(o.rotation(), turned)), 1.f, 1e-5f);
 }
 
+TEST_F(Bodies, MovingTheParentOfABodyTakesTheBodyAlong) {
+    world->setGravity({0, 0, 0});
+    GameObject& rig = object("Rig", {0, 1, 0});
+    GameObject& o = object("Puck", {0, 1, 0}, &rig);
+    box(o, {1, 1, 1});
+    body(o).setVelocity({1, 0, 0});
+    steps(10);
+    rig.transform.localPosition.x = 5; // the parent's pose written directly
+    steps(1);
+    EXPECT_NEAR(o.position().x, 5.11f, 1e-4f);
+    steps(1);
+    EXPECT_NEAR(o.position().x, 5.12f, 1e-4f) << "and only once";
+}
+
 TEST_F(Bodies, CollidersOnChildObjectsJoinTheParentsBody) {
     // A 1 m cube and a 2 x 1 x 1 m block on children 2 m apart: one body whose centre of
     // mass sits by volume, a third of the way from the middle towards the block.

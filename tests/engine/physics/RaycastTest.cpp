@@ -113,6 +113,37 @@ TEST_F(Rays, FollowMovedBodiesAndScenery) {
     EXPECT_NEAR(hit.distance, 6.f, 1e-3f);
 }
 
+TEST_F(Rays, SceneryFollowsItsParentsPoseWrittenDirectly) {
+    // A crate on a post: the post's own local pose is written, as code does.
+    GameObject& post = object("Post", {40, 0, -20});
+    GameObject& crate = object("PostCrate", {40, 1, -20}, &post);
+    engine::BoxCollider& shape = box(crate, {2, 2, 2});
+    steps(1);
+    // The crate's top below x, or nothing when the ray meets something else.
+    auto crateTop = [&](float x) -> std::optional<float> {
+        engine::RaycastHit hit;
+        if (!world->raycast({x, 10, -20}, {0, -1, 0}, 20, hit) || hit.object != &crate) return std::nullopt;
+        return 10.f - hit.distance;
+    };
+    ASSERT_TRUE(crateTop(40));
+    EXPECT_NEAR(*crateTop(40), 2.f, 1e-3f);
+    post.transform.localPosition.x = 30;
+    steps(1);
+    EXPECT_FALSE(crateTop(40));
+    ASSERT_TRUE(crateTop(30)) << "a parent's move carries its scenery";
+    // Moved and made taller in one step, then moved back: it comes back, taller.
+    post.transform.localPosition.x = 20;
+    shape.size.y = 4;
+    steps(1);
+    ASSERT_TRUE(crateTop(20));
+    EXPECT_NEAR(*crateTop(20), 3.f, 1e-3f);
+    post.transform.localPosition.x = 30;
+    steps(1);
+    EXPECT_FALSE(crateTop(20));
+    ASSERT_TRUE(crateTop(30));
+    EXPECT_NEAR(*crateTop(30), 3.f, 1e-3f);
+}
+
 TEST_F(Rays, ShortRaysOnAVeryLargeBoxAreExact) {
     // A 10 km straight's ground: wheel rays of half a metre must land on it everywhere.
     GameObject& strip = object("Strip", {1000, -0.5f, 4900}); // away from the other scenery
