@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -289,7 +290,16 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         MeshRenderer* r;
         float depth;
         const GpuMesh* mesh;
-        bool shadowed; // receives the sun's shadows and reaches into their box
+        bool shadowed;   // receives the sun's shadows and reaches into their box
+        unsigned lights; // bit i: the frame's local light i reaches it
+    };
+    // Which of the frame's spot and point lights reach a sphere: past its range a light
+    // adds nothing, so a draw takes only these into its shader.
+    auto lightsReaching = [&f](const glm::vec3& centre, float radius) {
+        unsigned mask = 0;
+        for (int i = 0; i < f.lightCount; ++i)
+            if (glm::length(glm::vec3(f.lightPos[i]) - centre) < f.lightPos[i].w + radius) mask |= 1u << i;
+        return mask;
     };
     std::vector<Item> sky, opaque, transparent;
     const Frustum frustum(viewProj);
@@ -305,7 +315,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         const GpuMesh* mesh = gpu_->meshFor(*r);
         if (!mesh) continue;
         if (m.shader == "sky") {
-            sky.push_back({r, 0.f, mesh, false});
+            sky.push_back({r, 0.f, mesh, false, 0u});
             continue;
         }
         const float reach = cam.cullDistance(o.layer);
@@ -322,7 +332,8 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         const float d = -(view * glm::vec4(centre, 1.f)).z;
         const bool shadowed =
             f.shadows && r->receiveShadows && shadowBox.touches(centre, mesh->radius * maxScale(model));
-        (m.transparent ? transparent : opaque).push_back({r, d, mesh, shadowed});
+        (m.transparent ? transparent : opaque)
+            .push_back({r, d, mesh, shadowed, lightsReaching(centre, mesh->radius * maxScale(model))});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
     std::stable_sort(transparent.begin(), transparent.end(),
@@ -358,12 +369,6 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         gl.Uniform3fv(p.ambient, 1, glm::value_ptr(settings_.ambientColor));
         gl.Uniform3fv(p.sunDir, 1, glm::value_ptr(f.sunDir));
         gl.Uniform3fv(p.sunColor, 1, glm::value_ptr(f.sunColor));
-        gl.Uniform1i(p.lightCount, f.lightCount);
-        if (f.lightCount > 0) {
-            gl.Uniform4fv(p.lightPos, f.lightCount, glm::value_ptr(f.lightPos[0]));
-            gl.Uniform4fv(p.lightDir, f.lightCount, glm::value_ptr(f.lightDir[0]));
-            gl.Uniform3fv(p.lightColor, f.lightCount, glm::value_ptr(f.lightColor[0]));
-        }
         const glm::vec3 fog(settings_.fogStart, settings_.fogEnd, settings_.fog ? 1.f : 0.f);
         gl.Uniform3fv(p.fog, 1, glm::value_ptr(fog));
         gl.Uniform3fv(p.fogColor, 1, glm::value_ptr(settings_.fogColor));
@@ -419,6 +424,22 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         gl.DepthMask(GL_TRUE);
         gl.Enable(GL_CULL_FACE);
     };
+    // The lights of `mask` into the program's light uniforms, in the frame's order.
+    auto setLights = [&f](const MeshProgram& p, unsigned mask) {
+        glm::vec4 pos[kMaxLights], dir[kMaxLights];
+        glm::vec3 colour[kMaxLights];
+        int n = 0;
+        for (int i = 0; i < f.lightCount; ++i) {
+            if (!(mask >> i & 1u)) continue;
+            pos[n] = f.lightPos[i];
+            dir[n] = f.lightDir[i];
+            colour[n] = f.lightColor[i];
+            ++n;
+        }
+        gl.Uniform4fv(p.lightPos, n, glm::value_ptr(pos[0]));
+        gl.Uniform4fv(p.lightDir, n, glm::value_ptr(dir[0]));
+        gl.Uniform3fv(p.lightColor, n, glm::value_ptr(colour[0]));
+    };
     std::vector<glm::mat4> models; // of an instanced draw
     // One draw for a run of items of one mesh, material and shadow setting: with more
     // than one, their model matrices go per instance.
@@ -436,12 +457,14 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         const bool reflects = lit && (!sky1.empty() || !sky2.empty()) && m.getFloat("_Reflectivity", 0.3f) > 0.f;
         const float cutoff = m.transparent ? 0.f : m.getFloat("_Cutoff", 0.f);
         unsigned features = fogFeature;
+        unsigned lights = 0;
         if (!m.mainTex.empty()) features |= kFeatureMainTex;
         if (cutoff > 0.f) features |= kFeatureCutout;
         if (n > 1) features |= kFeatureInstanced;
         if (lit) {
             features |= kFeatureLit;
-            if (f.lightCount > 0) features |= kFeatureLights;
+            for (size_t i = 0; i < n; ++i) lights |= items[i]->lights;
+            if (lights) features |= kFeatureLights | unsigned(std::popcount(lights)) << kLightCountShift;
             if (items[0]->shadowed) features |= f.softShadows ? kFeatureShadow | kFeatureSoftShadow : kFeatureShadow;
             if (reflects) features |= kFeatureReflect;
             if (m.emission != 0.f) features |= illum.empty() ? kFeatureEmission : kFeatureEmission | kFeatureIllumTex;
@@ -456,6 +479,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
                 gl.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
             }
         }
+        if (lights) setLights(p, lights);
         const glm::vec4 colour = m.color * m.getColor("_TintColor");
         gl.Uniform4fv(p.color, 1, glm::value_ptr(colour));
         if (features & kFeatureEmission) gl.Uniform1f(p.emission, m.emission);

@@ -56,7 +56,7 @@ uniform float u_emission;  // _EmissionLM
 uniform vec3 u_ambient;
 uniform vec3 u_sunDir;    // towards the sun
 uniform vec3 u_sunColor;  // colour times intensity; black without a sun
-uniform int u_lightCount;
+// The LIGHT_COUNT lights that reach this draw, nearest the camera of all (set per draw).
 uniform vec4 u_lightPos[MAX_LIGHTS];   // xyz, w: range
 uniform vec4 u_lightDir[MAX_LIGHTS];   // xyz: where it shines, w: cosine of half the cone (-2: a point light)
 uniform vec3 u_lightColor[MAX_LIGHTS];
@@ -140,8 +140,7 @@ void main() {
 #endif
     vec3 light = u_ambient + u_sunColor * facing * sunOpen;
 #if FEATURE_LIGHTS
-    for (int i = 0; i < MAX_LIGHTS; ++i) {
-        if (i >= u_lightCount) break;
+    for (int i = 0; i < LIGHT_COUNT; ++i) {
         vec3 toLight = u_lightPos[i].xyz - v_world;
         float d = length(toLight);
         vec3 l = toLight / max(d, 1e-4);
