@@ -288,7 +288,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
 
     struct Item {
         MeshRenderer* r;
-        float depth;
+        float depth; // the draw order's key
         const GpuMesh* mesh;
         bool shadowed;   // receives the sun's shadows and reaches into their box
         unsigned lights; // bit i: the frame's local light i reaches it
@@ -325,15 +325,18 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         }
         const glm::mat4 model = o.localToWorld();
         const glm::vec3 centre(model * glm::vec4(mesh->centre, 1.f));
-        if (!frustum.touches(centre, mesh->radius * maxScale(model))) {
+        const float radius = mesh->radius * maxScale(model);
+        if (!frustum.touches(centre, radius)) {
             ++stats_.frustumCulled;
             continue;
         }
         const float d = -(view * glm::vec4(centre, 1.f)).z;
-        const bool shadowed =
-            f.shadows && r->receiveShadows && shadowBox.touches(centre, mesh->radius * maxScale(model));
-        (m.transparent ? transparent : opaque)
-            .push_back({r, d, mesh, shadowed, lightsReaching(centre, mesh->radius * maxScale(model))});
+        const bool shadowed = f.shadows && r->receiveShadows && shadowBox.touches(centre, radius);
+        // Glass goes far to near by its centre. Opaque surfaces go near to far by the far
+        // side of their bounds, so what stands on a wide ground or road is drawn before
+        // it and the ground's hidden pixels fail the depth test instead of being shaded.
+        if (m.transparent) transparent.push_back({r, d, mesh, shadowed, lightsReaching(centre, radius)});
+        else opaque.push_back({r, d + radius, mesh, shadowed, lightsReaching(centre, radius)});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
     std::stable_sort(transparent.begin(), transparent.end(),
@@ -344,7 +347,9 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
     gl.Disable(GL_BLEND);
 
     gl.Enable(GL_DEPTH_TEST);
-    gl.DepthFunc(GL_LEQUAL);
+    // Of two opaque surfaces at one depth the first drawn keeps the pixel: the smaller,
+    // such as a dial's marks on its face or a line on the road.
+    gl.DepthFunc(GL_LESS);
     gl.DepthMask(GL_TRUE);
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
@@ -533,6 +538,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         }
         for (const auto& b : batches) draw(b.data(), b.size());
     }
+    gl.DepthFunc(GL_LEQUAL); // the sky lies on the far plane, where the clear left the depth
     drawSky();
     if (!transparent.empty()) {
         gl.Enable(GL_BLEND);
