@@ -70,6 +70,11 @@ float maxScale(const glm::mat4& m) {
 
 namespace {
 
+// Meshes smaller than this (metres of bounding radius) take the fog per vertex: across a
+// car or a tree the distance to the camera is as good as straight between the corners,
+// while a wide ground or road needs it per pixel.
+constexpr float kFogByVertexBelow = 10.f;
+
 glm::ivec2 targetSizeOf(const Camera& c) {
     return glm::clamp(glm::ivec2(c.targetWidth, c.targetHeight), glm::ivec2(1), glm::ivec2(4096));
 }
@@ -292,6 +297,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         const GpuMesh* mesh;
         bool shadowed;   // receives the sun's shadows and reaches into their box
         unsigned lights; // bit i: the frame's local light i reaches it
+        float radius;    // of its bounds in the world
     };
     // Which of the frame's spot and point lights reach a sphere: past its range a light
     // adds nothing, so a draw takes only these into its shader.
@@ -315,7 +321,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         const GpuMesh* mesh = gpu_->meshFor(*r);
         if (!mesh) continue;
         if (m.shader == "sky") {
-            sky.push_back({r, 0.f, mesh, false, 0u});
+            sky.push_back({r, 0.f, mesh, false, 0u, 0.f});
             continue;
         }
         const float reach = cam.cullDistance(o.layer);
@@ -335,8 +341,8 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         // Glass goes far to near by its centre. Opaque surfaces go near to far by the far
         // side of their bounds, so what stands on a wide ground or road is drawn before
         // it and the ground's hidden pixels fail the depth test instead of being shaded.
-        if (m.transparent) transparent.push_back({r, d, mesh, shadowed, lightsReaching(centre, radius)});
-        else opaque.push_back({r, d + radius, mesh, shadowed, lightsReaching(centre, radius)});
+        if (m.transparent) transparent.push_back({r, d, mesh, shadowed, lightsReaching(centre, radius), radius});
+        else opaque.push_back({r, d + radius, mesh, shadowed, lightsReaching(centre, radius), radius});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
     std::stable_sort(transparent.begin(), transparent.end(),
@@ -374,7 +380,8 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         gl.Uniform3fv(p.ambient, 1, glm::value_ptr(settings_.ambientColor));
         gl.Uniform3fv(p.sunDir, 1, glm::value_ptr(f.sunDir));
         gl.Uniform3fv(p.sunColor, 1, glm::value_ptr(f.sunColor));
-        const glm::vec3 fog(settings_.fogStart, settings_.fogEnd, settings_.fog ? 1.f : 0.f);
+        const glm::vec3 fog(settings_.fogEnd, 1.f / std::max(settings_.fogEnd - settings_.fogStart, 1e-4f),
+                            settings_.fog ? 1.f : 0.f);
         gl.Uniform3fv(p.fog, 1, glm::value_ptr(fog));
         gl.Uniform3fv(p.fogColor, 1, glm::value_ptr(settings_.fogColor));
         gl.UniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
@@ -463,6 +470,8 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         const float cutoff = m.transparent ? 0.f : m.getFloat("_Cutoff", 0.f);
         unsigned features = fogFeature;
         unsigned lights = 0;
+        if (fogFeature && std::all_of(items, items + n, [](const Item* i) { return i->radius < kFogByVertexBelow; }))
+            features |= kFeatureFogVertex;
         if (!m.mainTex.empty()) features |= kFeatureMainTex;
         if (cutoff > 0.f) features |= kFeatureCutout;
         if (n > 1) features |= kFeatureInstanced;
