@@ -76,7 +76,9 @@ struct SceneBench {
         engine::installAudio(*b.engine, true);
         if (scene == kHeavy) buildHeavyRoad(*b.engine);
         else b.engine->loadSceneNow(scene);
-        for (int i = 0; i < 5; ++i) b.engine->runFrame(1.0 / 60.0); // textures and meshes uploaded
+        // Textures and meshes uploaded, and the scene's fade-in from black over: what is
+        // timed is the picture the player drives in.
+        for (int i = 0; i < 30; ++i) b.engine->runFrame(1.0 / 60.0);
     }
 };
 

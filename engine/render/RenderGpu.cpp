@@ -63,12 +63,13 @@ uint64_t meshKey(const MeshFilter& f) {
 }
 
 MeshProgram makeMeshProgram(GpuApi api, unsigned features) {
-    static constexpr const char* kNames[kMeshFeatureCount] = {"LIT",       "LIGHTS", "SHADOW",    "SOFT_SHADOW",
-                                                              "REFLECT",   "FOG",    "MAIN_TEX",  "EMISSION",
-                                                              "ILLUM_TEX", "CUTOUT", "INSTANCED", "COAT"};
+    static constexpr const char* kNames[kMeshFeatureCount] = {
+        "LIT",      "LIGHTS",    "SHADOW", "SOFT_SHADOW", "REFLECT", "FOG",       "MAIN_TEX",
+        "EMISSION", "ILLUM_TEX", "CUTOUT", "INSTANCED",   "COAT",    "FOG_VERTEX"};
     std::string defines;
     for (unsigned i = 0; i < kMeshFeatureCount; ++i)
         defines += "#define FEATURE_" + std::string(kNames[i]) + ((features >> i) & 1u ? " 1\n" : " 0\n");
+    defines += "#define LIGHT_COUNT " + std::to_string(features >> kLightCountShift) + "\n";
     const std::string vertex = defines + shaders::kMeshVertex, fragment = defines + shaders::kMeshFragment;
     MeshProgram p;
     p.features = features;
@@ -84,7 +85,6 @@ MeshProgram makeMeshProgram(GpuApi api, unsigned features) {
     p.ambient = u("u_ambient");
     p.sunDir = u("u_sunDir");
     p.sunColor = u("u_sunColor");
-    p.lightCount = u("u_lightCount");
     p.lightPos = u("u_lightPos[0]");
     p.lightDir = u("u_lightDir[0]");
     p.lightColor = u("u_lightColor[0]");

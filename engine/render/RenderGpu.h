@@ -71,16 +71,19 @@ enum MeshFeature : unsigned {
     kFeatureCutout = 1u << 9,     // _Cutoff: alpha-tested, drawn with the opaque surfaces
     kFeatureInstanced = 1u << 10, // model matrices per instance, for many copies in one draw
     kFeatureCoat = 1u << 11,      // clear coat, polish, glass: the sun's highlight and the mirrored sky (_ClearCoat)
+    kFeatureFogVertex = 1u << 12, // with kFeatureFog: the fog worked out per vertex (small meshes)
 };
-inline constexpr unsigned kMeshFeatureCount = 12;
+inline constexpr unsigned kMeshFeatureCount = 13;
+// Above the feature bits: how many spot and point lights reach the draw (with
+// kFeatureLights), compiled in so the shader loops exactly that often.
+inline constexpr unsigned kLightCountShift = 16;
 
 struct MeshProgram {
     GLuint id = 0;
     unsigned features = 0;
     long pass = -1; // the camera pass whose shared uniforms it holds
-    GLint model, viewProj, normalMatrix, color, mainTex, illum, emission, ambient, sunDir, sunColor, lightCount,
-        lightPos, lightDir, lightColor, cameraPos, fog, fogColor, shadowMap, shadowMatrix, shadow, sky1, sky2, reflect,
-        cutoff, coat;
+    GLint model, viewProj, normalMatrix, color, mainTex, illum, emission, ambient, sunDir, sunColor, lightPos, lightDir,
+        lightColor, cameraPos, fog, fogColor, shadowMap, shadowMatrix, shadow, sky1, sky2, reflect, cutoff, coat;
 };
 
 struct SkyProgram {

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -129,6 +130,11 @@ std::vector<size_t> groupCopies(std::vector<T>& items, LookOf lookOf) {
     items = std::move(reordered);
     return lengths;
 }
+
+// Meshes smaller than this (metres of bounding radius) take the fog per vertex: across a
+// car or a tree the distance to the camera is as good as straight between the corners,
+// while a wide ground or road needs it per pixel.
+constexpr float kFogByVertexBelow = 10.f;
 
 glm::ivec2 targetSizeOf(const Camera& c) {
     return glm::clamp(glm::ivec2(c.targetWidth, c.targetHeight), glm::ivec2(1), glm::ivec2(4096));
@@ -348,9 +354,19 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
 
     struct Item {
         MeshRenderer* r;
-        float depth;
+        float depth; // the draw order's key
         const GpuMesh* mesh;
-        bool shadowed; // receives the sun's shadows and reaches into their box
+        bool shadowed;   // receives the sun's shadows and reaches into their box
+        unsigned lights; // bit i: the frame's local light i reaches it
+        float radius;    // of its bounds in the world
+    };
+    // Which of the frame's spot and point lights reach a sphere: past its range a light
+    // adds nothing, so a draw takes only these into its shader.
+    auto lightsReaching = [&f](const glm::vec3& centre, float radius) {
+        unsigned mask = 0;
+        for (int i = 0; i < f.lightCount; ++i)
+            if (glm::length(glm::vec3(f.lightPos[i]) - centre) < f.lightPos[i].w + radius) mask |= 1u << i;
+        return mask;
     };
     std::vector<Item> sky, opaque, transparent;
     const Frustum frustum(viewProj);
@@ -366,7 +382,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         const GpuMesh* mesh = gpu_->meshFor(*r);
         if (!mesh) continue;
         if (m.shader == "sky") {
-            sky.push_back({r, 0.f, mesh, false});
+            sky.push_back({r, 0.f, mesh, false, 0u, 0.f});
             continue;
         }
         const float reach = cam.cullDistance(o.layer);
@@ -376,11 +392,11 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         }
         const glm::mat4 model = o.localToWorld();
         const glm::vec3 centre(model * glm::vec4(mesh->centre, 1.f));
-        if (!frustum.touches(centre, mesh->radius * maxScale(model))) {
+        const float radius = mesh->radius * maxScale(model);
+        if (!frustum.touches(centre, radius)) {
             ++stats_.frustumCulled;
             continue;
         }
-        const float radius = mesh->radius * maxScale(model);
         const GpuMesh* detail =
             levelOfDetail(*mesh, radius, glm::length(centre - eye), projection, size.y, quality_, r->cullBelowPixels);
         if (!detail) {
@@ -390,7 +406,11 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         stats_.coarse += detail != mesh;
         const float d = -(view * glm::vec4(centre, 1.f)).z;
         const bool shadowed = f.shadows && r->receiveShadows && shadowBox.touches(centre, radius);
-        (m.transparent ? transparent : opaque).push_back({r, d, detail, shadowed});
+        // Glass goes far to near by its centre. Opaque surfaces go near to far by the far
+        // side of their bounds, so what stands on a wide ground or road is drawn before
+        // it and the ground's hidden pixels fail the depth test instead of being shaded.
+        if (m.transparent) transparent.push_back({r, d, detail, shadowed, lightsReaching(centre, radius), radius});
+        else opaque.push_back({r, d + radius, detail, shadowed, lightsReaching(centre, radius), radius});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
     std::stable_sort(transparent.begin(), transparent.end(),
@@ -401,7 +421,9 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
     gl.Disable(GL_BLEND);
 
     gl.Enable(GL_DEPTH_TEST);
-    gl.DepthFunc(GL_LEQUAL);
+    // Of two opaque surfaces at one depth the first drawn keeps the pixel: the smaller,
+    // such as a dial's marks on its face or a line on the road.
+    gl.DepthFunc(GL_LESS);
     gl.DepthMask(GL_TRUE);
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
@@ -426,13 +448,8 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         gl.Uniform3fv(p.ambient, 1, glm::value_ptr(settings_.ambientColor));
         gl.Uniform3fv(p.sunDir, 1, glm::value_ptr(f.sunDir));
         gl.Uniform3fv(p.sunColor, 1, glm::value_ptr(f.sunColor));
-        gl.Uniform1i(p.lightCount, f.lightCount);
-        if (f.lightCount > 0) {
-            gl.Uniform4fv(p.lightPos, f.lightCount, glm::value_ptr(f.lightPos[0]));
-            gl.Uniform4fv(p.lightDir, f.lightCount, glm::value_ptr(f.lightDir[0]));
-            gl.Uniform3fv(p.lightColor, f.lightCount, glm::value_ptr(f.lightColor[0]));
-        }
-        const glm::vec3 fog(settings_.fogStart, settings_.fogEnd, settings_.fog ? 1.f : 0.f);
+        const glm::vec3 fog(settings_.fogEnd, 1.f / std::max(settings_.fogEnd - settings_.fogStart, 1e-4f),
+                            settings_.fog ? 1.f : 0.f);
         gl.Uniform3fv(p.fog, 1, glm::value_ptr(fog));
         gl.Uniform3fv(p.fogColor, 1, glm::value_ptr(settings_.fogColor));
         gl.UniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(f.shadowMatrix));
@@ -487,6 +504,22 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         gl.DepthMask(GL_TRUE);
         gl.Enable(GL_CULL_FACE);
     };
+    // The lights of `mask` into the program's light uniforms, in the frame's order.
+    auto setLights = [&f](const MeshProgram& p, unsigned mask) {
+        glm::vec4 pos[kMaxLights], dir[kMaxLights];
+        glm::vec3 colour[kMaxLights];
+        int n = 0;
+        for (int i = 0; i < f.lightCount; ++i) {
+            if (!(mask >> i & 1u)) continue;
+            pos[n] = f.lightPos[i];
+            dir[n] = f.lightDir[i];
+            colour[n] = f.lightColor[i];
+            ++n;
+        }
+        gl.Uniform4fv(p.lightPos, n, glm::value_ptr(pos[0]));
+        gl.Uniform4fv(p.lightDir, n, glm::value_ptr(dir[0]));
+        gl.Uniform3fv(p.lightColor, n, glm::value_ptr(colour[0]));
+    };
     std::vector<glm::mat4> models; // of an instanced draw
     // One draw for a run of items of one mesh, material and shadow setting: with more
     // than one, their model matrices go per instance.
@@ -504,12 +537,16 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         const bool reflects = lit && (!sky1.empty() || !sky2.empty()) && m.getFloat("_Reflectivity", 0.3f) > 0.f;
         const float cutoff = m.transparent ? 0.f : m.getFloat("_Cutoff", 0.f);
         unsigned features = fogFeature;
+        unsigned lights = 0;
+        if (fogFeature && std::all_of(items, items + n, [](const Item* i) { return i->radius < kFogByVertexBelow; }))
+            features |= kFeatureFogVertex;
         if (!m.mainTex.empty()) features |= kFeatureMainTex;
         if (cutoff > 0.f) features |= kFeatureCutout;
         if (n > 1) features |= kFeatureInstanced;
         if (lit) {
             features |= kFeatureLit;
-            if (f.lightCount > 0) features |= kFeatureLights;
+            for (size_t i = 0; i < n; ++i) lights |= items[i]->lights;
+            if (lights) features |= kFeatureLights | unsigned(std::popcount(lights)) << kLightCountShift;
             if (items[0]->shadowed) features |= f.softShadows ? kFeatureShadow | kFeatureSoftShadow : kFeatureShadow;
             if (reflects) features |= kFeatureReflect;
             if (m.emission != 0.f) features |= illum.empty() ? kFeatureEmission : kFeatureEmission | kFeatureIllumTex;
@@ -524,6 +561,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
                 gl.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
             }
         }
+        if (lights) setLights(p, lights);
         const glm::vec4 colour = m.color * m.getColor("_TintColor");
         gl.Uniform4fv(p.color, 1, glm::value_ptr(colour));
         if (features & kFeatureEmission) gl.Uniform1f(p.emission, m.emission);
@@ -566,6 +604,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         });
         for (size_t b = 0, at = 0; b < runs.size(); at += runs[b++]) draw(&ordered[at], runs[b]);
     }
+    gl.DepthFunc(GL_LEQUAL); // the sky lies on the far plane, where the clear left the depth
     drawSky();
     if (!transparent.empty()) {
         gl.Enable(GL_BLEND);

@@ -29,6 +29,13 @@ uniform mat3 u_normalMatrix;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+#if FEATURE_FOG_VERTEX
+// How much of the surface shows through the fog, per corner: on a small mesh the
+// distance barely bends between corners, so this costs a pixel nothing.
+uniform vec3 u_cameraPos;
+uniform vec3 u_fog; // end, 1 / (end - start), on (1) or off (0)
+out float v_fogKeep;
+#endif
 #if FEATURE_SHADOW
 // Where the point is in the sun's shadow map, nudged off the surface against acne. The
 // sun's projection is orthographic, so this interpolates exactly and needs no divide.
@@ -43,6 +50,9 @@ void main() {
     v_shadow = (u_shadowMatrix * vec4(world.xyz + normalize(v_normal) * 0.03, 1.0)).xyz;
 #endif
     v_uv = a_uv;
+#if FEATURE_FOG_VERTEX
+    v_fogKeep = clamp((u_fog.x - length(world.xyz - u_cameraPos)) * u_fog.y, 0.0, 1.0);
+#endif
     gl_Position = u_viewProj * world;
 }
 )";
@@ -56,6 +66,9 @@ inline constexpr const char* kMeshFragment = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
+#if FEATURE_FOG_VERTEX
+in float v_fogKeep;
+#endif
 uniform vec4 u_color;      // _Color times _TintColor
 uniform sampler2D u_mainTex;
 uniform sampler2D u_illum; // _Illum: where the emission shows
@@ -63,12 +76,12 @@ uniform float u_emission;  // _EmissionLM
 uniform vec3 u_ambient;
 uniform vec3 u_sunDir;    // towards the sun
 uniform vec3 u_sunColor;  // colour times intensity; black without a sun
-uniform int u_lightCount;
+// The LIGHT_COUNT lights that reach this draw, nearest the camera of all (set per draw).
 uniform vec4 u_lightPos[MAX_LIGHTS];   // xyz, w: range
 uniform vec4 u_lightDir[MAX_LIGHTS];   // xyz: where it shines, w: cosine of half the cone (-2: a point light)
 uniform vec3 u_lightColor[MAX_LIGHTS];
 uniform vec3 u_cameraPos;
-uniform vec3 u_fog;       // start, end, on (1) or off (0)
+uniform vec3 u_fog;       // end, 1 / (end - start), on (1) or off (0)
 uniform vec3 u_fogColor;
 #if FEATURE_SHADOW
 uniform highp sampler2DShadow u_shadowMap;
@@ -147,8 +160,7 @@ void main() {
 #endif
     vec3 light = u_ambient + u_sunColor * facing * sunOpen;
 #if FEATURE_LIGHTS
-    for (int i = 0; i < MAX_LIGHTS; ++i) {
-        if (i >= u_lightCount) break;
+    for (int i = 0; i < LIGHT_COUNT; ++i) {
         vec3 toLight = u_lightPos[i].xyz - v_world;
         float d = length(toLight);
         vec3 l = toLight / max(d, 1e-4);
@@ -179,9 +191,10 @@ void main() {
     rgb = mix(rgb, sky, u_reflect.x);
 #endif
 #endif
-#if FEATURE_FOG
-    float fd = length(v_world - u_cameraPos);
-    float keep = clamp((u_fog.y - fd) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
+#if FEATURE_FOG_VERTEX
+    rgb = mix(u_fogColor, rgb, v_fogKeep);
+#elif FEATURE_FOG
+    float keep = clamp((u_fog.x - length(v_world - u_cameraPos)) * u_fog.y, 0.0, 1.0);
     rgb = mix(u_fogColor, rgb, keep);
 #endif
     fragColor = vec4(rgb, base.a);

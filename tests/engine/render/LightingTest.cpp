@@ -224,3 +224,40 @@ TEST(Lights, SeveralLampsLightTheirOwnPatchesAndTheNearestAreKept) {
 }
 
 } // namespace
+
+namespace {
+
+// Each surface takes only the lamps that reach it into its shader: the right ones, in
+// their own colours, and a surface out of every lamp's reach stays unlit.
+TEST(Lights, EachSurfaceIsLitByTheLampsThatReachItAndNoOthers) {
+    TestEngine e;
+    engine::Renderer& r = installOffscreen(*e);
+    r.settings().ambientColor = glm::vec3(0.f);
+    engine::Camera& cam = addCamera(*e, {0, 12, 0}, {0, 0, 0, 1});
+    cam.gameObject().transform.localRotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1, 0, 0));
+    const float xs[] = {-4.f, 0.f, 4.f};
+    for (float x : xs) addMesh(*e, "box", {x, 0, 0}, {1, 1, 1, 1}, "lit", "Box");
+    const glm::vec3 colours[] = {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}}; // the middle box has no lamp
+    for (int i = 0; i < 3; ++i) {
+        if (colours[i] == glm::vec3(0.f)) continue;
+        engine::GameObject& o = e->createObject("Lamp");
+        o.transform.localPosition = {xs[i], 1.5f, 0};
+        auto& l = o.addComponent<engine::Light>();
+        l.type = engine::LightType::Point;
+        l.color = colours[i];
+        l.range = 2.f;
+        l.intensity = 4.f;
+    }
+    const Image img = frame(e);
+    const float halfWidth = 12.f * std::tan(glm::radians(30.f)) * 64.f / 48.f;
+    for (int i = 0; i < 3; ++i) {
+        const int px = int(std::lround(32.f + xs[i] / halfWidth * 32.f));
+        const glm::ivec4 got = rgba(img.pixel(px, 24));
+        const glm::ivec3 want = glm::ivec3(colours[i] * 255.f);
+        for (int c = 0; c < 3; ++c)
+            if (want[c] > 0) EXPECT_GT(got[c], 60) << "box " << i << " channel " << c;
+            else EXPECT_LT(got[c], 8) << "box " << i << " channel " << c;
+    }
+}
+
+} // namespace

@@ -63,6 +63,24 @@ TEST(Sky, FillsOnlyWhatIsOpenAndShowsThroughGlass) {
     EXPECT_TRUE(closeTo(img.pixel(32, 2), {0, 255, 0, 255}, 1));
 }
 
+// A mark lying on a larger surface (a dial's scale on its face, a line on the road) shows
+// whichever is nearer the camera by its centre, and whichever comes first in the scene.
+TEST(DrawOrder, AMarkOnALargerSurfaceShowsOverIt) {
+    for (const bool markFirst : {true, false}) {
+        SCOPED_TRACE(markFirst ? "mark first in the scene" : "face first in the scene");
+        TestEngine e;
+        installOffscreen(*e);
+        addCamera(*e, {0, 0, 0}, {0, 0, 1, 1});
+        auto mark = [&] { facingPlane(e, {0, 0, 5}, 0.1f).material.color = {1, 0, 0, 1}; };
+        auto face = [&] { facingPlane(e, {3, 0, 5}, 1.f).material.color = {0.5f, 0.5f, 0.5f, 1}; };
+        if (markFirst) mark(), face();
+        else face(), mark();
+        const Image img = frame(e);
+        EXPECT_TRUE(closeTo(img.pixel(32, 24), {255, 0, 0, 255}, 1));
+        EXPECT_TRUE(closeTo(img.pixel(56, 24), {128, 128, 128, 255}, 2)); // the face round it
+    }
+}
+
 class InstancingApis : public ::testing::TestWithParam<engine::GpuApi> {};
 
 TEST_P(InstancingApis, CopiesOfOneMeshAndLookAreOneDrawLitAsAlone) {

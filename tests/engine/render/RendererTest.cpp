@@ -210,23 +210,30 @@ TEST(Renderer, FogBlendsDistantSurfacesTowardsTheFogColour) {
         float distance; // of the box's front face from the camera
         float keep;     // how much of the surface colour stays
     };
+    // A small box takes the fog per vertex, a wall wider than the fog's depth per pixel:
+    // both show the same.
     for (GpuApi api : {GpuApi::DesktopGL, GpuApi::GLES})
-        for (const Case& c : {Case{5.f, 1.f}, Case{10.f, 1.f}, Case{15.f, 0.5f}, Case{17.5f, 0.25f}, Case{25.f, 0.f}}) {
-            SCOPED_TRACE(api == GpuApi::GLES ? "GLES" : "desktop GL");
-            TestEngine e;
-            engine::Renderer& r = installOffscreen(*e, 64, 48, api);
-            r.settings().fog = true;
-            r.settings().fogColor = {0, 1, 0};
-            r.settings().fogStart = 10.f;
-            r.settings().fogEnd = 20.f;
-            addCamera(*e);
-            addMesh(*e, "box", {0, 0, c.distance + 0.5f});
-            const Image img = frame(e);
-            const int red = int(std::lround(255 * c.keep));
-            EXPECT_TRUE(closeTo(img.pixel(32, 24), {red, 255 - red, 0, 255})) << "at " << c.distance;
-            // Fog is the surfaces', not the clear colour's.
-            EXPECT_TRUE(closeTo(img.pixel(0, 0), kBlue, 0));
-        }
+        for (const bool wide : {false, true})
+            for (const Case& c :
+                 {Case{5.f, 1.f}, Case{10.f, 1.f}, Case{15.f, 0.5f}, Case{17.5f, 0.25f}, Case{25.f, 0.f}}) {
+                SCOPED_TRACE(api == GpuApi::GLES ? "GLES" : "desktop GL");
+                SCOPED_TRACE(wide ? "a wide wall" : "a small box");
+                TestEngine e;
+                engine::Renderer& r = installOffscreen(*e, 64, 48, api);
+                r.settings().fog = true;
+                r.settings().fogColor = {0, 1, 0};
+                r.settings().fogStart = 10.f;
+                r.settings().fogEnd = 20.f;
+                addCamera(*e);
+                // A wall 60 m wide and high is one quad at the front: its corners far off in the fog.
+                addMesh(*e, "box", {0, 0, c.distance + 0.5f}).gameObject().transform.localScale =
+                    wide ? glm::vec3(60.f, 60.f, 1.f) : glm::vec3(1.f);
+                const Image img = frame(e);
+                const int red = int(std::lround(255 * c.keep));
+                EXPECT_TRUE(closeTo(img.pixel(32, 24), {red, 255 - red, 0, 255})) << "at " << c.distance;
+                // Fog is the surfaces', not the clear colour's.
+                if (!wide) { EXPECT_TRUE(closeTo(img.pixel(0, 0), kBlue, 0)); }
+            }
 }
 
 TEST(Renderer, TransparentSurfacesBlendOverWhatIsBehind) {
