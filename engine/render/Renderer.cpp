@@ -409,8 +409,9 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         // Glass goes far to near by its centre. Opaque surfaces go near to far by the far
         // side of their bounds, so what stands on a wide ground or road is drawn before
         // it and the ground's hidden pixels fail the depth test instead of being shaded.
-        if (m.transparent) transparent.push_back({r, d, detail, shadowed, lightsReaching(centre, radius), radius});
-        else opaque.push_back({r, d + radius, detail, shadowed, lightsReaching(centre, radius), radius});
+        const unsigned lights = lightsReaching(centre, radius);
+        if (m.transparent) transparent.push_back({r, d, detail, shadowed, lights, radius});
+        else opaque.push_back({r, d + radius, detail, shadowed, lights, radius});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
     std::stable_sort(transparent.begin(), transparent.end(),
