@@ -1,7 +1,10 @@
 #include "server/SqliteScoreStore.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,7 +44,14 @@ constexpr std::size_t kMaxBatch = 2048;
 // after a few passes the rest is that small; on a slow disk that never comes, and the writer
 // takes what is left after kMaxPasses.
 constexpr int kCatchUpPages = 200;
-constexpr int kMaxPasses = 6;
+constexpr int kMaxPasses = 12;
+// Until the journal is full, the thread copies whenever this much has come since its last copy.
+constexpr int kEarlyCopyPages = 4000;
+// The checkpoint thread sends its copy to the disk a slice of the file at a time, each waited
+// for, with slices cut to hold about this many of the copy's pages: a commit's flush of the
+// journal then waits behind one slice's writes, not behind the whole copy.
+constexpr off_t kWriteBackPages = 256;
+constexpr int kPageBytes = 4096;
 constexpr std::size_t kMaxReaders = 8;
 constexpr const char* kMapSize = "PRAGMA mmap_size=1073741824"; // 1 GB
 
@@ -55,6 +65,13 @@ void logIfSlow(const char* what, std::int64_t startedMicros, std::size_t count, 
     std::fprintf(stderr, "slow %s: %lld.%03lld took %.1f ms, %zu %s\n", what,
                  static_cast<long long>(startedMicros / 1000000), static_cast<long long>(startedMicros / 1000 % 1000),
                  double(took) / 1000.0, count, unit);
+}
+
+// Flushes the database file (not the journal) through the connection's own file.
+void flushDatabase(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods)
+        file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
 }
 
 } // namespace
@@ -96,13 +113,14 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages)
     : queue_(kMaxBatch), checkpointPages_(checkpointPages) {
     try {
         writer_.open(path);
+        writer_.exec(("PRAGMA page_size=" + std::to_string(kPageBytes)).c_str()); // a new file only
         writer_.exec("PRAGMA journal_mode=WAL");
         writer_.exec("PRAGMA synchronous=FULL");
         // A journal grown past twice its usual length under load (a slow disk) shrinks back when it
         // starts over; one of the usual length is written over in place, as cutting a file of
         // that size short stalls the commit after it for ~0.1 s.
         const std::string limit =
-            "PRAGMA journal_size_limit=" + std::to_string(std::int64_t{checkpointPages_} * 4096 * 2);
+            "PRAGMA journal_size_limit=" + std::to_string(std::int64_t{checkpointPages_} * kPageBytes * 2);
         writer_.exec(limit.c_str());
         // The tables and their indexes take random keys, so a post touches pages all over the
         // file: they are read straight from the file's mapping, not a call each. The page cache
@@ -149,10 +167,14 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages)
         }
         checkpointer_.open(path);
         checkpointer_.exec("PRAGMA journal_mode=WAL"); // else it does not know the journal and copies nothing
+        // Only for starting the write-back of the thread's copies. Closing any descriptor of the
+        // file drops SQLite's locks on it, so this one is closed after every connection.
+        databaseFd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     } catch (...) {
         for (auto& r : readers_) r->connection.close();
         checkpointer_.close();
         writer_.close();
+        if (databaseFd_ >= 0) ::close(databaseFd_);
         throw;
     }
     // Replaces SQLite's automatic checkpoint, which would run inside the commit that crosses the
@@ -193,6 +215,7 @@ SqliteScoreStore::~SqliteScoreStore() {
     for (auto& r : readers_) r->connection.close();
     checkpointer_.close();
     writer_.close();
+    if (databaseFd_ >= 0) ::close(databaseFd_);
 }
 
 void SqliteScoreStore::checkpointLoop() {
@@ -203,26 +226,60 @@ void SqliteScoreStore::checkpointLoop() {
             if (stopCheckpoints_) return;
         }
         // Passive: copies what no listing still reads, beside the writer's commits.
-        int pages = 0, copied = 0;
+        int pages = 0, copied = 0, before = 0;
+        {
+            std::lock_guard lock(checkpointMutex_);
+            before = copiedPages_;
+        }
         const std::int64_t started = nowMicros();
         const int rc = sqlite3_wal_checkpoint_v2(checkpointer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
-        logIfSlow("checkpoint copy", started, static_cast<std::size_t>(copied), "pages copied");
+        // SQLite flushes the database only after a copy that reached the journal's end, which a
+        // copy beside a busy writer rarely does: the flush of everything copied here would fall
+        // to the writer's short copy, with posts waiting (0.15 s for a 200 MB table). Written
+        // back slice by slice and flushed here instead, that copy flushes only its own pages.
+        if (rc == SQLITE_OK && copied > before) {
+            writeBackDatabase(copied - before);
+            flushDatabase(checkpointer_.db);
+        }
+        logIfSlow("checkpoint copy", started, static_cast<std::size_t>(std::max(copied - before, 0)), "pages copied");
         std::lock_guard lock(checkpointMutex_);
         if (rc == SQLITE_OK) copiedPages_ = std::max(copiedPages_, copied);
-        ++passes_;
         checkpointRunning_ = false;
     }
 }
 
+void SqliteScoreStore::writeBackDatabase(int copiedPages) const {
+#ifdef __linux__
+    struct stat st {};
+    if (databaseFd_ < 0 || fstat(databaseFd_, &st) != 0 || st.st_size <= 0) return;
+    // The copy's pages lie scattered over the file (random keys): a slice of the file holds
+    // about its share of them.
+    const off_t filePages = st.st_size / kPageBytes + 1;
+    const off_t slicePages = std::max<off_t>(kWriteBackPages, filePages * kWriteBackPages / std::max(copiedPages, 1));
+    const off_t slice = slicePages * kPageBytes;
+    for (off_t at = 0; at < st.st_size; at += slice)
+        sync_file_range(databaseFd_, at, slice,
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+#else
+    (void)copiedPages;
+#endif
+}
+
 void SqliteScoreStore::checkpointBetweenCommits() {
+    const bool full = journalPages_ >= checkpointPages_;
     {
         std::lock_guard lock(checkpointMutex_);
         if (checkpointRunning_) return; // the thread is at it: keep committing
-        if (journalPages_ - copiedPages_ > kCatchUpPages && passes_ < kMaxPasses) {
+        const int left = journalPages_ - copiedPages_;
+        // Before the journal is full the thread copies each few thousand pages as they come, so
+        // its writes reach the disk in small steps beside the commits, not in one burst.
+        const bool copyMore = full ? left > kCatchUpPages && passes_ < kMaxPasses : left >= kEarlyCopyPages;
+        if (copyMore) {
+            if (full) ++passes_;
             checkpointRunning_ = true;
             checkpointWanted_.notify_one();
-            return;
         }
+        if (copyMore || !full) return;
     }
     // Only what came during the thread's last copy is left: copied here, between two commits,
     // it is all copied when the next commit starts, which then starts the journal over.
@@ -313,7 +370,7 @@ void SqliteScoreStore::writerLoop() {
         logIfSlow("commit", started, batch.size(), "posts");
         // Answered only now: the commit has reached the disk (or failed).
         for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
-        if (journalPages_ >= checkpointPages_) checkpointBetweenCommits();
+        checkpointBetweenCommits();
     }
 }
 

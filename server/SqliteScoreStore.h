@@ -54,6 +54,7 @@ private:
 
     void writerLoop();
     void checkpointLoop();
+    void writeBackDatabase(int copiedPages) const; // the thread's copy to the disk, slice by slice
     void checkpointBetweenCommits(); // the writer's, after a commit that left the journal long
     PostOutcome write(const ScorePost& post);
     void step(sqlite3_stmt* s);
@@ -83,12 +84,13 @@ private:
     int journalPages_ = 0; // the journal's size after the last commit (writer thread only)
 
     Connection checkpointer_; // the checkpoint thread's
+    int databaseFd_ = -1;     // the database file, for starting its write-back
     std::thread checkpointThread_;
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWanted_;
     bool checkpointRunning_ = false; // a copy asked for or under way
     bool stopCheckpoints_ = false;
-    int copiedPages_ = 0; // how much of the journal, from its start, the thread has copied
+    int copiedPages_ = 0; // how much of the journal, from its start, the thread has copied and flushed
     int passes_ = 0;      // the thread's copies since the journal started over
 };
 
