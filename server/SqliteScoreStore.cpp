@@ -1,5 +1,7 @@
 #include "server/SqliteScoreStore.h"
 
+#include "server/SlowLog.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
@@ -7,8 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -24,11 +24,6 @@ struct StatementUse {
         sqlite3_clear_bindings(s);
     }
 };
-
-std::int64_t nowMicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 void bindText(sqlite3_stmt* s, int index, const std::string& text) {
     sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -54,18 +49,6 @@ constexpr off_t kWriteBackPages = 256;
 constexpr int kPageBytes = 4096;
 constexpr std::size_t kMaxReaders = 8;
 constexpr const char* kMapSize = "PRAGMA mmap_size=1073741824"; // 1 GB
-
-// A commit or checkpoint copy slower than this is written to the log with its wall-clock time,
-// to line up with the latency the players saw.
-constexpr std::int64_t kSlowMicros = 15000;
-
-void logIfSlow(const char* what, std::int64_t startedMicros, std::size_t count, const char* unit) {
-    const std::int64_t took = nowMicros() - startedMicros;
-    if (took < kSlowMicros) return;
-    std::fprintf(stderr, "slow %s: %lld.%03lld took %.1f ms, %zu %s\n", what,
-                 static_cast<long long>(startedMicros / 1000000), static_cast<long long>(startedMicros / 1000 % 1000),
-                 double(took) / 1000.0, count, unit);
-}
 
 // Flushes the database file (not the journal) through the connection's own file.
 void flushDatabase(sqlite3* db) {
