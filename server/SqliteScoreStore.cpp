@@ -40,13 +40,11 @@ constexpr std::size_t kMaxBatch = 2048;
 // takes what is left after kMaxPasses.
 constexpr int kCatchUpPages = 200;
 constexpr int kMaxPasses = 12;
-// Until the journal is full, the thread copies whenever this much has come since its last copy.
-constexpr int kEarlyCopyPages = 4000;
 // The checkpoint thread sends its copy to the disk a slice of the file at a time, each waited
 // for, with slices cut to hold about this many of the copy's pages: a commit's flush of the
 // journal then waits behind one slice's writes, not behind the whole copy.
 constexpr off_t kWriteBackPages = 256;
-constexpr int kPageBytes = 4096;
+constexpr int kPageBytes = 4096; // SQLite's page
 constexpr std::size_t kMaxReaders = 8;
 constexpr const char* kMapSize = "PRAGMA mmap_size=1073741824"; // 1 GB
 
@@ -96,7 +94,6 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages)
     : queue_(kMaxBatch), checkpointPages_(checkpointPages) {
     try {
         writer_.open(path);
-        writer_.exec(("PRAGMA page_size=" + std::to_string(kPageBytes)).c_str()); // a new file only
         writer_.exec("PRAGMA journal_mode=WAL");
         writer_.exec("PRAGMA synchronous=FULL");
         // A journal grown past twice its usual length under load (a slow disk) shrinks back when it
@@ -249,20 +246,15 @@ void SqliteScoreStore::writeBackDatabase(int copiedPages) const {
 }
 
 void SqliteScoreStore::checkpointBetweenCommits() {
-    const bool full = journalPages_ >= checkpointPages_;
     {
         std::lock_guard lock(checkpointMutex_);
         if (checkpointRunning_) return; // the thread is at it: keep committing
-        const int left = journalPages_ - copiedPages_;
-        // Before the journal is full the thread copies each few thousand pages as they come, so
-        // its writes reach the disk in small steps beside the commits, not in one burst.
-        const bool copyMore = full ? left > kCatchUpPages && passes_ < kMaxPasses : left >= kEarlyCopyPages;
-        if (copyMore) {
-            if (full) ++passes_;
+        if (journalPages_ - copiedPages_ > kCatchUpPages && passes_ < kMaxPasses) {
+            ++passes_;
             checkpointRunning_ = true;
             checkpointWanted_.notify_one();
+            return;
         }
-        if (copyMore || !full) return;
     }
     // Only what came during the thread's last copy is left: copied here, between two commits,
     // it is all copied when the next commit starts, which then starts the journal over.
@@ -353,7 +345,7 @@ void SqliteScoreStore::writerLoop() {
         logIfSlow("commit", started, batch.size(), "posts");
         // Answered only now: the commit has reached the disk (or failed).
         for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
-        checkpointBetweenCommits();
+        if (journalPages_ >= checkpointPages_) checkpointBetweenCommits();
     }
 }
 

@@ -7,13 +7,13 @@
 // for a commit: every post that arrives during one flush is queued for the next commit, so
 // under load a commit holds as many posts as came during the last flush. Listings use reader
 // connections of their own (a few, so they run side by side) and never wait for a flush.
-// Copying the journal back into the database (a checkpoint, with its flush of the database) is
-// done on a thread of its own once the journal holds a few megabytes, beside the writer's
-// commits, so posts do not wait for it. The journal can start over only when everything in it
-// has been copied as the next commit starts, which a copy racing a busy writer never sees: so
-// once the thread has copied all but the last few commits' pages, the writer copies those
-// itself between two commits (a short pause, the bulk having reached the disk already), and the
-// journal starts over and stays small.
+// Copying the journal back into the database (a checkpoint) is done on a thread of its own once
+// the journal is full, beside the writer's commits, so posts do not wait for it; the thread also
+// sends what it copied to the disk, slice by slice, and flushes the database file. The journal
+// can start over only when everything in it has been copied as the next commit starts, which a
+// copy racing a busy writer never sees: so once the thread has copied and flushed all but the
+// last few commits' pages, the writer copies those itself between two commits (a short pause:
+// its flush carries only those pages), and the journal starts over.
 #include "server/PostQueue.h"
 #include "server/ScoreStore.h"
 
@@ -55,7 +55,7 @@ private:
     void writerLoop();
     void checkpointLoop();
     void writeBackDatabase(int copiedPages) const; // the thread's copy to the disk, slice by slice
-    void checkpointBetweenCommits(); // the writer's, after a commit that left the journal long
+    void checkpointBetweenCommits();               // the writer's, after a commit that left the journal long
     PostOutcome write(const ScorePost& post);
     void step(sqlite3_stmt* s);
 
