@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -90,12 +93,17 @@ void SqliteScoreStore::Connection::close() {
     db = nullptr;
 }
 
-SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages)
-    : queue_(kMaxBatch), checkpointPages_(checkpointPages) {
+SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages, JournalFlush flushJournal)
+    : queue_(kMaxBatch),
+      flushJournal_(flushJournal ? std::move(flushJournal) : JournalFlush([](int fd) { return fdatasync(fd); })),
+      checkpointPages_(checkpointPages) {
     try {
         writer_.open(path);
         writer_.exec("PRAGMA journal_mode=WAL");
-        writer_.exec("PRAGMA synchronous=FULL");
+        // The commit itself does not wait for the disk: the flusher thread flushes the journal
+        // before any post of it is answered, while the writer goes on with the next commit.
+        // Checkpoints still flush the journal before they copy and the database after.
+        writer_.exec("PRAGMA synchronous=NORMAL");
         // A journal grown past twice its usual length under load (a slow disk) shrinks back when it
         // starts over; one of the usual length is written over in place, as cutting a file of
         // that size short stalls the commit after it for ~0.1 s.
@@ -150,11 +158,17 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages)
         // Only for starting the write-back of the thread's copies. Closing any descriptor of the
         // file drops SQLite's locks on it, so this one is closed after every connection.
         databaseFd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // The journal, there since the tables were made; it keeps its file while any connection
+        // is open.
+        const std::string journal = path + "-wal";
+        journalFd_ = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+        if (journalFd_ < 0) throw std::runtime_error("cannot open score journal " + journal);
     } catch (...) {
         for (auto& r : readers_) r->connection.close();
         checkpointer_.close();
         writer_.close();
         if (databaseFd_ >= 0) ::close(databaseFd_);
+        if (journalFd_ >= 0) ::close(journalFd_);
         throw;
     }
     // Replaces SQLite's automatic checkpoint, which would run inside the commit that crosses the
@@ -177,6 +191,10 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages)
         pthread_setname_np(pthread_self(), "t2-checkpoint");
         checkpointLoop();
     });
+    flushThread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "t2-flusher");
+        flushLoop();
+    });
     thread_ = std::thread([this] {
         pthread_setname_np(pthread_self(), "t2-writer");
         writerLoop();
@@ -187,6 +205,12 @@ SqliteScoreStore::~SqliteScoreStore() {
     queue_.close();
     thread_.join();
     {
+        std::lock_guard lock(flushMutex_);
+        stopFlushes_ = true;
+    }
+    flushWanted_.notify_all();
+    flushThread_.join(); // after answering every commit the writer handed it
+    {
         std::lock_guard lock(checkpointMutex_);
         stopCheckpoints_ = true;
     }
@@ -196,6 +220,7 @@ SqliteScoreStore::~SqliteScoreStore() {
     checkpointer_.close();
     writer_.close();
     if (databaseFd_ >= 0) ::close(databaseFd_);
+    if (journalFd_ >= 0) ::close(journalFd_);
 }
 
 void SqliteScoreStore::checkpointLoop() {
@@ -321,16 +346,17 @@ PostOutcome SqliteScoreStore::write(const ScorePost& post) {
 
 void SqliteScoreStore::writerLoop() {
     std::vector<PostQueue::Pending> batch;
-    std::vector<PostResult> results;
     for (;;) {
-        if (!queue_.take(batch)) return; // closing, and every post answered
-        results.assign(batch.size(), PostResult{});
+        if (!queue_.take(batch)) return; // closing, and every post handed on
+        Committed done{std::move(batch), {}, false};
+        done.results.assign(done.posts.size(), PostResult{});
         const std::int64_t started = nowMicros();
         try {
             step(begin_);
             try {
-                for (std::size_t i = 0; i < batch.size(); ++i) results[i].outcome = write(batch[i].post);
+                for (std::size_t i = 0; i < done.posts.size(); ++i) done.results[i].outcome = write(done.posts[i].post);
                 step(commit_);
+                done.committed = true;
             } catch (...) {
                 if (!sqlite3_get_autocommit(writer_.db)) {
                     StatementUse use{rollback_};
@@ -340,12 +366,46 @@ void SqliteScoreStore::writerLoop() {
             }
         } catch (const std::exception& e) {
             // Nothing of the batch was stored: every post of it hears so.
-            for (auto& r : results) r.error = e.what();
+            for (auto& r : done.results) r.error = e.what();
         }
-        logIfSlow("commit", started, batch.size(), "posts");
-        // Answered only now: the commit has reached the disk (or failed).
-        for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
+        logIfSlow("commit", started, done.posts.size(), "posts");
+        {
+            std::lock_guard lock(flushMutex_);
+            toFlush_.push_back(std::move(done));
+        }
+        flushWanted_.notify_one();
+        batch.clear();
         if (journalPages_ >= checkpointPages_) checkpointBetweenCommits();
+    }
+}
+
+void SqliteScoreStore::flushLoop() {
+    std::vector<Committed> flushing;
+    for (;;) {
+        {
+            std::unique_lock lock(flushMutex_);
+            flushWanted_.wait(lock, [this] { return stopFlushes_ || !toFlush_.empty(); });
+            if (toFlush_.empty()) return; // stopping, and every commit answered
+            flushing.swap(toFlush_);
+        }
+        // Every commit taken here was written to the journal before this flush started, so the
+        // flush takes them all to the disk. A failed flush leaves the journal's state unknown:
+        // those posts and every later one are answered with an error, none as stored.
+        bool needed = false;
+        for (const Committed& c : flushing) needed = needed || c.committed;
+        const std::int64_t started = nowMicros();
+        if (needed && !flushFailed_ && flushJournal_(journalFd_) != 0) {
+            flushFailed_ = true;
+            std::fprintf(stderr, "score journal: flush failed: %s; no post is answered as stored any more\n",
+                         std::strerror(errno));
+        }
+        logIfSlow("journal flush", started, flushing.size(), "commits");
+        for (Committed& c : flushing)
+            for (std::size_t i = 0; i < c.posts.size(); ++i) {
+                if (flushFailed_ && c.committed) c.results[i].error = "score database: the disk failed a flush";
+                c.posts[i].done(c.results[i]);
+            }
+        flushing.clear();
     }
 }
 

@@ -9,7 +9,11 @@
 #include <pthread.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -177,4 +181,73 @@ TEST(SqliteFlush, TheWritersCopyFlushesOnlyItsOwnPages) {
         EXPECT_EQ(log.othersPagesInWriterFlushes, 0);
     }
     std::filesystem::remove_all(pattern);
+}
+
+namespace {
+
+std::string freshFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "t2-flush-test-XXXXXX").string();
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    return pattern;
+}
+
+} // namespace
+
+// A post is answered only after a flush of the journal that began once the post had come: the
+// commit itself does not wait for the disk, so the answer must.
+TEST(SqliteFlush, APostIsAnsweredOnlyAfterItsJournalWasFlushed) {
+    const std::string folder = freshFolder();
+    using Clock = std::chrono::steady_clock;
+    std::mutex mutex;
+    Clock::time_point lastFlushStarted{}; // of the flushes that have finished
+    int flushes = 0;
+    {
+        t2::server::SqliteScoreStore store(folder + "/scores.sqlite", t2::server::SqliteScoreStore::kCheckpointPages,
+                                           [&](int fd) {
+                                               const auto started = Clock::now();
+                                               const int rc = fdatasync(fd);
+                                               std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                               std::lock_guard lock(mutex);
+                                               lastFlushStarted = std::max(lastFlushStarted, started);
+                                               ++flushes;
+                                               return rc;
+                                           });
+        std::vector<std::thread> players;
+        for (int t = 0; t < 4; ++t)
+            players.emplace_back([&, t] {
+                for (int i = 0; i < 40; ++i) {
+                    const std::string guid = "p" + std::to_string(t) + "-" + std::to_string(i);
+                    const auto sent = Clock::now();
+                    EXPECT_EQ(store.submit({guid, "name", 10.0 + i, "x", guid}), t2::server::PostOutcome::Added);
+                    std::lock_guard lock(mutex);
+                    EXPECT_GT(lastFlushStarted, sent) << guid << " was answered before a flush that followed it";
+                }
+            });
+        for (auto& p : players) p.join();
+        EXPECT_EQ(store.ranking(0, 1000).size(), 160u);
+    }
+    EXPECT_GT(flushes, 0);
+    std::filesystem::remove_all(folder);
+}
+
+// Once a flush of the journal has failed, what reached the disk is unknown: the posts of that
+// flush and every later one are answered with an error, none as stored.
+TEST(SqliteFlush, AFailedFlushIsAnErrorForItsPostsAndEveryLaterOne) {
+    const std::string folder = freshFolder();
+    std::atomic<int> flushes = 0;
+    {
+        t2::server::SqliteScoreStore store(folder + "/scores.sqlite", t2::server::SqliteScoreStore::kCheckpointPages,
+                                           [&](int fd) {
+                                               if (++flushes > 1) {
+                                                   errno = EIO;
+                                                   return -1;
+                                               }
+                                               return fdatasync(fd);
+                                           });
+        EXPECT_EQ(store.submit({"first", "name", 10.0, "x", "first"}), t2::server::PostOutcome::Added);
+        for (const char* guid : {"second", "third"})
+            EXPECT_THROW(store.submit({guid, "name", 11.0, "x", guid}), std::runtime_error) << guid;
+    }
+    EXPECT_EQ(flushes.load(), 2) << "after the failed flush no other is tried";
+    std::filesystem::remove_all(folder);
 }
