@@ -1,12 +1,13 @@
 #include "server/PgScoreStore.h"
 
+#include "server/SlowLog.h"
+
 #include <libpq-fe.h>
 #include <pthread.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -60,11 +61,6 @@ constexpr const char* kSchemaSql =
     "  name TEXT NOT NULL,"
     "  score_text TEXT NOT NULL);"
     " COMMIT";
-
-std::int64_t nowMicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 template <typename T>
 std::string number(T value) {
@@ -205,6 +201,7 @@ void PgScoreStore::writerLoop() {
     for (;;) {
         if (!queue_.take(batch)) return; // closing, and every post answered
         std::vector<PostResult> results;
+        const std::int64_t started = nowMicros();
         // A connection broken since the last batch (the server restarted, say) gets one more
         // try on a new one: repeating the posts cannot make a stored row wrong.
         for (int attempt = 0;; ++attempt) {
@@ -218,6 +215,7 @@ void PgScoreStore::writerLoop() {
                 break;
             }
         }
+        logIfSlow("commit", started, batch.size(), "posts");
         for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
     }
 }

@@ -43,8 +43,8 @@ using PostDone = std::function<void(const PostResult&)>;
 class ScoreStore {
 public:
     virtual ~ScoreStore() = default;
-    // Queues a post and returns at once; `done` is called exactly once, on the store's writer
-    // thread (or right here when the store is closing), after the commit that holds the post
+    // Queues a post and returns at once; `done` is called exactly once, on one of the store's own
+    // threads (or right here when the store is closing), after the commit that holds the post
     // has reached the disk or failed. A closing store still answers every post queued before.
     virtual void enqueue(ScorePost post, PostDone done) = 0;
     // The same, waiting for the answer. Throws std::runtime_error when the post could not be

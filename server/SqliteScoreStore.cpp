@@ -1,11 +1,17 @@
 #include "server/SqliteScoreStore.h"
 
+#include "server/SlowLog.h"
+
+#include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -22,11 +28,6 @@ struct StatementUse {
     }
 };
 
-std::int64_t nowMicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 void bindText(sqlite3_stmt* s, int index, const std::string& text) {
     sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
@@ -41,20 +42,20 @@ constexpr std::size_t kMaxBatch = 2048;
 // after a few passes the rest is that small; on a slow disk that never comes, and the writer
 // takes what is left after kMaxPasses.
 constexpr int kCatchUpPages = 200;
-constexpr int kMaxPasses = 6;
+constexpr int kMaxPasses = 12;
+// The checkpoint thread sends its copy to the disk a slice of the file at a time, each waited
+// for, with slices cut to hold about this many of the copy's pages: a commit's flush of the
+// journal then waits behind one slice's writes, not behind the whole copy.
+constexpr off_t kWriteBackPages = 256;
+constexpr int kPageBytes = 4096; // SQLite's page
 constexpr std::size_t kMaxReaders = 8;
 constexpr const char* kMapSize = "PRAGMA mmap_size=1073741824"; // 1 GB
 
-// A commit or checkpoint copy slower than this is written to the log with its wall-clock time,
-// to line up with the latency the players saw.
-constexpr std::int64_t kSlowMicros = 15000;
-
-void logIfSlow(const char* what, std::int64_t startedMicros, std::size_t count, const char* unit) {
-    const std::int64_t took = nowMicros() - startedMicros;
-    if (took < kSlowMicros) return;
-    std::fprintf(stderr, "slow %s: %lld.%03lld took %.1f ms, %zu %s\n", what,
-                 static_cast<long long>(startedMicros / 1000000), static_cast<long long>(startedMicros / 1000 % 1000),
-                 double(took) / 1000.0, count, unit);
+// Flushes the database file (not the journal) through the connection's own file.
+void flushDatabase(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods)
+        file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
 }
 
 } // namespace
@@ -92,17 +93,22 @@ void SqliteScoreStore::Connection::close() {
     db = nullptr;
 }
 
-SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages)
-    : queue_(kMaxBatch), checkpointPages_(checkpointPages) {
+SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages, JournalFlush flushJournal)
+    : queue_(kMaxBatch),
+      flushJournal_(flushJournal ? std::move(flushJournal) : JournalFlush([](int fd) { return fdatasync(fd); })),
+      checkpointPages_(checkpointPages) {
     try {
         writer_.open(path);
         writer_.exec("PRAGMA journal_mode=WAL");
-        writer_.exec("PRAGMA synchronous=FULL");
+        // The commit itself does not wait for the disk: the flusher thread flushes the journal
+        // before any post of it is answered, while the writer goes on with the next commit.
+        // Checkpoints still flush the journal before they copy and the database after.
+        writer_.exec("PRAGMA synchronous=NORMAL");
         // A journal grown past twice its usual length under load (a slow disk) shrinks back when it
         // starts over; one of the usual length is written over in place, as cutting a file of
         // that size short stalls the commit after it for ~0.1 s.
         const std::string limit =
-            "PRAGMA journal_size_limit=" + std::to_string(std::int64_t{checkpointPages_} * 4096 * 2);
+            "PRAGMA journal_size_limit=" + std::to_string(std::int64_t{checkpointPages_} * kPageBytes * 2);
         writer_.exec(limit.c_str());
         // The tables and their indexes take random keys, so a post touches pages all over the
         // file: they are read straight from the file's mapping, not a call each. The page cache
@@ -149,10 +155,20 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages)
         }
         checkpointer_.open(path);
         checkpointer_.exec("PRAGMA journal_mode=WAL"); // else it does not know the journal and copies nothing
+        // Only for starting the write-back of the thread's copies. Closing any descriptor of the
+        // file drops SQLite's locks on it, so this one is closed after every connection.
+        databaseFd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // The journal, there since the tables were made; it keeps its file while any connection
+        // is open.
+        const std::string journal = path + "-wal";
+        journalFd_ = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+        if (journalFd_ < 0) throw std::runtime_error("cannot open score journal " + journal);
     } catch (...) {
         for (auto& r : readers_) r->connection.close();
         checkpointer_.close();
         writer_.close();
+        if (databaseFd_ >= 0) ::close(databaseFd_);
+        if (journalFd_ >= 0) ::close(journalFd_);
         throw;
     }
     // Replaces SQLite's automatic checkpoint, which would run inside the commit that crosses the
@@ -175,6 +191,10 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path, int checkpointPages)
         pthread_setname_np(pthread_self(), "t2-checkpoint");
         checkpointLoop();
     });
+    flushThread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "t2-flusher");
+        flushLoop();
+    });
     thread_ = std::thread([this] {
         pthread_setname_np(pthread_self(), "t2-writer");
         writerLoop();
@@ -185,6 +205,12 @@ SqliteScoreStore::~SqliteScoreStore() {
     queue_.close();
     thread_.join();
     {
+        std::lock_guard lock(flushMutex_);
+        stopFlushes_ = true;
+    }
+    flushWanted_.notify_all();
+    flushThread_.join(); // after answering every commit the writer handed it
+    {
         std::lock_guard lock(checkpointMutex_);
         stopCheckpoints_ = true;
     }
@@ -193,6 +219,8 @@ SqliteScoreStore::~SqliteScoreStore() {
     for (auto& r : readers_) r->connection.close();
     checkpointer_.close();
     writer_.close();
+    if (databaseFd_ >= 0) ::close(databaseFd_);
+    if (journalFd_ >= 0) ::close(journalFd_);
 }
 
 void SqliteScoreStore::checkpointLoop() {
@@ -203,15 +231,43 @@ void SqliteScoreStore::checkpointLoop() {
             if (stopCheckpoints_) return;
         }
         // Passive: copies what no listing still reads, beside the writer's commits.
-        int pages = 0, copied = 0;
+        int pages = 0, copied = 0, before = 0;
+        {
+            std::lock_guard lock(checkpointMutex_);
+            before = copiedPages_;
+        }
         const std::int64_t started = nowMicros();
         const int rc = sqlite3_wal_checkpoint_v2(checkpointer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
-        logIfSlow("checkpoint copy", started, static_cast<std::size_t>(copied), "pages copied");
+        // SQLite flushes the database only after a copy that reached the journal's end, which a
+        // copy beside a busy writer rarely does: the flush of everything copied here would fall
+        // to the writer's short copy, with posts waiting (0.15 s for a 200 MB table). Written
+        // back slice by slice and flushed here instead, that copy flushes only its own pages.
+        if (rc == SQLITE_OK && copied > before) {
+            writeBackDatabase(copied - before);
+            flushDatabase(checkpointer_.db);
+        }
+        logIfSlow("checkpoint copy", started, static_cast<std::size_t>(std::max(copied - before, 0)), "pages copied");
         std::lock_guard lock(checkpointMutex_);
         if (rc == SQLITE_OK) copiedPages_ = std::max(copiedPages_, copied);
-        ++passes_;
         checkpointRunning_ = false;
     }
+}
+
+void SqliteScoreStore::writeBackDatabase(int copiedPages) const {
+#ifdef __linux__
+    struct stat st {};
+    if (databaseFd_ < 0 || fstat(databaseFd_, &st) != 0 || st.st_size <= 0) return;
+    // The copy's pages lie scattered over the file (random keys): a slice of the file holds
+    // about its share of them.
+    const off_t filePages = st.st_size / kPageBytes + 1;
+    const off_t slicePages = std::max<off_t>(kWriteBackPages, filePages * kWriteBackPages / std::max(copiedPages, 1));
+    const off_t slice = slicePages * kPageBytes;
+    for (off_t at = 0; at < st.st_size; at += slice)
+        sync_file_range(databaseFd_, at, slice,
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+#else
+    (void)copiedPages;
+#endif
 }
 
 void SqliteScoreStore::checkpointBetweenCommits() {
@@ -219,6 +275,7 @@ void SqliteScoreStore::checkpointBetweenCommits() {
         std::lock_guard lock(checkpointMutex_);
         if (checkpointRunning_) return; // the thread is at it: keep committing
         if (journalPages_ - copiedPages_ > kCatchUpPages && passes_ < kMaxPasses) {
+            ++passes_;
             checkpointRunning_ = true;
             checkpointWanted_.notify_one();
             return;
@@ -289,16 +346,17 @@ PostOutcome SqliteScoreStore::write(const ScorePost& post) {
 
 void SqliteScoreStore::writerLoop() {
     std::vector<PostQueue::Pending> batch;
-    std::vector<PostResult> results;
     for (;;) {
-        if (!queue_.take(batch)) return; // closing, and every post answered
-        results.assign(batch.size(), PostResult{});
+        if (!queue_.take(batch)) return; // closing, and every post handed on
+        Committed done{std::move(batch), {}, false};
+        done.results.assign(done.posts.size(), PostResult{});
         const std::int64_t started = nowMicros();
         try {
             step(begin_);
             try {
-                for (std::size_t i = 0; i < batch.size(); ++i) results[i].outcome = write(batch[i].post);
+                for (std::size_t i = 0; i < done.posts.size(); ++i) done.results[i].outcome = write(done.posts[i].post);
                 step(commit_);
+                done.committed = true;
             } catch (...) {
                 if (!sqlite3_get_autocommit(writer_.db)) {
                     StatementUse use{rollback_};
@@ -308,12 +366,46 @@ void SqliteScoreStore::writerLoop() {
             }
         } catch (const std::exception& e) {
             // Nothing of the batch was stored: every post of it hears so.
-            for (auto& r : results) r.error = e.what();
+            for (auto& r : done.results) r.error = e.what();
         }
-        logIfSlow("commit", started, batch.size(), "posts");
-        // Answered only now: the commit has reached the disk (or failed).
-        for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i]);
+        logIfSlow("commit", started, done.posts.size(), "posts");
+        {
+            std::lock_guard lock(flushMutex_);
+            toFlush_.push_back(std::move(done));
+        }
+        flushWanted_.notify_one();
+        batch.clear();
         if (journalPages_ >= checkpointPages_) checkpointBetweenCommits();
+    }
+}
+
+void SqliteScoreStore::flushLoop() {
+    std::vector<Committed> flushing;
+    for (;;) {
+        {
+            std::unique_lock lock(flushMutex_);
+            flushWanted_.wait(lock, [this] { return stopFlushes_ || !toFlush_.empty(); });
+            if (toFlush_.empty()) return; // stopping, and every commit answered
+            flushing.swap(toFlush_);
+        }
+        // Every commit taken here was written to the journal before this flush started, so the
+        // flush takes them all to the disk. A failed flush leaves the journal's state unknown:
+        // those posts and every later one are answered with an error, none as stored.
+        bool needed = false;
+        for (const Committed& c : flushing) needed = needed || c.committed;
+        const std::int64_t started = nowMicros();
+        if (needed && !flushFailed_ && flushJournal_(journalFd_) != 0) {
+            flushFailed_ = true;
+            std::fprintf(stderr, "score journal: flush failed: %s; no post is answered as stored any more\n",
+                         std::strerror(errno));
+        }
+        logIfSlow("journal flush", started, flushing.size(), "commits");
+        for (Committed& c : flushing)
+            for (std::size_t i = 0; i < c.posts.size(); ++i) {
+                if (flushFailed_ && c.committed) c.results[i].error = "score database: the disk failed a flush";
+                c.posts[i].done(c.results[i]);
+            }
+        flushing.clear();
     }
 }
 

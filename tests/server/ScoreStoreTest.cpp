@@ -65,6 +65,7 @@ protected:
     }
 
     const std::string& dir() const { return dir_; }
+    const std::string& where() const { return where_; } // the SQLite file or the conninfo
 
     // Runs SQL on this test's database beside the store.
     void execute(const std::string& sql) const {
@@ -325,6 +326,55 @@ TEST_P(ScoreStoreTest, AFailedCommitIsAnErrorForEveryPostOfIt) {
         if (results[i].error.empty()) { EXPECT_EQ(results[i].outcome, PostOutcome::Added) << i; }
     }
     EXPECT_EQ(submit(*store, "after", "after", 5, "5"), PostOutcome::Added);
+}
+
+// A commit held up (here by another connection's lock on the table) goes to the log with its
+// wall-clock time and its posts, to line up with the seconds in which players waited.
+TEST_P(ScoreStoreTest, AHeldUpCommitIsLoggedAsSlow) {
+    auto store = open();
+    testing::internal::CaptureStderr();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool locked = false, release = false;
+    std::thread holder([&] {
+        // One connection of the test's own takes the write lock until told to let go.
+        auto hold = [&](auto&& lockIt, auto&& unlockIt) {
+            lockIt();
+            std::unique_lock lock(mutex);
+            locked = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+            unlockIt();
+        };
+        if (GetParam() == Kind::Postgres) {
+            PGconn* c = PQconnectdb(where().c_str());
+            auto run = [c](const char* sql) { PQclear(PQexec(c, sql)); };
+            hold([&] { run("BEGIN; LOCK TABLE scores IN EXCLUSIVE MODE"); }, [&] { run("COMMIT"); });
+            PQfinish(c);
+        } else {
+            sqlite3* db = nullptr;
+            sqlite3_open(where().c_str(), &db);
+            hold([&] { sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); },
+                 [&] { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); });
+            sqlite3_close(db);
+        }
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return locked; });
+    }
+    std::thread poster([&] { EXPECT_EQ(submit(*store, "held", "Held", 5, "5"), PostOutcome::Added); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    holder.join();
+    poster.join();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("slow commit: "), std::string::npos) << log;
+    EXPECT_NE(log.find(" ms, 1 posts\n"), std::string::npos) << log;
 }
 
 // The journal is copied back into the database file while the store is open, not only when it
