@@ -170,8 +170,11 @@ void CarController::stepWheels(float dt) {
         w->lateralForce = f.fy;
         body_->addForceAtPosition(contactForce(frames[i], f), w->contactPoint);
     }
+}
 
-    // --- the visual wheels ---
+// The visual wheels as the last physics step left them: seen once a frame, so posed
+// once a frame rather than every step.
+void CarController::poseWheels() {
     for (const Slot& slot : slots_) {
         Wheel* w = slot.wheel;
         engine::GameObject* m = w->model.get();

@@ -44,6 +44,9 @@ struct ObjectTag {
     Rigidbody* body = nullptr;    // the body it is or rides on
     Collider* collider = nullptr; // set for a loose object: static scenery or a trigger
     bool trigger = false;
+    // A loose object's pose revision (Bullet's count of changes to it) that its
+    // broadphase box was last worked out for; -1 before the first.
+    int boxRevision = -1;
 };
 
 // One collider's shape and where it is placed: a child of its body's compound, or a
