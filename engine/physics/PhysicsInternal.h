@@ -109,6 +109,9 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> bodies;                     // every body with a handle
     std::vector<std::pair<int, Rigidbody*>> writeOrder; // scratch of writeBackBodies
     std::vector<Collider*> colliders;                   // every collider with a handle
+    // Scratch of raycastAll, kept so that a car's step allocates nothing.
+    std::vector<const btDbvtNode*> rayStack;
+    std::vector<btCollisionObject*> rayObjects;
 
     // Touching collider pairs (lower address first) and whether they are trigger overlaps.
     using Pair = std::pair<Collider*, Collider*>;
