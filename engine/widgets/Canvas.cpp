@@ -113,8 +113,9 @@ void Canvas::placeOnScreen() {
 
 static void collectGraphics(const GameObject& o, std::vector<Graphic*>& out) {
     if (!o.activeSelf()) return;
-    for (Graphic* g : o.getComponents<Graphic>())
-        if (g->enabled()) out.push_back(g);
+    o.forEachComponent<Graphic>([&](Graphic& g) {
+        if (g.enabled()) out.push_back(&g);
+    });
     for (auto& child : o.children()) collectGraphics(*child, out);
 }
 
