@@ -132,13 +132,17 @@ namespace {
 void fitUpwards(GameObject& o) {
     for (auto& child : o.children())
         if (child->activeSelf()) fitUpwards(*child);
-    for (ContentSizeFitter* f : o.getComponents<ContentSizeFitter>())
-        if (f->enabled()) f->apply();
+    // Most objects have none: the list (kept, as fitting may add components) is made
+    // only for those that do.
+    if (o.getComponent<ContentSizeFitter>())
+        for (ContentSizeFitter* f : o.getComponents<ContentSizeFitter>())
+            if (f->enabled()) f->apply();
 }
 
 void arrangeDownwards(GameObject& o) {
-    for (LayoutGroup* g : o.getComponents<LayoutGroup>())
-        if (g->enabled()) g->arrange();
+    if (o.getComponent<LayoutGroup>())
+        for (LayoutGroup* g : o.getComponents<LayoutGroup>())
+            if (g->enabled()) g->arrange();
     for (auto& child : o.children())
         if (child->activeSelf()) arrangeDownwards(*child);
 }
