@@ -316,7 +316,7 @@ void reportPerCarStep(benchmark::State& state, const TimedPart& timed, int cars)
 
 // Times one physics step of the fleet: as the game runs it, one whole engine frame per
 // step; or, to see what the frame's passes over every component cost on top, only the
-// cars' own work (each controller's update and fixedUpdate) and the world's step.
+// cars' own work (each controller's update, fixedUpdate and lateUpdate) and the world's step.
 void runOurFleet(benchmark::State& state, bool wholeFrame) {
     engine::setLogEchoLevel(engine::LogLevel::Error);
     const int cars = int(state.range(0));
@@ -352,6 +352,7 @@ void runOurFleet(benchmark::State& state, bool wholeFrame) {
             for (FullThrottleDriver* d : fleet->drivers) {
                 d->update();
                 d->fixedUpdate();
+                d->lateUpdate(); // the visual wheels
             }
             world.physicsStep(e, float(dt));
         });

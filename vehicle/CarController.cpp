@@ -178,11 +178,9 @@ void CarController::fixedUpdate() {
     // Steering follows its input at a limited rate.
     steerAngle = approach(steerAngle, steer, steerSpeed * dt);
     for (const Slot& s : slots_) s.wheel->steerAngle = steerAngle * s.axle->maxSteerAngle;
-    if (engine::GameObject* sw = steeringWheel.get())
-        sw->transform.localRotation =
-            glm::angleAxis(glm::radians(-steerAngle * steeringWheelMaxAngle), glm::vec3(0, 0, 1));
 
     stepWheels(dt);
+    steppedFrame_ = time().frameCount;
 
     if (aero_) body_->addForce(aero_->force(body_->velocity()));
 
@@ -193,6 +191,14 @@ void CarController::fixedUpdate() {
         sound_->limiter = d.limiter;
         sound_->blowOffCount = d.blowOffCount;
     }
+}
+
+void CarController::lateUpdate() {
+    if (steppedFrame_ != time().frameCount) return;
+    if (engine::GameObject* sw = steeringWheel.get())
+        sw->transform.localRotation =
+            glm::angleAxis(glm::radians(-steerAngle * steeringWheelMaxAngle), glm::vec3(0, 0, 1));
+    poseWheels();
 }
 
 } // namespace vehicle

@@ -3,6 +3,7 @@
 // automatic gearbox, and in every physics step turns the inputs into engine, wheel,
 // brake, steering and aero forces on the car's rigid body.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -47,6 +48,7 @@ public:
     void start() override;
     void update() override;      // the per-frame part: inputs and gear requests
     void fixedUpdate() override; // the physics step of the car
+    void lateUpdate() override;  // the visual wheels and the cabin's wheel, once a frame
 
     // The driver's inputs for this frame. targetGear comes in as the current gear.
     virtual void GetInput(float& throttle, float& brake, float& steer, float& handbrake, float& clutch,
@@ -84,6 +86,7 @@ protected:
     void findParts();
     void refreshSlots();
     void stepWheels(float dt);
+    void poseWheels();
 
     // Each wheel with its axle and its share of the drive torque, refreshed every step
     // into the same storage.
@@ -95,6 +98,9 @@ protected:
     std::vector<Slot> slots_; // at most kMaxWheels
     float shareSum_ = 0.f;
     bool reportedWheelLimit_ = false;
+    // The frame whose physics steps last moved the car: its lateUpdate poses what is
+    // seen. Only in that same frame, before anything is freed, are the slots current.
+    int64_t steppedFrame_ = -1;
 
     Drivetrain* drivetrain_ = nullptr;
     Axles* axles_ = nullptr;

@@ -4,6 +4,8 @@
 // wheels and body and writes the results back.
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -33,23 +35,27 @@ void CarController::stepWheels(float dt) {
     const size_t n = slots_.size(); // at most kMaxWheels, checked by refreshSlots
 
     // --- suspension: a ray from the top of each wheel's travel down to the ground ---
+    // (none for a wheel on the rollers), all cast together.
+    std::array<engine::PhysicsWorld::Ray, kMaxWheels> rays{};
+    std::array<std::optional<engine::RaycastHit>, kMaxWheels> hits{};
+    for (size_t i = 0; i < n; ++i) {
+        const Wheel* w = slots_[i].wheel;
+        rays[i] = {w->gameObject().position(), -up, w->onDyno ? 0.f : suspensionReach(suspensionOf(*w), w->radius)};
+    }
+    world_->raycastAll(std::span(rays.data(), n), std::span(hits.data(), n), engine::kDefaultRaycastMask, body_);
     int grounded = 0;
-    for (const Slot& slot : slots_) {
-        Wheel* w = slot.wheel;
-        const SuspensionSpec spec = suspensionOf(*w);
-        engine::RaycastHit hit;
-        const bool touching =
-            !w->onDyno && world_->raycast(w->gameObject().position(), -up, suspensionReach(spec, w->radius), hit,
-                                          engine::kDefaultRaycastMask, body_);
-        const Suspension s = suspensionForce(spec, w->radius, w->compression,
-                                             touching ? std::optional<float>(hit.distance) : std::nullopt, dt);
+    for (size_t i = 0; i < n; ++i) {
+        Wheel* w = slots_[i].wheel;
+        const std::optional<engine::RaycastHit>& hit = hits[i];
+        const Suspension s = suspensionForce(suspensionOf(*w), w->radius, w->compression,
+                                             hit ? std::optional<float>(hit->distance) : std::nullopt, dt);
         w->grounded = s.grounded;
         w->compression = s.compression;
         w->compressionSpeed = s.compressionSpeed;
         w->load = s.load;
-        if (!touching) continue;
-        w->contactPoint = hit.point;
-        w->contactNormal = hit.normal;
+        if (!hit) continue;
+        w->contactPoint = hit->point;
+        w->contactNormal = hit->normal;
         ++grounded;
     }
     axles_->forEachAxle([](Axle& a) {
@@ -170,8 +176,11 @@ void CarController::stepWheels(float dt) {
         w->lateralForce = f.fy;
         body_->addForceAtPosition(contactForce(frames[i], f), w->contactPoint);
     }
+}
 
-    // --- the visual wheels ---
+// The visual wheels as the last physics step left them: seen once a frame, so posed
+// once a frame rather than every step.
+void CarController::poseWheels() {
     for (const Slot& slot : slots_) {
         Wheel* w = slot.wheel;
         engine::GameObject* m = w->model.get();

@@ -2,6 +2,7 @@
 // clocks, the random numbers, the settings, the two saved-state stores and the
 // registry of component types, and runs frames in one fixed order (runFrame).
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -97,12 +99,14 @@ public:
     // physics world, the widget context). The engine does not own them.
     template <class T>
     void setService(T* service) {
-        services_[std::type_index(typeid(T))] = service;
+        const size_t slot = serviceSlot<std::remove_cv_t<T>>();
+        if (services_.size() <= slot) services_.resize(slot + 1, nullptr);
+        services_[slot] = service;
     }
     template <class T>
     T* service() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = serviceSlot<std::remove_cv_t<T>>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
     }
 
     // Scenes.
@@ -211,7 +215,18 @@ private:
     };
     std::list<RunningSequence> sequences_; // a list: a running sequence may start another
     std::vector<EngineSystem*> systems_;
-    std::map<std::type_index, void*> services_;
+    // Each service type's place in services_, handed out on first use: components look
+    // services up every frame, and this is an index where a map of types compared names.
+    static size_t nextServiceSlot() {
+        static std::atomic<size_t> next{0};
+        return next++;
+    }
+    template <class T>
+    static size_t serviceSlot() {
+        static const size_t slot = nextServiceSlot();
+        return slot;
+    }
+    std::vector<void*> services_; // by serviceSlot; nullptr where there is none
     PassLists passes_;
     std::vector<Component*> live_; // the current pass's snapshot
     uint64_t changeEpoch_ = 1;     // bumped whenever anything is switched on or off, added, destroyed or moved

@@ -85,9 +85,16 @@ public:
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (T* t = componentAs<T>(*c); t && !c->destroyPending_) out.push_back(t);
+        forEachComponent<T>([&](T& t) { out.push_back(&t); });
         return out;
+    }
+    // Calls fn(T&) for each component getComponents<T>() lists, in the same order,
+    // without making the list: for walks over whole trees every frame. fn must not add
+    // or remove components of this object.
+    template <class T, class Fn>
+    void forEachComponent(Fn&& fn) const {
+        for (auto& c : components_)
+            if (T* t = componentAs<T>(*c); t && !c->destroyPending_) fn(*t);
     }
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
@@ -114,7 +121,7 @@ private:
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (T* t : getComponents<T>()) out.push_back(t);
+        forEachComponent<T>([&](T& t) { out.push_back(&t); });
         for (auto& ch : children_) ch->template collectInChildren<T>(out, includeInactive);
     }
 

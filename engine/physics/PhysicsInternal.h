@@ -44,6 +44,9 @@ struct ObjectTag {
     Rigidbody* body = nullptr;    // the body it is or rides on
     Collider* collider = nullptr; // set for a loose object: static scenery or a trigger
     bool trigger = false;
+    // A loose object's pose revision (Bullet's count of changes to it) that its
+    // broadphase box was last worked out for; -1 before the first.
+    int boxRevision = -1;
 };
 
 // One collider's shape and where it is placed: a child of its body's compound, or a
@@ -106,6 +109,9 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> bodies;                     // every body with a handle
     std::vector<std::pair<int, Rigidbody*>> writeOrder; // scratch of writeBackBodies
     std::vector<Collider*> colliders;                   // every collider with a handle
+    // Scratch of raycastAll, kept so that a car's step allocates nothing.
+    std::vector<const btDbvtNode*> rayStack;
+    std::vector<btCollisionObject*> rayObjects;
 
     // Touching collider pairs (lower address first) and whether they are trigger overlaps.
     using Pair = std::pair<Collider*, Collider*>;

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include <glm/glm.hpp>
 
@@ -38,6 +40,15 @@ public:
     // not hit. ignore: a body whose shapes the ray passes through (a car's own body).
     bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                  uint32_t mask = kDefaultRaycastMask, const Rigidbody* ignore = nullptr) const;
+    // Casts each ray as raycast() would, with the very same hits: hits[i] is rays[i]'s
+    // nearest hit, or empty. For rays close together (a car's wheels) it is cheaper than
+    // one raycast() each: the world's object tree is walked once, for the box round all.
+    struct Ray {
+        glm::vec3 origin{0.f}, direction{0.f, -1.f, 0.f};
+        float maxDistance = 0.f;
+    };
+    void raycastAll(std::span<const Ray> rays, std::span<std::optional<RaycastHit>> hits,
+                    uint32_t mask = kDefaultRaycastMask, const Rigidbody* ignore = nullptr) const;
 
     // EngineSystem: one world step of dt, then the trigger and collision callbacks.
     // They go to the collider's object and to its body's object when that is another;

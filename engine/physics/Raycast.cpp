@@ -2,6 +2,7 @@
 // the shapes of one body (a car's own, when its wheels look for the road).
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -93,25 +94,98 @@ struct NearestHit : btCollisionWorld::ClosestRayResultCallback {
     Collider* collider = nullptr;
 };
 
-} // namespace
+// A ray as raycast() casts it: from its origin to its far end.
+struct CastRay {
+    btVector3 from, to;
+};
 
-bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                           uint32_t mask, const Rigidbody* ignore) const {
+std::optional<CastRay> castRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance) {
     const float length = glm::length(direction);
-    if (!(maxDistance > 0.f) || !(length > 0.f) || !std::isfinite(length)) return false;
+    if (!(maxDistance > 0.f) || !(length > 0.f) || !std::isfinite(length)) return std::nullopt;
     const glm::vec3 dir = direction / length;
-    const btVector3 from = toBt(origin), to = toBt(origin + dir * std::min(maxDistance, 1e7f));
-    NearestHit cb(from, to, mask, ignore && ignore->handle ? ignore->handle->body.get() : nullptr);
-    impl_->world->rayTest(from, to, cb);
-    cb.testLargeBoxes(from, to);
+    return CastRay{toBt(origin), toBt(origin + dir * std::min(maxDistance, 1e7f))};
+}
+
+// The nearest hit once the ray test is done: large boxes, then what was hit.
+bool finish(NearestHit& cb, const CastRay& ray, RaycastHit& hit) {
+    cb.testLargeBoxes(ray.from, ray.to);
     if (!cb.hasHit() || !cb.collider) return false;
     hit.point = toGlm(cb.m_hitPointWorld);
     hit.normal = glm::normalize(toGlm(cb.m_hitNormalWorld));
-    hit.distance = float(cb.m_closestHitFraction) * glm::length(toGlm(to - from));
+    hit.distance = float(cb.m_closestHitFraction) * glm::length(toGlm(ray.to - ray.from));
     hit.collider = cb.collider;
     hit.body = cb.collider->handle->body;
     hit.object = &cb.collider->gameObject();
     return true;
+}
+
+// The objects whose broadphase boxes meet the box, in the order Bullet's ray walk of
+// the broadphase visits them: each tree from its root, depth first, the second child
+// before the first. A ray inside the box meets no object left out, and the objects it
+// meets come in the same order as in its own walk.
+void objectsMeeting(const btDbvtBroadphase& broadphase, const btDbvtVolume& box, std::vector<const btDbvtNode*>& stack,
+                    std::vector<btCollisionObject*>& out) {
+    out.clear();
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        stack.assign(1, tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            } else {
+                out.push_back(static_cast<btCollisionObject*>(static_cast<btDbvtProxy*>(node->data)->m_clientObject));
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                           uint32_t mask, const Rigidbody* ignore) const {
+    const std::optional<CastRay> ray = castRay(origin, direction, maxDistance);
+    if (!ray) return false;
+    NearestHit cb(ray->from, ray->to, mask, ignore && ignore->handle ? ignore->handle->body.get() : nullptr);
+    impl_->world->rayTest(ray->from, ray->to, cb);
+    return finish(cb, *ray, hit);
+}
+
+void PhysicsWorld::raycastAll(std::span<const Ray> rays, std::span<std::optional<RaycastHit>> hits, uint32_t mask,
+                              const Rigidbody* ignore) const {
+    const size_t n = std::min(rays.size(), hits.size());
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (size_t i = 0; i < n; ++i) {
+        hits[i].reset();
+        const std::optional<CastRay> ray = castRay(rays[i].origin, rays[i].direction, rays[i].maxDistance);
+        if (!ray) continue;
+        lo.setMin(ray->from);
+        lo.setMin(ray->to);
+        hi.setMax(ray->from);
+        hi.setMax(ray->to);
+    }
+    if (!(lo.x() <= hi.x())) return; // nothing to cast
+    std::vector<btCollisionObject*>& objects = impl_->rayObjects;
+    objectsMeeting(*impl_->broadphase, btDbvtVolume::FromMM(lo, hi), impl_->rayStack, objects);
+    const btCollisionObject* skip = ignore && ignore->handle ? ignore->handle->body.get() : nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        const std::optional<CastRay> cast = castRay(rays[i].origin, rays[i].direction, rays[i].maxDistance);
+        if (!cast) continue;
+        const CastRay& ray = *cast;
+        NearestHit cb(ray.from, ray.to, mask, skip);
+        // What Bullet's ray test does with each object its walk meets.
+        const btTransform from(btMatrix3x3::getIdentity(), ray.from), to(btMatrix3x3::getIdentity(), ray.to);
+        for (btCollisionObject* o : objects) {
+            if (cb.m_closestHitFraction == 0.f) break; // nothing comes nearer
+            if (cb.needsCollision(o->getBroadphaseHandle()))
+                btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        }
+        RaycastHit hit;
+        if (finish(cb, ray, hit)) hits[i] = hit;
+    }
 }
 
 } // namespace engine

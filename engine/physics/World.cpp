@@ -10,12 +10,48 @@ namespace engine {
 
 std::unique_ptr<btOverlapFilterCallback> makePairFilter(); // Contacts.cpp
 
+namespace {
+
+// Bullet's world, with one saving in the bounding-box pass of each step: a loose static
+// object (scenery, a trigger) whose pose has not changed since its box was last worked
+// out hands the broadphase that same box again instead of working it out afresh from
+// its shape (a ground mesh's box costs as much as a car's). The broadphase gets the
+// very calls it got before, in the same order, so pairs, contacts and ray tests see the
+// same world; an object moved by code (or by a parent) has its box worked out anew.
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            auto* tag = static_cast<ObjectTag*>(o->getUserPointer());
+            const bool loose = o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT && o->isStaticObject();
+            if (!loose || !tag) {
+                updateSingleAabb(o);
+                continue;
+            }
+            if (tag->boxRevision == o->getUpdateRevisionInternal()) {
+                btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+                const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+                m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
+                continue;
+            }
+            updateSingleAabb(o);
+            tag->boxRevision = o->getUpdateRevisionInternal();
+        }
+    }
+};
+
+} // namespace
+
 PhysicsWorld::Impl::Impl(Engine& e, PhysicsWorld& s) : engine(e), self(s) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world = std::make_unique<StepWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     world->setGravity(btVector3(0, -9.81f, 0));
     filter = makePairFilter();
     world->getPairCache()->setOverlapFilterCallback(filter.get());

@@ -113,8 +113,9 @@ void Canvas::placeOnScreen() {
 
 static void collectGraphics(const GameObject& o, std::vector<Graphic*>& out) {
     if (!o.activeSelf()) return;
-    for (Graphic* g : o.getComponents<Graphic>())
-        if (g->enabled()) out.push_back(g);
+    o.forEachComponent<Graphic>([&](Graphic& g) {
+        if (g.enabled()) out.push_back(&g);
+    });
     for (auto& child : o.children()) collectGraphics(*child, out);
 }
 
@@ -131,13 +132,17 @@ namespace {
 void fitUpwards(GameObject& o) {
     for (auto& child : o.children())
         if (child->activeSelf()) fitUpwards(*child);
-    for (ContentSizeFitter* f : o.getComponents<ContentSizeFitter>())
-        if (f->enabled()) f->apply();
+    // Most objects have none: the list (kept, as fitting may add components) is made
+    // only for those that do.
+    if (o.getComponent<ContentSizeFitter>())
+        for (ContentSizeFitter* f : o.getComponents<ContentSizeFitter>())
+            if (f->enabled()) f->apply();
 }
 
 void arrangeDownwards(GameObject& o) {
-    for (LayoutGroup* g : o.getComponents<LayoutGroup>())
-        if (g->enabled()) g->arrange();
+    if (o.getComponent<LayoutGroup>())
+        for (LayoutGroup* g : o.getComponents<LayoutGroup>())
+            if (g->enabled()) g->arrange();
     for (auto& child : o.children())
         if (child->activeSelf()) arrangeDownwards(*child);
 }

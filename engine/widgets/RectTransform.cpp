@@ -36,9 +36,15 @@ UiRect RectTransform::rect() const {
 }
 
 UiRect RectTransform::rectUnder(const UiRect* parent) const {
-    glm::vec2 s;
-    if (Canvas* c = rootCanvasOn(gameObject())) s = c->size();
-    else s = (parent ? parent->size() : glm::vec2(0.f)) * (anchorMax - anchorMin) + sizeDelta;
+    if (Canvas* c = rootCanvasOn(gameObject())) {
+        const glm::vec2 s = c->size();
+        return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+    }
+    return rectInParent(parent);
+}
+
+UiRect RectTransform::rectInParent(const UiRect* parent) const {
+    const glm::vec2 s = (parent ? parent->size() : glm::vec2(0.f)) * (anchorMax - anchorMin) + sizeDelta;
     return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
@@ -74,6 +80,10 @@ void RectTransform::syncSelfUnder(const UiRect* parent) {
         sizeDelta = c->size();
         return;
     }
+    placeInParent(parent);
+}
+
+void RectTransform::placeInParent(const UiRect* parent) {
     if (!parent) return; // a free object keeps its Transform as it is
     glm::vec3& local = gameObject().transform.localPosition;
     if (driven_ && glm::vec2(local) != writtenLocal_ && anchoredPosition == writtenAnchored_)
@@ -98,17 +108,23 @@ void RectTransform::sync() {
 }
 
 // Each rect is worked out once, from its parent's, on the way down: asking every object
-// for its rect alone would walk up to the canvas from each of them.
-void RectTransform::syncBelow(GameObject& o, const UiRect* rect) {
+// for its rect alone would walk up to the canvas from each of them. Below a canvas no
+// object is a root canvas, which spares looking for one on each.
+void RectTransform::syncBelow(GameObject& o, const UiRect* rect, bool belowCanvas) {
     for (auto& child : o.children()) {
         UiRect childRect;
         const UiRect* below = nullptr;
         if (auto* r = child->getComponent<RectTransform>()) {
-            r->syncSelfUnder(rect);
-            childRect = r->rectUnder(rect);
+            if (belowCanvas) {
+                r->placeInParent(rect);
+                childRect = r->rectInParent(rect);
+            } else {
+                r->syncSelfUnder(rect);
+                childRect = r->rectUnder(rect);
+            }
             below = &childRect;
         }
-        syncBelow(*child, below);
+        syncBelow(*child, below, belowCanvas || child->getComponent<Canvas>());
     }
 }
 
@@ -120,7 +136,7 @@ void RectTransform::syncTree(GameObject& root) {
         rootRect = r->rect();
         below = &rootRect;
     }
-    syncBelow(root, below);
+    syncBelow(root, below, Canvas::of(root) != nullptr);
 }
 
 std::array<glm::vec3, 4> RectTransform::worldCorners() {

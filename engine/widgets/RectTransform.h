@@ -96,7 +96,11 @@ private:
     UiRect rectUnder(const UiRect* parent) const;
     void syncSelf();
     void syncSelfUnder(const UiRect* parent);
-    static void syncBelow(GameObject& o, const UiRect* rect);
+    // The same for an object known not to be a root canvas.
+    UiRect rectInParent(const UiRect* parent) const;
+    void placeInParent(const UiRect* parent);
+    // belowCanvas: o or an ancestor holds a canvas.
+    static void syncBelow(GameObject& o, const UiRect* rect, bool belowCanvas);
 
     // What syncSelf last wrote, so that a Transform moved by other code is taken back
     // into anchoredPosition instead of being overwritten.

@@ -57,6 +57,31 @@ TEST_F(Contacts, ATriggerRidingOnABodyMeetsSceneryButNotItsOwnBody) {
     EXPECT_NEAR(b.position().z, 2.f, 1e-4f) << "nothing pushed the ball";
 }
 
+TEST_F(Contacts, SceneryMovedByItsParentMeetsBodiesWhereItNowIs) {
+    // A trigger and a solid block hang under rigs away from a ball that floats still;
+    // the rigs' own poses are written, after the scenery's boxes have settled in.
+    GameObject& b = ball({6, 0, 0});
+    GameObject& zoneRig = object("ZoneRig", {0, 0, 0});
+    GameObject& z = object("Zone", {0, 0, 0}, &zoneRig);
+    box(z, {2, 2, 2}).isTrigger = true;
+    z.addComponent<Probe>();
+    GameObject& blockRig = object("BlockRig", {0, 0, -10});
+    GameObject& block = object("Block", {0, 0, -10}, &blockRig);
+    box(block, {1, 1, 1});
+    block.addComponent<Probe>();
+    steps(10);
+    ASSERT_EQ(events(b), Events{});
+    zoneRig.transform.localPosition.x = 6; // the zone now holds the ball
+    steps(2);
+    EXPECT_EQ(events(z), (Events{"enter:Shell"}));
+    zoneRig.transform.localPosition.x = 0;
+    steps(2);
+    EXPECT_EQ(events(z), (Events{"enter:Shell", "exit:Shell"})) << "and lets it go where it went back to";
+    blockRig.transform.localPosition = {6.5f, 0, 0}; // the block's face now touches the ball
+    steps(2);
+    EXPECT_EQ(events(block), (Events{"hit:Shell"}));
+}
+
 TEST_F(Contacts, TriggerExitWhenASideGoesAway) {
     enum class Act { DestroyBall, DeactivateBall, DisableShell, DestroyZone };
     struct Case {

@@ -166,5 +166,47 @@ TEST_F(Rays, ShortRaysOnAVeryLargeBoxAreExact) {
     EXPECT_LT(worst, 1e-3f);
 }
 
+TEST_F(Rays, CastTogetherTheyHitExactlyWhatEachHitsAlone) {
+    // Overlapping scenery where rays meet two faces at once, a large box, a ray from
+    // inside a crate, rays that cast nothing, over every target of the row at once.
+    GameObject& twin = object("Twin", {5, 1, 0}); // the crate again, in the same place
+    box(twin, {2, 2, 2});
+    GameObject& slab = object("Slab", {0, -0.25f, 0});
+    box(slab, {60, 0.5f, 60});
+    steps(1);
+    const glm::vec3 down{0, -1, 0};
+    std::vector<engine::PhysicsWorld::Ray> rays;
+    for (float x = -6.f; x <= 27.f; x += 0.5f) rays.push_back({{x, 10, 0.3f}, down, 20});
+    rays.push_back({{5, 1, 0}, down, 20});             // from inside the crates
+    rays.push_back({{20, 0.5f, 0}, {1, 0.2f, 0}, 30}); // slanting along the row
+    rays.push_back({{25, 10, 0}, down, 0});            // no reach
+    rays.push_back({{25, 10, 0}, {0, 0, 0}, 20});      // no direction
+    rays.push_back({{3, 0.3f, 0}, down, 0.5f});        // short, into the ground
+    for (const Rigidbody* ignore : {static_cast<Rigidbody*>(nullptr), droneBody})
+        for (const uint32_t mask : {engine::kDefaultRaycastMask, engine::kAllLayers,
+                                    engine::kDefaultRaycastMask & ~engine::layerBit(kCrateLayer)}) {
+            std::vector<std::optional<engine::RaycastHit>> hits(rays.size());
+            world->raycastAll(rays, hits, mask, ignore);
+            int hitCount = 0;
+            for (size_t i = 0; i < rays.size(); ++i) {
+                SCOPED_TRACE(testing::Message()
+                             << "ray " << i << " mask " << mask << " ignore " << (ignore != nullptr));
+                engine::RaycastHit alone;
+                const bool found =
+                    world->raycast(rays[i].origin, rays[i].direction, rays[i].maxDistance, alone, mask, ignore);
+                ASSERT_EQ(hits[i].has_value(), found);
+                if (!found) continue;
+                ++hitCount;
+                EXPECT_EQ(hits[i]->point, alone.point);
+                EXPECT_EQ(hits[i]->normal, alone.normal);
+                EXPECT_EQ(hits[i]->distance, alone.distance);
+                EXPECT_EQ(hits[i]->collider, alone.collider);
+                EXPECT_EQ(hits[i]->body, alone.body);
+                EXPECT_EQ(hits[i]->object, alone.object);
+            }
+            EXPECT_GT(hitCount, 60);
+        }
+}
+
 } // namespace
 } // namespace phystest
