@@ -181,7 +181,10 @@ def plant_template(kind):
     far = 120 if kind in ("Grass", "Bush") else 300
     return {"object": {"name": kind, "components": [
         billboard(w, h),
-        {"type": "MeshRenderer", "sharedMaterial": "World/Materials/" + kind, "castShadows": False},
+        # A card turned to the camera would take a shadow as if it stood across the view,
+        # and the lookups are a good share of its pixels' cost: plants neither cast nor take one.
+        {"type": "MeshRenderer", "sharedMaterial": "World/Materials/" + kind, "castShadows": False,
+         "receiveShadows": False},
         {"type": "KorVegetable", "far": far},
     ]}}
 
