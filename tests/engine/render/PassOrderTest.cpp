@@ -72,6 +72,20 @@ TEST(Cutout, OverlappingCopiesShowTheNearestOpaquePart) {
     EXPECT_TRUE(closeTo(img.pixel(58, 24), {255, 255, 0, 255}, 1)); // the box in front of it
 }
 
+TEST(Cull, ACardTurnedAwayShowsOnlyWhenItsMaterialDrawsBothFaces) {
+    TestEngine e;
+    installOffscreen(*e);
+    addCamera(*e, {0, 0, 0}, {0, 0, 1, 1});
+    engine::MeshRenderer& card = facingPlane(e, {0, 0, 3}, 0.5f);
+    card.gameObject().transform.localRotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1, 0, 0));
+    card.material.color = {1, 0, 0, 1};
+    EXPECT_TRUE(closeTo(frame(e).pixel(32, 24), {0, 0, 255, 255}, 1)); // its back: culled
+    card.material.setFloat("_Cull", 0.f);
+    EXPECT_TRUE(closeTo(frame(e).pixel(32, 24), {255, 0, 0, 255}, 1));
+    card.material.setFloat("_Cull", 2.f);
+    EXPECT_TRUE(closeTo(frame(e).pixel(32, 24), {0, 0, 255, 255}, 1));
+}
+
 TEST(Sky, FillsOnlyWhatIsOpenAndShowsThroughGlass) {
     TestEngine e;
     installOffscreen(*e);
