@@ -17,7 +17,6 @@ namespace engine {
     X(PFNGLCLEARPROC, Clear)                                                                                           \
     X(PFNGLDEPTHMASKPROC, DepthMask)                                                                                   \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                                   \
-    X(PFNGLCOLORMASKPROC, ColorMask)                                                                                   \
     X(PFNGLBLENDFUNCPROC, BlendFunc)                                                                                   \
     X(PFNGLCULLFACEPROC, CullFace)                                                                                     \
     X(PFNGLFRONTFACEPROC, FrontFace)                                                                                   \

@@ -64,8 +64,8 @@ uint64_t meshKey(const MeshFilter& f) {
 
 MeshProgram makeMeshProgram(GpuApi api, unsigned features) {
     static constexpr const char* kNames[kMeshFeatureCount] = {
-        "LIT",      "LIGHTS",    "SHADOW", "SOFT_SHADOW", "REFLECT", "FOG",        "MAIN_TEX",
-        "EMISSION", "ILLUM_TEX", "CUTOUT", "INSTANCED",   "COAT",    "FOG_VERTEX", "CUT_DONE"};
+        "LIT",      "LIGHTS",    "SHADOW", "SOFT_SHADOW", "REFLECT", "FOG",       "MAIN_TEX",
+        "EMISSION", "ILLUM_TEX", "CUTOUT", "INSTANCED",   "COAT",    "FOG_VERTEX"};
     std::string defines;
     for (unsigned i = 0; i < kMeshFeatureCount; ++i)
         defines += "#define FEATURE_" + std::string(kNames[i]) + ((features >> i) & 1u ? " 1\n" : " 0\n");

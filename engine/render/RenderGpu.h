@@ -72,9 +72,8 @@ enum MeshFeature : unsigned {
     kFeatureInstanced = 1u << 10, // model matrices per instance, for many copies in one draw
     kFeatureCoat = 1u << 11,      // clear coat, polish, glass: the sun's highlight and the mirrored sky (_ClearCoat)
     kFeatureFogVertex = 1u << 12, // with kFeatureFog: the fog worked out per vertex (small meshes)
-    kFeatureCutDone = 1u << 13, // with kFeatureCutout: drawn on its own depth, so its see-through part fails that test
 };
-inline constexpr unsigned kMeshFeatureCount = 14;
+inline constexpr unsigned kMeshFeatureCount = 13;
 // Above the feature bits: how many spot and point lights reach the draw (with
 // kFeatureLights), compiled in so the shader loops exactly that often.
 inline constexpr unsigned kLightCountShift = 16;

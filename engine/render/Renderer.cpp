@@ -522,12 +522,9 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         gl.Uniform3fv(p.lightColor, n, glm::value_ptr(colour[0]));
     };
     std::vector<glm::mat4> models; // of an instanced draw
-    // How a cut-out surface is drawn: in one go, or its depth alone first (the picture's
-    // alpha read, nothing shaded) and then shaded where that depth is still the nearest.
-    enum class Cut { Whole, DepthOnly, OnDepth };
     // One draw for a run of items of one mesh, material and shadow setting: with more
     // than one, their model matrices go per instance.
-    auto draw = [&](const Item* const* items, size_t n, Cut cut = Cut::Whole) {
+    auto draw = [&](const Item* const* items, size_t n) {
         const MeshRenderer& r = *items[0]->r;
         const GpuMesh* mesh = items[0]->mesh;
         const Material& m = r.activeMaterial();
@@ -545,10 +542,9 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         if (fogFeature && std::all_of(items, items + n, [](const Item* i) { return i->radius < kFogByVertexBelow; }))
             features |= kFeatureFogVertex;
         if (!m.mainTex.empty()) features |= kFeatureMainTex;
-        if (cutoff > 0.f) features |= cut == Cut::OnDepth ? kFeatureCutout | kFeatureCutDone : kFeatureCutout;
+        if (cutoff > 0.f) features |= kFeatureCutout;
         if (n > 1) features |= kFeatureInstanced;
-        if (cut == Cut::DepthOnly) features &= kFeatureMainTex | kFeatureCutout | kFeatureInstanced;
-        else if (lit) {
+        if (lit) {
             features |= kFeatureLit;
             for (size_t i = 0; i < n; ++i) lights |= items[i]->lights;
             if (lights) features |= kFeatureLights | unsigned(std::popcount(lights)) << kLightCountShift;
@@ -561,7 +557,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         if (n == 1) {
             const glm::mat4 model = r.gameObject().localToWorld();
             gl.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-            if (features & kFeatureLit) {
+            if (lit) {
                 const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
                 gl.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
             }
@@ -598,7 +594,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             for (size_t i = 0; i < n; ++i) models.push_back(items[i]->r->gameObject().localToWorld());
             gpu_->setInstanceModels(models);
             gl.DrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(n));
-            if (cut != Cut::DepthOnly) stats_.instanced += int(n); // objects, once each
+            stats_.instanced += int(n);
         }
         if (bothFaces) gl.Enable(GL_CULL_FACE);
         ++stats_.drawn;
@@ -612,32 +608,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         const std::vector<size_t> runs = groupCopies(ordered, [](const Item* i) {
             return std::tuple{i->mesh, &i->r->activeMaterial(), i->shadowed};
         });
-        // Cut-out surfaces (plants) are mostly see-through card, and alpha testing keeps
-        // the rasteriser from knowing a pixel is hidden until its shader has run. So where
-        // the first of them comes, all of them lay down their depth alone, reading nothing
-        // but their pictures' alpha; then each is shaded only where it is the nearest
-        // surface so far: once per pixel, and never on its see-through part.
-        auto cutout = [&](size_t at) {
-            const Material& m = ordered[at]->r->activeMaterial();
-            return !m.transparent && m.getFloat("_Cutoff", 0.f) > 0.f;
-        };
-        bool depthLaid = false;
-        for (size_t b = 0, at = 0; b < runs.size(); at += runs[b++]) {
-            if (!cutout(at)) {
-                draw(&ordered[at], runs[b]);
-                continue;
-            }
-            if (!depthLaid) {
-                depthLaid = true;
-                gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-                for (size_t c = b, from = at; c < runs.size(); from += runs[c++])
-                    if (cutout(from)) draw(&ordered[from], runs[c], Cut::DepthOnly);
-                gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            }
-            gl.DepthFunc(GL_EQUAL);
-            draw(&ordered[at], runs[b], Cut::OnDepth);
-            gl.DepthFunc(GL_LESS);
-        }
+        for (size_t b = 0, at = 0; b < runs.size(); at += runs[b++]) draw(&ordered[at], runs[b]);
     }
     gl.DepthFunc(GL_LEQUAL); // the sky lies on the far plane, where the clear left the depth
     drawSky();

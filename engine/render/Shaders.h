@@ -26,8 +26,6 @@ uniform mat3 u_normalMatrix;
 #define MODEL u_model
 #define NORMAL_MATRIX u_normalMatrix
 #endif
-// A cut-out surface's depth is laid by one program and tested for equality by another.
-invariant gl_Position;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -148,9 +146,7 @@ void main() {
     vec4 base = u_color;
 #endif
 #if FEATURE_CUTOUT
-#if !FEATURE_CUT_DONE
     if (base.a < u_cutoff) discard;
-#endif
     base.a = 1.0;
 #endif
     vec3 rgb = base.rgb;
