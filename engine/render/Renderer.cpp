@@ -583,6 +583,10 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         if (features & kFeatureIllumTex) bindOnce(1, gpu_->namedTexture(illum, who));
         if (features & kFeatureMainTex) bindOnce(0, gpu_->namedTexture(m.mainTex, who));
         gl.BindVertexArray(mesh->vao);
+        // _Cull 0 draws both faces: a card seen from either side (plants, which the
+        // mirror sees from behind) needs its triangles once, not twice.
+        const bool bothFaces = m.getFloat("_Cull", 2.f) == 0.f;
+        if (bothFaces) gl.Disable(GL_CULL_FACE);
         if (n == 1) {
             gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
         } else {
@@ -592,6 +596,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             gl.DrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(n));
             stats_.instanced += int(n);
         }
+        if (bothFaces) gl.Enable(GL_CULL_FACE);
         ++stats_.drawn;
         stats_.triangles += int(n) * (mesh->count / 3);
     };

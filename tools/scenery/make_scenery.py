@@ -165,14 +165,13 @@ PLANTS = {
 
 def billboard(width, height):
     """A quad standing on its origin, facing +z (the way KorVegetable turns it to the
-    camera), written both ways round so neither side is culled; normals up, so plants
-    take the light by the sun's height whichever way they face."""
+    camera), drawn from both sides by its material (the mirror sees it from behind);
+    normals up, so plants take the light by the sun's height whichever way they face."""
     w = width / 2
     vertices = [[-w, 0, 0], [w, 0, 0], [w, height, 0], [-w, height, 0]]
-    vertices = vertices + vertices
-    uvs = [[0, 0], [1, 0], [1, 1], [0, 1]] * 2
-    triangles = [0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7]
-    normals = [[0, 1, 0]] * 8
+    uvs = [[0, 0], [1, 0], [1, 1], [0, 1]]
+    triangles = [0, 2, 1, 0, 3, 2]
+    normals = [[0, 1, 0]] * 4
     return {"type": "MeshFilter", "vertices": vertices, "triangles": triangles, "normals": normals, "uvs": uvs}
 
 
@@ -181,7 +180,10 @@ def plant_template(kind):
     far = 120 if kind in ("Grass", "Bush") else 300
     return {"object": {"name": kind, "components": [
         billboard(w, h),
-        {"type": "MeshRenderer", "sharedMaterial": "World/Materials/" + kind, "castShadows": False},
+        # A card turned to the camera would take a shadow as if it stood across the view,
+        # and the lookups are a good share of its pixels' cost: plants neither cast nor take one.
+        {"type": "MeshRenderer", "sharedMaterial": "World/Materials/" + kind, "castShadows": False,
+         "receiveShadows": False},
         {"type": "KorVegetable", "far": far},
     ]}}
 
@@ -192,7 +194,7 @@ CUTOUT = 0.5
 
 
 def plant_material(kind):
-    return {"shader": "lit", "_Cutoff": CUTOUT, "_MainTex": "World/Textures/" + kind.lower()}
+    return {"shader": "lit", "_Cutoff": CUTOUT, "_Cull": 0, "_MainTex": "World/Textures/" + kind.lower()}
 
 
 def place(kind, x, z, scale):

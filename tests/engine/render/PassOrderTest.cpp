@@ -48,6 +48,44 @@ TEST(Cutout, DropsWhatIsLessOpaqueThanItsCutoffAndHidesWhatIsBehind) {
     EXPECT_EQ(glm::ivec3(plain), glm::ivec3(255, 0, 0));
 }
 
+// Plants drawn as copies of one card: through the near card's cut-away half the far
+// one shows, its own cut-away half shows what is behind it, and an opaque surface in
+// front of the near card keeps it hidden. Every pixel is opaque in the picture.
+TEST(Cutout, OverlappingCopiesShowTheNearestOpaquePart) {
+    TestEngine e;
+    engine::Renderer& r = installOffscreen(*e);
+    r.setTexture("leaf", leftCutAway());
+    addCamera(*e, {0, 0, 0}, {0, 0, 1, 1});
+    auto leaf = std::make_shared<engine::Material>();
+    leaf->shader = "unlit";
+    leaf->mainTex = "leaf";
+    leaf->setFloat("_Cutoff", 0.5f);
+    facingPlane(e, {0, 0, 2}, 0.5f).shared = leaf;
+    facingPlane(e, {-2, 0, 4}, 0.5f).shared = leaf;
+    addMesh(*e, "box", {0, 0, 8}, {0, 1, 0, 1}).gameObject().transform.localScale = glm::vec3(20.f, 20.f, 1.f);
+    addMesh(*e, "box", {0.7f, 0, 1}, {1, 1, 0, 1}).gameObject().transform.localScale = glm::vec3(0.3f);
+    const Image img = frame(e);
+    EXPECT_EQ(r.lastFrame().instanced, 2);
+    EXPECT_TRUE(closeTo(img.pixel(20, 24), {255, 0, 0, 255}, 1));   // the far card, through the near one
+    EXPECT_TRUE(closeTo(img.pixel(5, 24), {0, 255, 0, 255}, 1));    // through both: the wall behind
+    EXPECT_TRUE(closeTo(img.pixel(44, 24), {255, 0, 0, 255}, 1));   // the near card
+    EXPECT_TRUE(closeTo(img.pixel(58, 24), {255, 255, 0, 255}, 1)); // the box in front of it
+}
+
+TEST(Cull, ACardTurnedAwayShowsOnlyWhenItsMaterialDrawsBothFaces) {
+    TestEngine e;
+    installOffscreen(*e);
+    addCamera(*e, {0, 0, 0}, {0, 0, 1, 1});
+    engine::MeshRenderer& card = facingPlane(e, {0, 0, 3}, 0.5f);
+    card.gameObject().transform.localRotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1, 0, 0));
+    card.material.color = {1, 0, 0, 1};
+    EXPECT_TRUE(closeTo(frame(e).pixel(32, 24), {0, 0, 255, 255}, 1)); // its back: culled
+    card.material.setFloat("_Cull", 0.f);
+    EXPECT_TRUE(closeTo(frame(e).pixel(32, 24), {255, 0, 0, 255}, 1));
+    card.material.setFloat("_Cull", 2.f);
+    EXPECT_TRUE(closeTo(frame(e).pixel(32, 24), {0, 0, 255, 255}, 1));
+}
+
 TEST(Sky, FillsOnlyWhatIsOpenAndShowsThroughGlass) {
     TestEngine e;
     installOffscreen(*e);
