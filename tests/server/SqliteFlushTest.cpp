@@ -24,6 +24,13 @@
 
 namespace {
 
+// A new folder under the system's temporary one; empty when it could not be made.
+std::string freshFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "t2-flush-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
 std::string threadName() {
     char name[32] = {};
     pthread_getname_np(pthread_self(), name, sizeof name);
@@ -160,8 +167,8 @@ private:
 // the writer's own short copy; that copy's flush carries none of the checkpoint thread's pages
 // (they reached the disk in the thread's own flush, beside the commits).
 TEST(SqliteFlush, TheWritersCopyFlushesOnlyItsOwnPages) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "t2-flush-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string pattern = freshFolder();
+    ASSERT_FALSE(pattern.empty());
     FlushLog log;
     {
         WatchedVfs watched(log);
@@ -183,20 +190,11 @@ TEST(SqliteFlush, TheWritersCopyFlushesOnlyItsOwnPages) {
     std::filesystem::remove_all(pattern);
 }
 
-namespace {
-
-std::string freshFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "t2-flush-test-XXXXXX").string();
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    return pattern;
-}
-
-} // namespace
-
 // A post is answered only after a flush of the journal that began once the post had come: the
 // commit itself does not wait for the disk, so the answer must.
 TEST(SqliteFlush, APostIsAnsweredOnlyAfterItsJournalWasFlushed) {
     const std::string folder = freshFolder();
+    ASSERT_FALSE(folder.empty());
     using Clock = std::chrono::steady_clock;
     std::mutex mutex;
     Clock::time_point lastFlushStarted{}; // of the flushes that have finished
@@ -234,6 +232,7 @@ TEST(SqliteFlush, APostIsAnsweredOnlyAfterItsJournalWasFlushed) {
 // flush and every later one are answered with an error, none as stored.
 TEST(SqliteFlush, AFailedFlushIsAnErrorForItsPostsAndEveryLaterOne) {
     const std::string folder = freshFolder();
+    ASSERT_FALSE(folder.empty());
     std::atomic<int> flushes = 0;
     {
         t2::server::SqliteScoreStore store(folder + "/scores.sqlite", t2::server::SqliteScoreStore::kCheckpointPages,
