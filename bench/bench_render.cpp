@@ -7,9 +7,11 @@
 // test ground with a long road, 30 parked cars and 3,000 plant quads on the vegetation
 // layers, the load a highway stage puts on the renderer; any shipped scene name works
 // too ("highway1"). --quality=N (0-5, default the shipped setting) sets the quality level;
-// --pictures=DIR writes one picture of each scene there.
+// --pictures=DIR writes one picture of each scene there; --size=WxH draws at another size
+// (a tiny one leaves the cost that does not grow with the pixels).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -28,6 +30,7 @@ namespace {
 
 constexpr const char* kHeavy = "heavyroad";
 int gQuality = -1;
+int gWidth = 1280, gHeight = 720;
 std::string gPictures;
 
 // The stand-in for a highway stage, laid over the test ground.
@@ -69,8 +72,8 @@ struct SceneBench {
     engine::Renderer* renderer;
     SceneBench(const engine::RenderMode& mode, const std::string& scene) {
         engine::setLogEchoLevel(engine::LogLevel::Error);
-        b.engine->screen().width = 1280;
-        b.engine->screen().height = 720;
+        b.engine->screen().width = gWidth;
+        b.engine->screen().height = gHeight;
         renderer = &engine::installRenderer(*b.engine, mode);
         if (gQuality >= 0) renderer->setQualityLevel(gQuality);
         engine::installAudio(*b.engine, true);
@@ -97,13 +100,13 @@ void report(benchmark::State& state, const SceneBench& s) {
 }
 
 void renderedFrame(benchmark::State& state, std::string scene) {
-    SceneBench s(engine::RenderMode::offscreen(1280, 720), scene);
+    SceneBench s(engine::RenderMode::offscreen(gWidth, gHeight), scene);
     for (auto _ : state) s.b.engine->runFrame(1.0 / 60.0);
     report(state, s);
 }
 
 void drawOnly(benchmark::State& state, std::string scene) {
-    SceneBench s(engine::RenderMode::offscreen(1280, 720), scene);
+    SceneBench s(engine::RenderMode::offscreen(gWidth, gHeight), scene);
     for (auto _ : state) s.renderer->render(*s.b.engine);
     report(state, s);
     if (!gPictures.empty()) {
@@ -138,6 +141,8 @@ int main(int argc, char** argv) {
     if (scenes.empty()) scenes = std::string("showroom,polygon,") + kHeavy;
     if (std::string q = takeFlag(argc, argv, "quality"); !q.empty()) gQuality = std::stoi(q);
     gPictures = takeFlag(argc, argv, "pictures");
+    if (std::string size = takeFlag(argc, argv, "size"); !size.empty())
+        std::sscanf(size.c_str(), "%dx%d", &gWidth, &gHeight);
     std::stringstream list(scenes);
     for (std::string scene; std::getline(list, scene, ',');) {
         benchmark::RegisterBenchmark(("RenderedFrame1280x720/" + scene).c_str(), renderedFrame, scene)

@@ -7,6 +7,10 @@ namespace engine {
 GlApi gl;
 
 const char* loadGl(GlProcLookup lookup) {
+    // Contexts made current each frame reload nothing: one lookup gives the same entry
+    // points for every context it serves.
+    static GlProcLookup loadedWith = nullptr;
+    if (lookup == loadedWith) return nullptr;
     GlApi table;
     static std::string missing;
 #define T2_GL_LOAD(type, name)                                                                                         \
@@ -18,6 +22,7 @@ const char* loadGl(GlProcLookup lookup) {
     T2_GL_FUNCTIONS(T2_GL_LOAD)
 #undef T2_GL_LOAD
     gl = table;
+    loadedWith = lookup;
     return nullptr;
 }
 

@@ -23,17 +23,18 @@ namespace engine {
 
 namespace {
 
+// The walk goes down active objects only, so each component it reaches is on an object
+// active in the hierarchy and needs only its own switch looked at.
 void collect(GameObject& o, std::vector<Camera*>& cameras, std::vector<MeshRenderer*>& meshes,
              std::vector<Light*>& lights, std::vector<TextMesh*>& texts) {
     if (!o.activeSelf() || o.destroyPending()) return;
-    for (auto& c : o.components()) {
-        Component* p = c.get();
-        if (!p->isActiveAndEnabled()) continue;
-        if (auto* cam = dynamic_cast<Camera*>(p)) cameras.push_back(cam);
-        else if (auto* mr = dynamic_cast<MeshRenderer*>(p)) meshes.push_back(mr);
-        else if (auto* l = dynamic_cast<Light*>(p)) lights.push_back(l);
-        else if (auto* t = dynamic_cast<TextMesh*>(p)) texts.push_back(t);
-    }
+    o.forEachComponent<Component>([&](Component& c) {
+        if (!c.enabled()) return;
+        if (auto* mr = componentAs<MeshRenderer>(c)) meshes.push_back(mr);
+        else if (auto* cam = componentAs<Camera>(c)) cameras.push_back(cam);
+        else if (auto* l = componentAs<Light>(c)) lights.push_back(l);
+        else if (auto* t = componentAs<TextMesh>(c)) texts.push_back(t);
+    });
     for (auto& ch : o.children()) collect(*ch, cameras, meshes, lights, texts);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "engine/widgets/TextMesh.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -38,25 +41,28 @@ TEST(TextMesh, DrawsItsLettersInTheWorldRightAndBelowItsOrigin) {
     text.characterSize = 1.f / 32.f; // an em is a metre
     text.color = {1, 0, 0, 1};
 
-    struct Case {
-        const char* text;
-        bool ink;
-    };
-    for (const Case& c : {Case{"", false}, Case{"   ", false}, Case{"T2", true}, Case{"ЖИГУЛИ", true}}) {
-        text.text = c.text;
+    // One sign changing its words frame to frame: each frame shows the words it has now,
+    // not the quads of the ones before.
+    std::map<std::string, int> widths;
+    for (const char* words : {"", "   ", "T2", "ЖИГУЛИ", "T2", ""}) {
+        text.text = words;
         e.frames(1);
         const Ink ink = redInk(*r.readTarget());
-        if (!c.ink) {
-            EXPECT_EQ(ink.count, 0) << c.text;
+        if (std::string(words).find_first_not_of(' ') == std::string::npos) {
+            EXPECT_EQ(ink.count, 0) << words;
             continue;
         }
-        EXPECT_GT(ink.count, 30) << c.text;
-        EXPECT_GE(ink.x0, 47) << c.text; // starts at the origin and runs right
-        EXPECT_GE(ink.y0, 31) << c.text; // hangs below it
+        EXPECT_GT(ink.count, 30) << words;
+        EXPECT_GE(ink.x0, 47) << words; // starts at the origin and runs right
+        EXPECT_GE(ink.y0, 31) << words; // hangs below it
         EXPECT_EQ(r.lastFrame().texts, 1);
+        auto [it, first] = widths.emplace(words, ink.x1 - ink.x0);
+        if (!first) { EXPECT_EQ(ink.x1 - ink.x0, it->second) << words << " drawn again"; }
     }
+    EXPECT_GT(widths["ЖИГУЛИ"], widths["T2"] * 2);
 
     // Behind something opaque it is hidden.
+    text.text = "T2";
     addMesh(*e, "box", {0.8f, -0.4f, 2}, {0, 0, 1, 1}).gameObject().transform.localScale = glm::vec3(2.f);
     e.frames(1);
     EXPECT_EQ(redInk(*r.readTarget()).count, 0);
