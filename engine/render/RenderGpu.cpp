@@ -11,6 +11,10 @@ namespace engine {
 
 namespace {
 
+// Meshes of up to this many corners keep them for batches: a plant card or a post, not a
+// car body.
+constexpr size_t kBatchMaxVertices = 128;
+
 GpuMesh upload(const MeshData& m) {
     std::vector<float> interleaved;
     interleaved.reserve(m.positions.size() * 8);
@@ -31,6 +35,10 @@ GpuMesh upload(const MeshData& m) {
     setFloatAttributes({3, 3, 2});
     gl.BindVertexArray(0);
     g.count = GLsizei(m.indices.size());
+    if (m.positions.size() <= kBatchMaxVertices) {
+        g.vertices = std::move(interleaved);
+        g.indices = m.indices;
+    }
     if (!m.positions.empty()) {
         glm::vec3 lo = m.positions[0], hi = lo;
         for (const glm::vec3& v : m.positions) lo = glm::min(lo, v), hi = glm::max(hi, v);
@@ -169,6 +177,7 @@ Renderer::Gpu::Gpu(GpuApi a, const Renderer& o) : api(a), owner(&o) {
     shadowViewProj = gl.GetUniformLocation(shadowProgram, "u_lightViewProj");
     gl.GenVertexArrays(1, &emptyVao);
     gl.GenBuffers(1, &instances);
+    batch.create({3, 3, 2});
     const uint8_t w[4] = {255, 255, 255, 255}, b[4] = {0, 0, 0, 255}, magenta[4] = {255, 0, 255, 255};
     white = makeTexture(1, 1, w, false);
     black = makeTexture(1, 1, b, false);
@@ -187,6 +196,33 @@ void Renderer::Gpu::setInstanceModels(const std::vector<glm::mat4>& models) cons
                                reinterpret_cast<const void*>(c * sizeof(glm::vec4)));
         gl.VertexAttribDivisor(kModelAttribute + c, 1);
     }
+}
+
+GLsizei Renderer::Gpu::fillBatch(const GpuMesh& mesh, const std::vector<glm::mat4>& models) {
+    if (mesh.vertices.empty() || models.empty()) return 0;
+    const size_t corners = mesh.vertices.size() / 8;
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+    vertices.reserve(mesh.vertices.size() * models.size());
+    indices.reserve(mesh.indices.size() * models.size());
+    for (size_t c = 0; c < models.size(); ++c) {
+        const glm::mat4& model = models[c];
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+        const uint32_t base = uint32_t(c * corners);
+        for (size_t i = 0; i < corners; ++i) {
+            const float* v = &mesh.vertices[i * 8];
+            const glm::vec3 p(model * glm::vec4(v[0], v[1], v[2], 1.f));
+            const glm::vec3 n = normalMatrix * glm::vec3(v[3], v[4], v[5]);
+            vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, v[6], v[7]});
+        }
+        for (uint32_t i : mesh.indices) indices.push_back(base + i);
+    }
+    gl.BindVertexArray(batch.vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, batch.vbo);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                  GL_STREAM_DRAW);
+    return GLsizei(indices.size());
 }
 
 Renderer::Gpu::~Gpu() {
@@ -210,6 +246,7 @@ Renderer::Gpu::~Gpu() {
     gl.DeleteTextures(3, own);
     gl.DeleteVertexArrays(1, &emptyVao);
     gl.DeleteBuffers(1, &instances);
+    batch.destroy();
     for (auto& [_, p] : meshPrograms) gl.DeleteProgram(p.id);
     gl.DeleteProgram(sky.id);
     gl.DeleteProgram(shadowProgram);

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/GlApi.h"
+#include "engine/render/GlUtil.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/OverlayPass.h"
 #include "engine/render/Renderer.h"
@@ -45,6 +46,11 @@ struct GpuMesh {
     glm::vec3 centre{0.f}; // a sphere round every vertex, in the mesh's own space
     float radius = 0.f;
     std::vector<GpuMeshLod> coarser; // its coarser levels, finest first (MeshLod)
+    // A small mesh keeps its vertices (position, normal, uv) and indices on the CPU too:
+    // many copies of it go to the GPU moved into the world, as one plain draw (see
+    // Renderer::Gpu::fillBatch).
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
 
     // What to draw when its bounding sphere is that many pixels tall on the picture.
     const GpuMesh& forPixels(float pixels) const;
@@ -117,6 +123,13 @@ struct Renderer::Gpu {
     GLuint instances = 0; // the model matrices of an instanced draw, written before each
     // Writes them there and points the bound vertex array's a_model at them, a copy each.
     void setInstanceModels(const std::vector<glm::mat4>& models) const;
+    // Copies of a small mesh, each moved by its model matrix, written into one buffer and
+    // left bound for a draw of the returned index count with no model transform; 0 when
+    // the mesh keeps no vertices for it. The software rasteriser runs its whole vertex
+    // pipeline once per instance of an instanced draw; a few dozen corners moved here cost
+    // far less than that.
+    GLsizei fillBatch(const GpuMesh& mesh, const std::vector<glm::mat4>& models);
+    StreamBuffers batch;
 
     // Primitives and mesh resources by name; nullopt: no such mesh, or it does not read.
     std::unordered_map<std::string, std::optional<GpuMesh>> named;

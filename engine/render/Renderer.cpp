@@ -544,7 +544,9 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             features |= kFeatureFogVertex;
         if (!m.mainTex.empty()) features |= kFeatureMainTex;
         if (cutoff > 0.f) features |= kFeatureCutout;
-        if (n > 1) features |= kFeatureInstanced;
+        // Copies of a small mesh go moved into the world in one buffer; of a bigger one, instanced.
+        const bool batched = n > 1 && !mesh->vertices.empty();
+        if (n > 1 && !batched) features |= kFeatureInstanced;
         if (lit) {
             features |= kFeatureLit;
             for (size_t i = 0; i < n; ++i) lights |= items[i]->lights;
@@ -555,8 +557,8 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             if (quality_ >= kCoatFrom && m.getFloat("_ClearCoat", 0.f) > 0.f) features |= kFeatureCoat;
         }
         const MeshProgram& p = use(features);
-        if (n == 1) {
-            const glm::mat4 model = r.gameObject().localToWorld();
+        if (n == 1 || batched) {
+            const glm::mat4 model = batched ? glm::mat4(1.f) : r.gameObject().localToWorld();
             gl.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
             if (lit) {
                 const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -593,8 +595,12 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         } else {
             models.clear();
             for (size_t i = 0; i < n; ++i) models.push_back(items[i]->r->gameObject().localToWorld());
-            gpu_->setInstanceModels(models);
-            gl.DrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(n));
+            if (batched) {
+                gl.DrawElements(GL_TRIANGLES, gpu_->fillBatch(*mesh, models), GL_UNSIGNED_INT, nullptr);
+            } else {
+                gpu_->setInstanceModels(models);
+                gl.DrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(n));
+            }
             stats_.instanced += int(n);
         }
         if (bothFaces) gl.Enable(GL_CULL_FACE);

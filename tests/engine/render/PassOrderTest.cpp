@@ -3,6 +3,9 @@
 // material drawn as one.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "tests/engine/render/RenderFixture.h"
 
 namespace {
@@ -119,11 +122,14 @@ TEST(DrawOrder, AMarkOnALargerSurfaceShowsOverIt) {
     }
 }
 
-class InstancingApis : public ::testing::TestWithParam<engine::GpuApi> {};
+// Both APIs, and both ways copies share a draw: a big mesh (the sphere) instanced, a
+// small one (a diamond of six corners) moved into the world on the CPU.
+class InstancingApis : public ::testing::TestWithParam<std::tuple<engine::GpuApi, const char*>> {};
 
 TEST_P(InstancingApis, CopiesOfOneMeshAndLookAreOneDrawLitAsAlone) {
+    const auto [api, mesh] = GetParam();
     TestEngine e;
-    engine::Renderer& r = installOffscreen(*e, 64, 48, GetParam());
+    engine::Renderer& r = installOffscreen(*e, 64, 48, api);
     r.settings().ambientColor = glm::vec3(0.1f);
     addCamera(*e, {0, 0, 0}, {0, 0, 0, 1});
     engine::GameObject& sun = e->createObject("Sun");
@@ -134,9 +140,17 @@ TEST_P(InstancingApis, CopiesOfOneMeshAndLookAreOneDrawLitAsAlone) {
     look->color = {0.9f, 0.6f, 0.3f, 1.f};
     const glm::vec3 at[] = {{-1.4f, 0, 5}, {0, 0, 5}, {1.4f, 0, 5}};
     for (const glm::vec3& p : at) {
-        engine::MeshRenderer& copy = addMesh(*e, "sphere", p, {1, 1, 1, 1}, "lit");
+        engine::MeshRenderer& copy = addMesh(*e, mesh, p, {1, 1, 1, 1}, "lit");
+        if (std::string(mesh) == "diamond") { // six corners with slanted normals, in the scene's own lists
+            auto& f = *copy.gameObject().getComponent<engine::MeshFilter>();
+            f.mesh.clear();
+            f.vertices = {{0.5f, 0, 0}, {-0.5f, 0, 0}, {0, 0.5f, 0}, {0, -0.5f, 0}, {0, 0, 0.5f}, {0, 0, -0.5f}};
+            f.triangles = {0, 2, 4, 2, 1, 4, 1, 3, 4, 3, 0, 4, 2, 0, 5, 1, 2, 5, 3, 1, 5, 0, 3, 5};
+        }
         copy.shared = look;
         copy.gameObject().transform.localScale = {1.f, 1.5f, 0.7f}; // stretched: normals must follow
+        copy.gameObject().transform.localRotation = glm::angleAxis(glm::radians(30.f), glm::vec3(0, 1, 0)) *
+                                                    glm::angleAxis(glm::radians(20.f), glm::vec3(1, 0, 0));
     }
     const Image together = frame(e);
     EXPECT_EQ(r.lastFrame().drawn, 1);
@@ -164,7 +178,7 @@ TEST_P(InstancingApis, CopiesOfOneMeshAndLookAreOneDrawLitAsAlone) {
             ASSERT_TRUE(closeTo(together.pixel(x, y), rgba(alone.pixel(x, y)), 1)) << x << "," << y;
             lit += alone.pixel(x, y).r > 40;
         }
-    EXPECT_GT(lit, 100); // all three show
+    EXPECT_GT(lit, 80); // all three show
 }
 
 TEST(Instancing, ACopyInASharedDrawMovesAndGoesAsItsObjectDoes) {
@@ -194,7 +208,13 @@ TEST(Instancing, ACopyInASharedDrawMovesAndGoesAsItsObjectDoes) {
     EXPECT_TRUE(closeTo(img.pixel(44, 24), {255, 0, 0, 255}, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Apis, InstancingApis, ::testing::Values(engine::GpuApi::DesktopGL, engine::GpuApi::GLES),
-                         [](const auto& info) { return info.param == engine::GpuApi::GLES ? "GLES" : "DesktopGL"; });
+INSTANTIATE_TEST_SUITE_P(Apis, InstancingApis,
+                         ::testing::Combine(::testing::Values(engine::GpuApi::DesktopGL, engine::GpuApi::GLES),
+                                            ::testing::Values("sphere", "diamond")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == engine::GpuApi::GLES ? "GLES"
+                                                                                                : "DesktopGL") +
+                                    "_" + std::get<1>(info.param);
+                         });
 
 } // namespace
