@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -23,6 +24,22 @@ namespace engine {
 
 namespace {
 
+// What the renderer takes from a component, by its class: asked of every component of
+// every object each frame, so each class is looked into once.
+enum class Drawn : uint8_t { Nothing, Camera, Mesh, Light, Text };
+Drawn drawnAs(const Component& c) {
+    static thread_local std::unordered_map<const std::type_info*, Drawn> byClass;
+    const std::type_info* type = &typeid(c);
+    if (auto it = byClass.find(type); it != byClass.end()) return it->second;
+    Drawn d = Drawn::Nothing;
+    if (dynamic_cast<const MeshRenderer*>(&c)) d = Drawn::Mesh;
+    else if (dynamic_cast<const Camera*>(&c)) d = Drawn::Camera;
+    else if (dynamic_cast<const Light*>(&c)) d = Drawn::Light;
+    else if (dynamic_cast<const TextMesh*>(&c)) d = Drawn::Text;
+    byClass.emplace(type, d);
+    return d;
+}
+
 // The walk goes down active objects only, so each component it reaches is on an object
 // active in the hierarchy and needs only its own switch looked at.
 void collect(GameObject& o, std::vector<Camera*>& cameras, std::vector<MeshRenderer*>& meshes,
@@ -30,10 +47,13 @@ void collect(GameObject& o, std::vector<Camera*>& cameras, std::vector<MeshRende
     if (!o.activeSelf() || o.destroyPending()) return;
     o.forEachComponent<Component>([&](Component& c) {
         if (!c.enabled()) return;
-        if (auto* mr = componentAs<MeshRenderer>(c)) meshes.push_back(mr);
-        else if (auto* cam = componentAs<Camera>(c)) cameras.push_back(cam);
-        else if (auto* l = componentAs<Light>(c)) lights.push_back(l);
-        else if (auto* t = componentAs<TextMesh>(c)) texts.push_back(t);
+        switch (drawnAs(c)) {
+        case Drawn::Mesh: meshes.push_back(static_cast<MeshRenderer*>(&c)); break;
+        case Drawn::Camera: cameras.push_back(static_cast<Camera*>(&c)); break;
+        case Drawn::Light: lights.push_back(static_cast<Light*>(&c)); break;
+        case Drawn::Text: texts.push_back(static_cast<TextMesh*>(&c)); break;
+        case Drawn::Nothing: break;
+        }
     });
     for (auto& ch : o.children()) collect(*ch, cameras, meshes, lights, texts);
 }
