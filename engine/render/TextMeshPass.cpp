@@ -19,6 +19,8 @@ namespace {
 // so that a sign seen from near stays sharp.
 constexpr int kMinRasterPixels = 32;
 constexpr int kDefaultFontSize = 16;
+// Draw calls a text's quads outlive its last showing.
+constexpr long kKeepUnseenFor = 16;
 } // namespace
 
 TextMeshPass::TextMeshPass() = default;
@@ -80,9 +82,10 @@ int TextMeshPass::draw(Engine& engine, const std::vector<TextMesh*>& texts, cons
         gl.DrawElements(GL_TRIANGLES, q.count, GL_UNSIGNED_INT, nullptr);
         ++drawn;
     }
-    // Texts gone or not seen this time: their buffers go.
+    // Texts gone or long unseen (by any of the cameras, which each draw once a frame):
+    // their buffers go.
     for (auto it = quads_.begin(); it != quads_.end();) {
-        if (it->second.lastDrawn == draws_) {
+        if (draws_ - it->second.lastDrawn < kKeepUnseenFor) {
             ++it;
             continue;
         }

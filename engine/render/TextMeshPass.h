@@ -52,7 +52,7 @@ private:
         Shape shape;
         StreamBuffers buffers;
         GLsizei count = 0;
-        long lastDrawn = 0; // the draw call's number; quads not drawn in one are let go
+        long lastDrawn = 0; // the draw call's number, so quads long unseen are let go
     };
     std::unordered_map<const TextMesh*, Quads> quads_;
     std::unordered_map<const Font*, Atlas> atlases_;
