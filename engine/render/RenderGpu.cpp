@@ -198,6 +198,17 @@ void Renderer::Gpu::setInstanceModels(const std::vector<glm::mat4>& models) cons
     }
 }
 
+const Renderer::Frame::Placed& Renderer::Frame::placedAt(size_t i, Gpu& gpu) {
+    if (placed.size() != meshes.size()) placed.assign(meshes.size(), Placed{});
+    Placed& p = placed[i];
+    if (!p.known) {
+        p.known = true;
+        p.mesh = gpu.meshFor(*meshes[i]);
+        if (p.mesh) p.model = meshes[i]->gameObject().localToWorld();
+    }
+    return p;
+}
+
 GLsizei Renderer::Gpu::fillBatch(const GpuMesh& mesh, const std::vector<glm::mat4>& models) {
     if (mesh.vertices.empty() || models.empty()) return 0;
     const size_t corners = mesh.vertices.size() / 8;

@@ -198,6 +198,16 @@ struct Renderer::Gpu {
 struct Renderer::Frame {
     std::vector<Camera*> cameras;
     std::vector<MeshRenderer*> meshes;
+    // Of each of `meshes`, worked out when a pass first needs it and kept for the others
+    // (the shadow map, every camera): its GPU mesh (nullptr: not drawn) and where its
+    // object is in the world.
+    struct Placed {
+        bool known = false;
+        const GpuMesh* mesh = nullptr;
+        glm::mat4 model{1.f};
+    };
+    std::vector<Placed> placed;
+    const Placed& placedAt(size_t i, Gpu& gpu);
     std::vector<Light*> lights;
     std::vector<TextMesh*> texts;
     bool shadows = false; // the sun's shadow map is drawn this frame

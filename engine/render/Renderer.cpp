@@ -375,7 +375,8 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
 
     struct Item {
         MeshRenderer* r;
-        float depth; // the draw order's key
+        const glm::mat4* model; // where its object is, for this frame
+        float depth;            // the draw order's key
         const GpuMesh* mesh;
         bool shadowed;   // receives the sun's shadows and reaches into their box
         unsigned lights; // bit i: the frame's local light i reaches it
@@ -393,25 +394,27 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
     const Frustum frustum(viewProj);
     // Surfaces wholly outside the shadowed box skip the shadow lookups.
     const Frustum shadowBox(f.shadowMatrix);
-    for (MeshRenderer* r : f.meshes) {
+    for (size_t at = 0; at < f.meshes.size(); ++at) {
+        MeshRenderer* r = f.meshes[at];
         const GameObject& o = r->gameObject();
         if (!cam.seesLayer(o.layer)) {
             ++stats_.culled;
             continue;
         }
         const Material& m = r->activeMaterial();
-        const GpuMesh* mesh = gpu_->meshFor(*r);
+        const Frame::Placed& placed = f.placedAt(at, *gpu_);
+        const GpuMesh* mesh = placed.mesh;
         if (!mesh) continue;
+        const glm::mat4& model = placed.model;
         if (m.shader == "sky") {
-            sky.push_back({r, 0.f, mesh, false, 0u, 0.f});
+            sky.push_back({r, &model, 0.f, mesh, false, 0u, 0.f});
             continue;
         }
         const float reach = cam.cullDistance(o.layer);
-        if (reach > 0.f && glm::length(o.position() - eye) > reach) {
+        if (reach > 0.f && glm::length(glm::vec3(model[3]) - eye) > reach) {
             ++stats_.distanceCulled;
             continue;
         }
-        const glm::mat4 model = o.localToWorld();
         const glm::vec3 centre(model * glm::vec4(mesh->centre, 1.f));
         const float radius = mesh->radius * maxScale(model);
         if (!frustum.touches(centre, radius)) {
@@ -431,8 +434,8 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         // side of their bounds, so what stands on a wide ground or road is drawn before
         // it and the ground's hidden pixels fail the depth test instead of being shaded.
         const unsigned lights = lightsReaching(centre, radius);
-        if (m.transparent) transparent.push_back({r, d, detail, shadowed, lights, radius});
-        else opaque.push_back({r, d + radius, detail, shadowed, lights, radius});
+        if (m.transparent) transparent.push_back({r, &model, d, detail, shadowed, lights, radius});
+        else opaque.push_back({r, &model, d + radius, detail, shadowed, lights, radius});
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
     std::stable_sort(transparent.begin(), transparent.end(),
@@ -506,7 +509,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         for (const Item& i : sky) {
             const GpuMesh* mesh = i.mesh;
             const Material& m = i.r->activeMaterial();
-            glm::mat4 model = i.r->gameObject().localToWorld();
+            glm::mat4 model = *i.model;
             model[3] = glm::vec4(eye, 1.f); // wherever its object is, the dome is round the camera
             const float a1 = m.getFloat("_a1", 1.f);
             const glm::vec2 blend(a1, m.getFloat("_a2", 1.f - a1));
@@ -578,7 +581,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         }
         const MeshProgram& p = use(features);
         if (n == 1 || batched) {
-            const glm::mat4 model = batched ? glm::mat4(1.f) : r.gameObject().localToWorld();
+            const glm::mat4 model = batched ? glm::mat4(1.f) : *items[0]->model;
             gl.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
             if (lit) {
                 const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -614,7 +617,7 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             gl.DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
         } else {
             models.clear();
-            for (size_t i = 0; i < n; ++i) models.push_back(items[i]->r->gameObject().localToWorld());
+            for (size_t i = 0; i < n; ++i) models.push_back(*items[i]->model);
             if (batched) {
                 gl.DrawElements(GL_TRIANGLES, gpu_->fillBatch(*mesh, models), GL_UNSIGNED_INT, nullptr);
             } else {

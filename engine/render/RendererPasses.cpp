@@ -53,13 +53,15 @@ void Renderer::drawShadowMap(Frame& f, const Light& sun, const Camera& main) {
     // they were for the map of the last frame (a still scene), that map is right as it is.
     std::vector<Gpu::ShadowCaster> casters;
     const Frustum box(f.shadowMatrix);
-    for (MeshRenderer* r : f.meshes) {
+    for (size_t at = 0; at < f.meshes.size(); ++at) {
+        const MeshRenderer* r = f.meshes[at];
         const Material& m = r->activeMaterial();
         if (!r->castShadows || m.transparent || m.shader == "sky") continue;
         if (!main.seesLayer(r->gameObject().layer)) continue;
-        const GpuMesh* mesh = gpu_->meshFor(*r);
+        const Frame::Placed& placed = f.placedAt(at, *gpu_);
+        const GpuMesh* mesh = placed.mesh;
         if (!mesh) continue;
-        const glm::mat4 model = r->gameObject().localToWorld();
+        const glm::mat4& model = placed.model;
         if (box.touches(glm::vec3(model * glm::vec4(mesh->centre, 1.f)), mesh->radius * maxScale(model)))
             casters.push_back({mesh, model});
     }
