@@ -667,7 +667,11 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         std::vector<TextMesh*> ordered;
         for (auto& [_, t] : near) ordered.push_back(t);
         if (!ordered.empty()) {
-            stats_.texts += gpu_->text->draw(*gpu_->engine, ordered, use(kFeatureMainTex | fogFeature));
+            auto visible = [&](const glm::vec3& centre, float radius) {
+                return frustum.touches(centre, radius) &&
+                       pixelsTall(radius, glm::length(centre - eye), projection, size.y) >= 2.f;
+            };
+            stats_.texts += gpu_->text->draw(*gpu_->engine, ordered, use(kFeatureMainTex | fogFeature), visible);
         }
     }
     gl.FrontFace(GL_CW);

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/GlUtil.h"
 #include "engine/render/RenderGpu.h"
+#include "engine/render/Renderer.h"
 #include "engine/text/Font.h"
 #include "engine/text/TextLayout.h"
 #include "engine/text/TextMesh.h"
@@ -39,7 +40,8 @@ GLuint TextMeshPass::atlasFor(Font& font) {
     return a.texture;
 }
 
-int TextMeshPass::draw(Engine& engine, const std::vector<TextMesh*>& texts, const MeshProgram& p) {
+int TextMeshPass::draw(Engine& engine, const std::vector<TextMesh*>& texts, const MeshProgram& p,
+                       const Visible& visible) {
     ++draws_;
     int drawn = 0;
     std::vector<float> vertices;
@@ -67,11 +69,19 @@ int TextMeshPass::draw(Engine& engine, const std::vector<TextMesh*>& texts, cons
             // The layout may have added glyphs to the atlas: the quads are of its new version.
             q.shape = shape;
             q.shape.atlasVersion = font->atlasVersion();
+            glm::vec3 lo(1e30f), hi(-1e30f);
+            for (size_t i = 0; i < vertices.size(); i += 8) {
+                const glm::vec3 v(vertices[i], vertices[i + 1], vertices[i + 2]);
+                lo = glm::min(lo, v), hi = glm::max(hi, v);
+            }
+            q.centre = (lo + hi) * 0.5f;
+            q.radius = glm::length(hi - lo) * 0.5f;
         }
         if (q.count == 0) continue;
-        const GLuint atlas = atlasFor(*font);
-
         const glm::mat4 model = t->gameObject().localToWorld();
+        // A dial's numbers seen from outside the car are a pixel tall: not drawn.
+        if (!visible(glm::vec3(model * glm::vec4(q.centre, 1.f)), q.radius * maxScale(model))) continue;
+        const GLuint atlas = atlasFor(*font);
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
         gl.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
         gl.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));

@@ -3,6 +3,7 @@
 // stay in buffers of their own while what shapes them is unchanged, so a still sign costs
 // one draw a frame and no layout. Inside the render library only.
 #pragma once
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,8 +27,11 @@ public:
     TextMeshPass(const TextMeshPass&) = delete;
     TextMeshPass& operator=(const TextMeshPass&) = delete;
 
+    // Whether a sphere in the world (centre, radius) is worth drawing for the camera: on
+    // the picture and big enough to read.
+    using Visible = std::function<bool(const glm::vec3& centre, float radius)>;
     // With the mesh program in use and the camera's uniforms set; returns the texts drawn.
-    int draw(Engine& engine, const std::vector<TextMesh*>& texts, const MeshProgram& program);
+    int draw(Engine& engine, const std::vector<TextMesh*>& texts, const MeshProgram& program, const Visible& visible);
 
 private:
     GLuint atlasFor(Font& font);
@@ -52,6 +56,8 @@ private:
         Shape shape;
         StreamBuffers buffers;
         GLsizei count = 0;
+        glm::vec3 centre{0.f}; // a sphere round the quads, in the text's own space
+        float radius = 0.f;
         long lastDrawn = 0; // the draw call's number, so quads long unseen are let go
     };
     std::unordered_map<const TextMesh*, Quads> quads_;

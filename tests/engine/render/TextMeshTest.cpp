@@ -61,8 +61,16 @@ TEST(TextMesh, DrawsItsLettersInTheWorldRightAndBelowItsOrigin) {
     }
     EXPECT_GT(widths["ЖИГУЛИ"], widths["T2"] * 2);
 
-    // Behind something opaque it is hidden.
+    // Too far to read, or behind the camera: not drawn at all.
     text.text = "T2";
+    for (const glm::vec3& at : {glm::vec3(0, 0, 400), glm::vec3(0, 0, -3)}) {
+        sign.transform.localPosition = at;
+        e.frames(1);
+        EXPECT_EQ(r.lastFrame().texts, 0) << at.z;
+    }
+    sign.transform.localPosition = {0, 0, 3};
+
+    // Behind something opaque it is hidden.
     addMesh(*e, "box", {0.8f, -0.4f, 2}, {0, 0, 1, 1}).gameObject().transform.localScale = glm::vec3(2.f);
     e.frames(1);
     EXPECT_EQ(redInk(*r.readTarget()).count, 0);
