@@ -157,6 +157,9 @@ std::vector<size_t> groupCopies(std::vector<T>& items, LookOf lookOf) {
 // while a wide ground or road needs it per pixel.
 constexpr float kFogByVertexBelow = 10.f;
 
+// The most corners one batch of copies moves on the CPU and uploads (2 MB a draw).
+constexpr size_t kBatchMaxCorners = 65536;
+
 glm::ivec2 targetSizeOf(const Camera& c) {
     return glm::clamp(glm::ivec2(c.targetWidth, c.targetHeight), glm::ivec2(1), glm::ivec2(4096));
 }
@@ -567,8 +570,9 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             features |= kFeatureFogVertex;
         if (!m.mainTex.empty()) features |= kFeatureMainTex;
         if (cutoff > 0.f) features |= kFeatureCutout;
-        // Copies of a small mesh go moved into the world in one buffer; of a bigger one, instanced.
-        const bool batched = n > 1 && !mesh->vertices.empty();
+        // Copies of a small mesh go moved into the world in one buffer (of a bounded size);
+        // of a bigger one, or very many, instanced.
+        const bool batched = n > 1 && !mesh->vertices.empty() && n * mesh->vertices.size() / 8 <= kBatchMaxCorners;
         if (n > 1 && !batched) features |= kFeatureInstanced;
         if (lit) {
             features |= kFeatureLit;
