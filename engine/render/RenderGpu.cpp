@@ -1,6 +1,7 @@
 #include "engine/render/RenderGpu.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/render/GlUtil.h"
@@ -55,9 +56,18 @@ void release(GpuMesh& g) {
     for (GpuMeshLod& l : g.coarser) release(l.mesh);
 }
 
+// A scene's own vertex lists are found again by their content every frame, so this
+// takes them eight bytes a step.
 uint64_t hashBytes(uint64_t h, const void* data, size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 32;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
     return (h ^ n) * 1099511628211ull;
 }
 
