@@ -1,5 +1,7 @@
 #include "vehicle/Wheel.h"
 
+#include "vehicle/WheelPhases.h"
+
 namespace vehicle {
 
 void Wheel::refreshModel() {
@@ -20,6 +22,16 @@ void Wheel::refreshModel() {
 
 void Wheel::hideCalipers() {
     if (engine::GameObject* c = caliper.get()) c->setActive(false);
+}
+
+WheelPose wheelPose(const Wheel& w) {
+    return wheelPose({.travel = w.suspensionTravel,
+                      .compression = w.compression,
+                      .drop = w.drop,
+                      .steerDegrees = w.steerAngle,
+                      .camberDegrees = w.camberExtra,
+                      .spinAngle = w.spinAngle,
+                      .rightSide = w.gameObject().transform.localPosition.x >= 0.f});
 }
 
 bool Wheel::isFront() const { return gameObject().name.find("WheelF") != std::string::npos; }

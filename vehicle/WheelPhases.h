@@ -215,5 +215,8 @@ struct WheelPose {
 // The visual wheel under its wheel object: hung at the suspension's extension,
 // steered, cambered and spinning.
 WheelPose wheelPose(const WheelPoseInput& in);
+// The same for a wheel as its simulation state stands now.
+class Wheel;
+WheelPose wheelPose(const Wheel& w);
 
 } // namespace vehicle

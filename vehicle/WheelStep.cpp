@@ -185,13 +185,7 @@ void CarController::poseWheels() {
         Wheel* w = slot.wheel;
         engine::GameObject* m = w->model.get();
         if (!m) continue;
-        const WheelPose pose = wheelPose({.travel = w->suspensionTravel,
-                                          .compression = w->compression,
-                                          .drop = w->drop,
-                                          .steerDegrees = w->steerAngle,
-                                          .camberDegrees = w->camberExtra,
-                                          .spinAngle = w->spinAngle,
-                                          .rightSide = w->gameObject().transform.localPosition.x >= 0.f});
+        const WheelPose pose = wheelPose(*w);
         m->transform.localPosition = pose.position;
         m->transform.localRotation = pose.rotation;
     }

@@ -23,14 +23,7 @@ TEST(VisualWheels, ShowTheLastStepOfEachFrame) {
         for (const vehicle::Wheel* w : wheels) {
             SCOPED_TRACE(w->gameObject().name);
             ASSERT_NE(w->model.get(), nullptr);
-            const vehicle::WheelPose pose =
-                vehicle::wheelPose({.travel = w->suspensionTravel,
-                                    .compression = w->compression,
-                                    .drop = w->drop,
-                                    .steerDegrees = w->steerAngle,
-                                    .camberDegrees = w->camberExtra,
-                                    .spinAngle = w->spinAngle,
-                                    .rightSide = w->gameObject().transform.localPosition.x >= 0.f});
+            const vehicle::WheelPose pose = vehicle::wheelPose(*w);
             ASSERT_EQ(w->model->transform.localPosition, pose.position) << "frame " << i;
             ASSERT_EQ(w->model->transform.localRotation, pose.rotation) << "frame " << i;
         }
