@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct ObjectTag {
     // A loose object's pose revision (Bullet's count of changes to it) that its
     // broadphase box was last worked out for; -1 before the first.
     int boxRevision = -1;
+};
+
+// A ray as raycast() casts it: from its origin to its far end.
+struct CastRay {
+    btVector3 from, to;
 };
 
 // One collider's shape and where it is placed: a child of its body's compound, or a
@@ -112,6 +118,7 @@ struct PhysicsWorld::Impl {
     // Scratch of raycastAll, kept so that a car's step allocates nothing.
     std::vector<const btDbvtNode*> rayStack;
     std::vector<btCollisionObject*> rayObjects;
+    std::vector<std::optional<CastRay>> rayCasts;
 
     // Touching collider pairs (lower address first) and whether they are trigger overlaps.
     using Pair = std::pair<Collider*, Collider*>;

@@ -94,11 +94,6 @@ struct NearestHit : btCollisionWorld::ClosestRayResultCallback {
     Collider* collider = nullptr;
 };
 
-// A ray as raycast() casts it: from its origin to its far end.
-struct CastRay {
-    btVector3 from, to;
-};
-
 std::optional<CastRay> castRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance) {
     const float length = glm::length(direction);
     if (!(maxDistance > 0.f) || !(length > 0.f) || !std::isfinite(length)) return std::nullopt;
@@ -157,10 +152,12 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
 void PhysicsWorld::raycastAll(std::span<const Ray> rays, std::span<std::optional<RaycastHit>> hits, uint32_t mask,
                               const Rigidbody* ignore) const {
     const size_t n = std::min(rays.size(), hits.size());
+    std::vector<std::optional<CastRay>>& casts = impl_->rayCasts;
+    casts.resize(n);
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (size_t i = 0; i < n; ++i) {
         hits[i].reset();
-        const std::optional<CastRay> ray = castRay(rays[i].origin, rays[i].direction, rays[i].maxDistance);
+        const std::optional<CastRay>& ray = casts[i] = castRay(rays[i].origin, rays[i].direction, rays[i].maxDistance);
         if (!ray) continue;
         lo.setMin(ray->from);
         lo.setMin(ray->to);
@@ -172,9 +169,8 @@ void PhysicsWorld::raycastAll(std::span<const Ray> rays, std::span<std::optional
     objectsMeeting(*impl_->broadphase, btDbvtVolume::FromMM(lo, hi), impl_->rayStack, objects);
     const btCollisionObject* skip = ignore && ignore->handle ? ignore->handle->body.get() : nullptr;
     for (size_t i = 0; i < n; ++i) {
-        const std::optional<CastRay> cast = castRay(rays[i].origin, rays[i].direction, rays[i].maxDistance);
-        if (!cast) continue;
-        const CastRay& ray = *cast;
+        if (!casts[i]) continue;
+        const CastRay& ray = *casts[i];
         NearestHit cb(ray.from, ray.to, mask, skip);
         // What Bullet's ray test does with each object its walk meets.
         const btTransform from(btMatrix3x3::getIdentity(), ray.from), to(btMatrix3x3::getIdentity(), ray.to);
