@@ -209,7 +209,6 @@ void Renderer::Gpu::setInstanceModels(const std::vector<glm::mat4>& models) cons
 }
 
 const Renderer::Frame::Placed& Renderer::Frame::placedAt(size_t i, Gpu& gpu) {
-    if (placed.size() != meshes.size()) placed.assign(meshes.size(), Placed{});
     Placed& p = placed[i];
     if (!p.known) {
         p.known = true;

@@ -206,7 +206,7 @@ struct Renderer::Frame {
         const GpuMesh* mesh = nullptr;
         glm::mat4 model{1.f};
     };
-    std::vector<Placed> placed;
+    std::vector<Placed> placed; // one per mesh renderer, sized once they are gathered
     const Placed& placedAt(size_t i, Gpu& gpu);
     std::vector<Light*> lights;
     std::vector<TextMesh*> texts;

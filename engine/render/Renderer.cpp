@@ -259,6 +259,7 @@ void Renderer::drawScene(Engine& engine, unsigned framebuffer, glm::ivec2 size) 
     for (const Scene* s :
          {static_cast<const Scene*>(&engine.keptObjects()), static_cast<const Scene*>(&engine.scene())})
         for (auto& root : s->roots()) collect(*root, f.cameras, f.meshes, f.lights, f.texts);
+    f.placed.resize(f.meshes.size());
     std::stable_sort(f.cameras.begin(), f.cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (MeshRenderer* r : f.meshes)
         if (!r->shared && !r->sharedMaterial.empty()) r->shared = materials_.get(r->sharedMaterial);
