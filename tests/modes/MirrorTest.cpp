@@ -5,6 +5,7 @@
 
 #include "catalogue/SavedKeys.h"
 #include "engine/prefs/EncryptedStore.h"
+#include "engine/render/Screenshot.h"
 #include "modes/GameControl.h"
 #include "presentation/Mirror.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -104,4 +105,27 @@ TEST(Mirror, ThePictureOfTheRoadBehindIsFlippedLeftToRightAndNotAFlatColour) {
     const auto [left2, right2] = s.redLeftRight();
     EXPECT_GT(left2, 2 * right2);
     EXPECT_NEAR(left2, right, right / 10);
+}
+
+TEST(Mirror, TheDriverSeesThePictureInTheGlassNotAFlatColour) {
+    MirrorScene s;
+    ASSERT_TRUE(s.reflection);
+    const glm::ivec2 size(320, 180);
+    s.eng.frames(2);
+    const std::optional<engine::Image> seen = engine::Screenshot::capture(s.eng.get(), size);
+    // The same moment with the mirror camera seeing nothing: only the glass changes.
+    s.mirrorCam->getComponent<engine::Camera>()->cullingMask = 0;
+    const std::optional<engine::Image> blank = engine::Screenshot::capture(s.eng.get(), size);
+    ASSERT_TRUE(seen && blank);
+    int glass = 0;
+    std::set<uint32_t> colours;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const glm::u8vec4 a = seen->pixel(x, y), b = blank->pixel(x, y);
+            if (a == b) continue;
+            ++glass;
+            colours.insert(uint32_t(a.r / 8) << 10 | uint32_t(a.g / 8) << 5 | a.b / 8);
+        }
+    EXPECT_GT(glass, 500) << "the glass covers some 1,400 pixels of this picture";
+    EXPECT_GT(colours.size(), 12u) << "the road behind, the sky and the rear window, not one colour";
 }

@@ -55,6 +55,7 @@ CAM_P2 = "Cameras/CamP2"
 MIRROR_CAM_POS = "MirrorCamPos"
 MIRROR = "Interior/Mirror"
 MIRROR_SURFACE = "Interior/Mirror/Glass"  # the surface a mirror camera's picture goes on
+MIRROR_PICTURE_MIDDLE = 0.45  # the rear window's height in that picture (0 its foot, 1 its top)
 STEERING_WHEEL = "Interior/SteeringWheel"  # turns about its own Z axis
 
 # Dashboard needles. Each turns about its own Z axis; at angle 0 it points straight up
@@ -671,9 +672,13 @@ def interior(car, f):
     shell = Mesh()
     shell.box((0, 0, 0.012), (0.24, 0.07, 0.025))
     shell.beam((0, 0.035, 0.02), (0, 0.1, 0.06), (1, 0, 0), 0.02, 0.015)
+    # The glass shows the mirror camera's square picture (already turned left to right):
+    # its whole width, and of its height the band as wide for its size round the rear
+    # window, so the road behind keeps its proportions; the driver's left is the picture's left.
     glass = Mesh()
+    v0, v1 = MIRROR_PICTURE_MIDDLE - 0.135, MIRROR_PICTURE_MIDDLE + 0.135
     glass.face([(0.112, -0.03, -0.002), (-0.112, -0.03, -0.002), (-0.112, 0.03, -0.002), (0.112, 0.03, -0.002)],
-               (0, 0, -1))
+               (0, 0, -1), uvs=[(1, v0), (0, v0), (0, v1), (1, v1)])
     mirror = mesh_node("Mirror", shell, lit(TRIM_COLOUR), position=mirror_pos, children=[
         mesh_node("Glass", glass, lit([0.5, 0.55, 0.6, 1]))])
     return node("Interior", children=[
