@@ -218,19 +218,25 @@ const Renderer::Frame::Placed& Renderer::Frame::placedAt(size_t i, Gpu& gpu) {
     return p;
 }
 
-GLsizei Renderer::Gpu::fillBatch(const GpuMesh& mesh, const std::vector<glm::mat4>& models) {
-    if (mesh.vertices.empty() || models.empty()) return 0;
-    const size_t corners = mesh.vertices.size() / 8;
+GLsizei Renderer::Gpu::fillBatch(const std::vector<const GpuMesh*>& meshes, const std::vector<glm::mat4>& models) {
+    if (models.empty() || meshes.size() != models.size()) return 0;
+    size_t floats = 0, count = 0;
+    for (const GpuMesh* m : meshes) {
+        if (m->vertices.empty()) return 0;
+        floats += m->vertices.size();
+        count += m->indices.size();
+    }
     std::vector<float> vertices;
     std::vector<uint32_t> indices;
-    vertices.reserve(mesh.vertices.size() * models.size());
-    indices.reserve(mesh.indices.size() * models.size());
+    vertices.reserve(floats);
+    indices.reserve(count);
     for (size_t c = 0; c < models.size(); ++c) {
+        const GpuMesh& mesh = *meshes[c];
         const glm::mat4& model = models[c];
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        const uint32_t base = uint32_t(c * corners);
-        for (size_t i = 0; i < corners; ++i) {
-            const float* v = &mesh.vertices[i * 8];
+        const uint32_t base = uint32_t(vertices.size() / 8);
+        for (size_t i = 0; i < mesh.vertices.size(); i += 8) {
+            const float* v = &mesh.vertices[i];
             const glm::vec3 p(model * glm::vec4(v[0], v[1], v[2], 1.f));
             const glm::vec3 n = normalMatrix * glm::vec3(v[3], v[4], v[5]);
             vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, v[6], v[7]});

@@ -123,12 +123,11 @@ struct Renderer::Gpu {
     GLuint instances = 0; // the model matrices of an instanced draw, written before each
     // Writes them there and points the bound vertex array's a_model at them, a copy each.
     void setInstanceModels(const std::vector<glm::mat4>& models) const;
-    // Copies of a small mesh, each moved by its model matrix, written into one buffer and
-    // left bound for a draw of the returned index count with no model transform; 0 when
-    // the mesh keeps no vertices for it. The software rasteriser runs its whole vertex
-    // pipeline once per instance of an instanced draw; a few dozen corners moved here cost
-    // far less than that.
-    GLsizei fillBatch(const GpuMesh& mesh, const std::vector<glm::mat4>& models);
+    // Small meshes (meshes[i] moved by models[i]), written into one buffer and left bound
+    // for a draw of the returned index count with no model transform; 0 when one keeps no
+    // vertices for it. The software rasteriser runs its whole vertex pipeline once per
+    // instance of an instanced draw; a few dozen corners moved here cost far less than that.
+    GLsizei fillBatch(const std::vector<const GpuMesh*>& meshes, const std::vector<glm::mat4>& models);
     StreamBuffers batch;
 
     // Primitives and mesh resources by name; nullopt: no such mesh, or it does not read.

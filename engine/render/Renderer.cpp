@@ -117,8 +117,8 @@ bool sameLook(const Material& a, const Material& b) {
 }
 
 // Reorders items so that those of one mesh, look and `apart` value (lookOf gives the
-// three for an item) follow one another where the first of them stood, and returns
-// the lengths of those runs in order.
+// three for an item; a null mesh stands for any small one) follow one another where the
+// first of them stood, and returns the lengths of those runs in order.
 template <typename T, typename LookOf>
 std::vector<size_t> groupCopies(std::vector<T>& items, LookOf lookOf) {
     struct Run {
@@ -549,7 +549,8 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         gl.Uniform4fv(p.lightDir, n, glm::value_ptr(dir[0]));
         gl.Uniform3fv(p.lightColor, n, glm::value_ptr(colour[0]));
     };
-    std::vector<glm::mat4> models; // of an instanced draw
+    std::vector<glm::mat4> models;      // of an instanced or batched draw
+    std::vector<const GpuMesh*> shapes; // of a batched draw, one for each model
     // One draw for a run of items of one mesh, material and shadow setting: with more
     // than one, their model matrices go per instance.
     auto draw = [&](const Item* const* items, size_t n) {
@@ -571,9 +572,11 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             features |= kFeatureFogVertex;
         if (!m.mainTex.empty()) features |= kFeatureMainTex;
         if (cutoff > 0.f) features |= kFeatureCutout;
-        // Copies of a small mesh go moved into the world in one buffer (of a bounded size);
-        // of a bigger one, or very many, instanced.
-        const bool batched = n > 1 && !mesh->vertices.empty() && n * mesh->vertices.size() / 8 <= kBatchMaxCorners;
+        // Small meshes go moved into the world in one buffer (of a bounded size: the
+        // opaque pass below cuts longer runs); copies of a bigger one, or very many, instanced.
+        size_t corners = 0;
+        for (size_t i = 0; i < n; ++i) corners += items[i]->mesh->vertices.size() / 8;
+        const bool batched = n > 1 && !mesh->vertices.empty() && corners <= kBatchMaxCorners;
         if (n > 1 && !batched) features |= kFeatureInstanced;
         if (lit) {
             features |= kFeatureLit;
@@ -624,7 +627,9 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
             models.clear();
             for (size_t i = 0; i < n; ++i) models.push_back(*items[i]->model);
             if (batched) {
-                gl.DrawElements(GL_TRIANGLES, gpu_->fillBatch(*mesh, models), GL_UNSIGNED_INT, nullptr);
+                shapes.clear();
+                for (size_t i = 0; i < n; ++i) shapes.push_back(items[i]->mesh);
+                gl.DrawElements(GL_TRIANGLES, gpu_->fillBatch(shapes, models), GL_UNSIGNED_INT, nullptr);
             } else {
                 gpu_->setInstanceModels(models);
                 gl.DrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(n));
@@ -633,17 +638,39 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
         }
         if (bothFaces) gl.Enable(GL_CULL_FACE);
         ++stats_.drawn;
-        stats_.triangles += int(n) * (mesh->count / 3);
+        for (size_t i = 0; i < n; ++i) stats_.triangles += items[i]->mesh->count / 3;
     };
     // Opaque surfaces near to far, copies of one mesh and look drawn together where the
-    // nearest of them comes.
+    // nearest of them comes. Small meshes of one look go together whatever their shape:
+    // every plant in view, of every kind, in one batch still near to far, so the nearer
+    // ones hide the farther before their pixels are shaded.
     {
         std::vector<const Item*> ordered;
         for (const Item& i : opaque) ordered.push_back(&i);
         const std::vector<size_t> runs = groupCopies(ordered, [](const Item* i) {
-            return std::tuple{i->mesh, &i->r->activeMaterial(), i->shadowed};
+            const GpuMesh* shape = i->mesh->vertices.empty() ? i->mesh : nullptr;
+            return std::tuple{shape, &i->r->activeMaterial(), i->shadowed};
         });
-        for (size_t b = 0, at = 0; b < runs.size(); at += runs[b++]) draw(&ordered[at], runs[b]);
+        for (size_t b = 0, at = 0; b < runs.size(); at += runs[b++]) {
+            const Item* const* run = &ordered[at];
+            const size_t n = runs[b];
+            if (std::all_of(run, run + n, [&](const Item* i) { return i->mesh == run[0]->mesh; })) {
+                draw(run, n); // copies of one mesh: past kBatchMaxCorners they go instanced
+                continue;
+            }
+            // Meshes of several shapes: in batches of at most kBatchMaxCorners corners.
+            size_t from = 0, corners = 0;
+            for (size_t k = 0; k < n; ++k) {
+                const size_t c = run[k]->mesh->vertices.size() / 8;
+                if (k > from && corners + c > kBatchMaxCorners) {
+                    draw(run + from, k - from);
+                    from = k;
+                    corners = 0;
+                }
+                corners += c;
+            }
+            draw(run + from, n - from);
+        }
     }
     gl.DepthFunc(GL_LEQUAL); // the sky lies on the far plane, where the clear left the depth
     drawSky();

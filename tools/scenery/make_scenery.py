@@ -1,5 +1,5 @@
-"""Roadside scenery: the plant pictures (with alpha, drawn from shapes and noise), the
-plant billboard templates World/Plants/KIND.json with their materials, the far forest
+"""Roadside scenery: the plant pictures (with alpha, drawn from shapes and noise) on one
+sheet with their one material, the plant billboard templates World/Plants/KIND.json, the far forest
 band World/FarForest.json, the street light World/nstolb.json and the beacon
 World/Migalka.json, and the verge layouts: World/Scenery/PolygonVerges.json for the
 test ground and World/Scenery/Verge100.json for one 100 m road segment.
@@ -163,26 +163,60 @@ PLANTS = {
 }
 
 
-def billboard(width, height):
+# All the plants share one picture sheet and so one material: the renderer then draws every
+# plant in view in one batch, strictly near to far, and a near plant's leaves hide the
+# farther ones of any kind before their pixels are shaded. Each picture sits in a cell of
+# its own 128 pixels apart, so the smaller mip levels do not blend neighbours into its edges.
+SHEET_SIZE = (512, 256)
+SHEET_CELLS = {"Birch": (0, 0), "Spruce": (128, 0), "Pine": (256, 0), "Bush": (384, 0), "Grass": (384, 128)}
+SHEET_CELL = 128  # cell width and the smallest cell height
+
+
+def sheet_rect(kind):
+    """Where a kind's picture lies on the sheet: left and top pixel, width, height (in its
+    cell, centred across and at the cell's top)."""
+    _, (w, h), _ = PLANTS[kind]
+    cx, cy = SHEET_CELLS[kind]
+    return cx + (SHEET_CELL - w) // 2, cy, w, h
+
+
+def plant_sheet():
+    sw, sh = SHEET_SIZE
+    out = bytearray(sw * sh * 4)
+    for i, (kind, (shade, (w, h), _)) in enumerate(PLANTS.items()):
+        x0, y0, _, _ = sheet_rect(kind)
+        pixels = picture(w, h, shade(200 + i))
+        for row in range(h):
+            at = ((y0 + row) * sw + x0) * 4
+            out[at:at + w * 4] = pixels[row * w * 4:(row + 1) * w * 4]
+    return pictures.png(sw, sh, bytes(out))
+
+
+def billboard(kind):
     """A quad standing on its origin, facing +z (the way KorVegetable turns it to the
     camera), drawn from both sides by its material (the mirror sees it from behind);
-    normals up, so plants take the light by the sun's height whichever way they face."""
+    normals up, so plants take the light by the sun's height whichever way they face.
+    Its corners take the kind's picture from the sheet (v runs up from the sheet's foot)."""
+    _, _, (width, height) = PLANTS[kind]
+    x0, y0, pw, ph = sheet_rect(kind)
+    sw, sh = SHEET_SIZE
+    u0, u1 = x0 / sw, (x0 + pw) / sw
+    v0, v1 = 1 - (y0 + ph) / sh, 1 - y0 / sh
     w = width / 2
     vertices = [[-w, 0, 0], [w, 0, 0], [w, height, 0], [-w, height, 0]]
-    uvs = [[0, 0], [1, 0], [1, 1], [0, 1]]
+    uvs = [[u0, v0], [u1, v0], [u1, v1], [u0, v1]]
     triangles = [0, 2, 1, 0, 3, 2]
     normals = [[0, 1, 0]] * 4
     return {"type": "MeshFilter", "vertices": vertices, "triangles": triangles, "normals": normals, "uvs": uvs}
 
 
 def plant_template(kind):
-    _, _, (w, h) = PLANTS[kind]
     far = 120 if kind in ("Grass", "Bush") else 300
     return {"object": {"name": kind, "components": [
-        billboard(w, h),
+        billboard(kind),
         # A card turned to the camera would take a shadow as if it stood across the view,
         # and the lookups are a good share of its pixels' cost: plants neither cast nor take one.
-        {"type": "MeshRenderer", "sharedMaterial": "World/Materials/" + kind, "castShadows": False,
+        {"type": "MeshRenderer", "sharedMaterial": "World/Materials/Plants", "castShadows": False,
          "receiveShadows": False},
         {"type": "KorVegetable", "far": far},
     ]}}
@@ -191,10 +225,7 @@ def plant_template(kind):
 # Plants and the far forest are cut out by their pictures' alpha (nearly all 0 or 1), not
 # blended: they draw with the opaque surfaces, near to far, and hide what is behind them.
 CUTOUT = 0.5
-
-
-def plant_material(kind):
-    return {"shader": "lit", "_Cutoff": CUTOUT, "_Cull": 0, "_MainTex": "World/Textures/" + kind.lower()}
+PLANT_MATERIAL = {"shader": "lit", "_Cutoff": CUTOUT, "_Cull": 0, "_MainTex": "World/Textures/plants"}
 
 
 def place(kind, x, z, scale):
@@ -308,11 +339,10 @@ def dumps(doc):
 
 def outputs():
     files = {}
-    for i, (kind, (shade, (w, h), _)) in enumerate(PLANTS.items()):
-        files[os.path.join(RESOURCES, "World", "Textures", kind.lower() + ".png")] = pictures.png(
-            w, h, picture(w, h, shade(200 + i)))
+    files[os.path.join(RESOURCES, "World", "Textures", "plants.png")] = plant_sheet()
+    files[os.path.join(RESOURCES, "World", "Materials", "Plants.json")] = dumps(PLANT_MATERIAL)
+    for kind in PLANTS:
         files[os.path.join(RESOURCES, "World", "Plants", kind + ".json")] = dumps(plant_template(kind))
-        files[os.path.join(RESOURCES, "World", "Materials", kind + ".json")] = dumps(plant_material(kind))
     files[os.path.join(RESOURCES, "World", "Textures", "farforest.png")] = pictures.png(
         512, 64, picture(512, 64, forest_band(300)))
     files[os.path.join(RESOURCES, "World", "Materials", "FarForest.json")] = dumps(

@@ -3,6 +3,7 @@
 // material drawn as one.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <tuple>
 
@@ -73,6 +74,54 @@ TEST(Cutout, OverlappingCopiesShowTheNearestOpaquePart) {
     EXPECT_TRUE(closeTo(img.pixel(5, 24), {0, 255, 0, 255}, 1));    // through both: the wall behind
     EXPECT_TRUE(closeTo(img.pixel(44, 24), {255, 0, 0, 255}, 1));   // the near card
     EXPECT_TRUE(closeTo(img.pixel(58, 24), {255, 255, 0, 255}, 1)); // the box in front of it
+}
+
+// Plants of different kinds (cards of different shapes) on one picture sheet: one draw,
+// and the same picture as drawn one by one. Past the batch's bound of corners they go in
+// more draws, all still shown.
+TEST(Cutout, SmallMeshesOfOneLookButOfDifferentShapesShareADraw) {
+    TestEngine e;
+    engine::Renderer& r = installOffscreen(*e);
+    r.setTexture("leaf", leftCutAway());
+    addCamera(*e, {0, 0, 0}, {0, 0, 1, 1});
+    auto leaf = std::make_shared<engine::Material>();
+    leaf->shader = "unlit";
+    leaf->mainTex = "leaf";
+    leaf->setFloat("_Cutoff", 0.5f);
+    facingPlane(e, {0, 0, 2}, 0.5f).shared = leaf;
+    // The far card: the same square from a vertex list of its own, facing the camera.
+    engine::MeshRenderer& far = addMesh(*e, "plane", {-2, 0, 4}, {1, 1, 1, 1}, "unlit");
+    auto& shape = *far.gameObject().getComponent<engine::MeshFilter>();
+    shape.mesh.clear();
+    shape.vertices = {{-2.5f, -2.5f, 0}, {2.5f, -2.5f, 0}, {2.5f, 2.5f, 0}, {-2.5f, 2.5f, 0}};
+    shape.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    shape.triangles = {0, 2, 1, 0, 3, 2};
+    far.shared = leaf;
+    addMesh(*e, "box", {0, 0, 8}, {0, 1, 0, 1}).gameObject().transform.localScale = glm::vec3(20.f, 20.f, 1.f);
+    const Image together = frame(e);
+    EXPECT_EQ(r.lastFrame().drawn, 2); // the two cards, and the wall
+    EXPECT_EQ(r.lastFrame().instanced, 2);
+    EXPECT_TRUE(closeTo(together.pixel(20, 24), {255, 0, 0, 255}, 1)); // the far card, through the near one
+    EXPECT_TRUE(closeTo(together.pixel(5, 24), {0, 255, 0, 255}, 1));  // through both: the wall
+    EXPECT_TRUE(closeTo(together.pixel(44, 24), {255, 0, 0, 255}, 1)); // the near card
+
+    // Many cards of two shapes, 128 corners each: more corners than one batch takes.
+    for (int i = 0; i < 600; ++i) {
+        engine::MeshRenderer& c = addMesh(*e, "plane", {0.f, 0.f, 6.f + 0.001f * float(i)}, {1, 1, 1, 1}, "unlit");
+        auto& f = *c.gameObject().getComponent<engine::MeshFilter>();
+        f.mesh.clear();
+        const float size = i % 2 ? 0.5f : 0.6f;
+        for (int k = 0; k < 128; ++k) { // a fan round the card's middle
+            const float a = 6.2831853f * float(k) / 128.f;
+            f.vertices.push_back({size * std::cos(a), size * std::sin(a), 0.f});
+            f.uvs.push_back({0.75f, 0.5f}); // the picture's opaque red half
+        }
+        for (int k = 1; k + 1 < 128; ++k) f.triangles.insert(f.triangles.end(), {0, k + 1, k});
+        c.shared = leaf;
+    }
+    frame(e);
+    EXPECT_EQ(r.lastFrame().instanced, 602);
+    EXPECT_EQ(r.lastFrame().drawn, 3); // 76,800 corners in two batches, and the wall
 }
 
 TEST(Cull, ACardTurnedAwayShowsOnlyWhenItsMaterialDrawsBothFaces) {
