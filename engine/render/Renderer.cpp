@@ -551,8 +551,8 @@ void Renderer::drawCamera(Frame& f, Camera& cam, unsigned framebuffer, glm::ivec
     };
     std::vector<glm::mat4> models;      // of an instanced or batched draw
     std::vector<const GpuMesh*> shapes; // of a batched draw, one for each model
-    // One draw for a run of items of one mesh, material and shadow setting: with more
-    // than one, their model matrices go per instance.
+    // One draw for a run of items of one material and shadow setting: copies of one mesh
+    // with their model matrices per instance, small meshes of any shapes moved on the CPU.
     auto draw = [&](const Item* const* items, size_t n) {
         const MeshRenderer& r = *items[0]->r;
         const GpuMesh* mesh = items[0]->mesh;

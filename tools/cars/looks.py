@@ -673,8 +673,8 @@ def interior(car, f):
     shell.box((0, 0, 0.012), (0.24, 0.07, 0.025))
     shell.beam((0, 0.035, 0.02), (0, 0.1, 0.06), (1, 0, 0), 0.02, 0.015)
     # The glass shows the mirror camera's square picture (already turned left to right):
-    # its whole width, and of its height the band as wide for its size round the rear
-    # window, so the road behind keeps its proportions; the driver's left is the picture's left.
+    # its whole width, and of its height a band round the rear window in the glass's own
+    # proportions, so the road behind is not squashed; the driver's left is the picture's left.
     glass = Mesh()
     v0, v1 = MIRROR_PICTURE_MIDDLE - 0.135, MIRROR_PICTURE_MIDDLE + 0.135
     glass.face([(0.112, -0.03, -0.002), (-0.112, -0.03, -0.002), (-0.112, 0.03, -0.002), (0.112, 0.03, -0.002)],

@@ -1,6 +1,6 @@
 """Roadside scenery: the plant pictures (with alpha, drawn from shapes and noise) on one
-sheet with their one material, the plant billboard templates World/Plants/KIND.json, the far forest
-band World/FarForest.json, the street light World/nstolb.json and the beacon
+sheet with their one material, the plant billboard templates World/Plants/KIND.json, the
+far forest band World/FarForest.json, the street light World/nstolb.json and the beacon
 World/Migalka.json, and the verge layouts: World/Scenery/PolygonVerges.json for the
 test ground and World/Scenery/Verge100.json for one 100 m road segment.
 
