@@ -52,61 +52,58 @@ TEST(Cutout, DropsWhatIsLessOpaqueThanItsCutoffAndHidesWhatIsBehind) {
     EXPECT_EQ(glm::ivec3(plain), glm::ivec3(255, 0, 0));
 }
 
-// Plants drawn as copies of one card: through the near card's cut-away half the far
-// one shows, its own cut-away half shows what is behind it, and an opaque surface in
-// front of the near card keeps it hidden. Every pixel is opaque in the picture.
-TEST(Cutout, OverlappingCopiesShowTheNearestOpaquePart) {
-    TestEngine e;
-    engine::Renderer& r = installOffscreen(*e);
+// A cut-out material on leftCutAway(), as the plants' picture sheet is.
+std::shared_ptr<engine::Material> leafLook(engine::Renderer& r) {
     r.setTexture("leaf", leftCutAway());
-    addCamera(*e, {0, 0, 0}, {0, 0, 1, 1});
     auto leaf = std::make_shared<engine::Material>();
     leaf->shader = "unlit";
     leaf->mainTex = "leaf";
     leaf->setFloat("_Cutoff", 0.5f);
-    facingPlane(e, {0, 0, 2}, 0.5f).shared = leaf;
-    facingPlane(e, {-2, 0, 4}, 0.5f).shared = leaf;
-    addMesh(*e, "box", {0, 0, 8}, {0, 1, 0, 1}).gameObject().transform.localScale = glm::vec3(20.f, 20.f, 1.f);
-    addMesh(*e, "box", {0.7f, 0, 1}, {1, 1, 0, 1}).gameObject().transform.localScale = glm::vec3(0.3f);
-    const Image img = frame(e);
-    EXPECT_EQ(r.lastFrame().instanced, 2);
-    EXPECT_TRUE(closeTo(img.pixel(20, 24), {255, 0, 0, 255}, 1));   // the far card, through the near one
-    EXPECT_TRUE(closeTo(img.pixel(5, 24), {0, 255, 0, 255}, 1));    // through both: the wall behind
-    EXPECT_TRUE(closeTo(img.pixel(44, 24), {255, 0, 0, 255}, 1));   // the near card
-    EXPECT_TRUE(closeTo(img.pixel(58, 24), {255, 255, 0, 255}, 1)); // the box in front of it
+    return leaf;
 }
 
-// Plants of different kinds (cards of different shapes) on one picture sheet: one draw,
-// and the same picture as drawn one by one. Past the batch's bound of corners they go in
-// more draws, all still shown.
-TEST(Cutout, SmallMeshesOfOneLookButOfDifferentShapesShareADraw) {
+// A card of the plane's size from a vertex list of its own: another shape to the renderer.
+void ownShape(engine::MeshRenderer& card) {
+    auto& f = *card.gameObject().getComponent<engine::MeshFilter>();
+    f.mesh.clear();
+    f.vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+    f.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    f.triangles = {0, 2, 1, 0, 3, 2};
+}
+
+// Plants drawn in one batch, copies of one card or cards of two kinds: through the near
+// card's cut-away half the far one shows, its own cut-away half shows what is behind it,
+// and an opaque surface in front of the near card keeps it hidden. Every pixel is opaque.
+TEST(Cutout, OverlappingCardsShowTheNearestOpaquePart) {
+    for (const bool twoShapes : {false, true}) {
+        SCOPED_TRACE(twoShapes ? "cards of two shapes" : "copies of one card");
+        TestEngine e;
+        engine::Renderer& r = installOffscreen(*e);
+        addCamera(*e, {0, 0, 0}, {0, 0, 1, 1});
+        const auto leaf = leafLook(r);
+        facingPlane(e, {0, 0, 2}, 0.5f).shared = leaf;
+        engine::MeshRenderer& far = facingPlane(e, {-2, 0, 4}, 0.5f);
+        far.shared = leaf;
+        if (twoShapes) ownShape(far);
+        addMesh(*e, "box", {0, 0, 8}, {0, 1, 0, 1}).gameObject().transform.localScale = glm::vec3(20.f, 20.f, 1.f);
+        addMesh(*e, "box", {0.7f, 0, 1}, {1, 1, 0, 1}).gameObject().transform.localScale = glm::vec3(0.3f);
+        const Image img = frame(e);
+        EXPECT_EQ(r.lastFrame().instanced, 2);                          // the two cards in one draw
+        EXPECT_EQ(r.lastFrame().drawn, 3);                              // and the two boxes
+        EXPECT_TRUE(closeTo(img.pixel(20, 24), {255, 0, 0, 255}, 1));   // the far card, through the near one
+        EXPECT_TRUE(closeTo(img.pixel(5, 24), {0, 255, 0, 255}, 1));    // through both: the wall behind
+        EXPECT_TRUE(closeTo(img.pixel(44, 24), {255, 0, 0, 255}, 1));   // the near card
+        EXPECT_TRUE(closeTo(img.pixel(58, 24), {255, 255, 0, 255}, 1)); // the box in front of it
+    }
+}
+
+// Small meshes of several shapes past a batch's bound of corners go in more batches.
+TEST(Cutout, ManySmallMeshesOfSeveralShapesGoInBoundedBatches) {
     TestEngine e;
     engine::Renderer& r = installOffscreen(*e);
-    r.setTexture("leaf", leftCutAway());
     addCamera(*e, {0, 0, 0}, {0, 0, 1, 1});
-    auto leaf = std::make_shared<engine::Material>();
-    leaf->shader = "unlit";
-    leaf->mainTex = "leaf";
-    leaf->setFloat("_Cutoff", 0.5f);
-    facingPlane(e, {0, 0, 2}, 0.5f).shared = leaf;
-    // The far card: the same square from a vertex list of its own, facing the camera.
-    engine::MeshRenderer& far = addMesh(*e, "plane", {-2, 0, 4}, {1, 1, 1, 1}, "unlit");
-    auto& shape = *far.gameObject().getComponent<engine::MeshFilter>();
-    shape.mesh.clear();
-    shape.vertices = {{-2.5f, -2.5f, 0}, {2.5f, -2.5f, 0}, {2.5f, 2.5f, 0}, {-2.5f, 2.5f, 0}};
-    shape.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    shape.triangles = {0, 2, 1, 0, 3, 2};
-    far.shared = leaf;
-    addMesh(*e, "box", {0, 0, 8}, {0, 1, 0, 1}).gameObject().transform.localScale = glm::vec3(20.f, 20.f, 1.f);
-    const Image together = frame(e);
-    EXPECT_EQ(r.lastFrame().drawn, 2); // the two cards, and the wall
-    EXPECT_EQ(r.lastFrame().instanced, 2);
-    EXPECT_TRUE(closeTo(together.pixel(20, 24), {255, 0, 0, 255}, 1)); // the far card, through the near one
-    EXPECT_TRUE(closeTo(together.pixel(5, 24), {0, 255, 0, 255}, 1));  // through both: the wall
-    EXPECT_TRUE(closeTo(together.pixel(44, 24), {255, 0, 0, 255}, 1)); // the near card
-
-    // Many cards of two shapes, 128 corners each: more corners than one batch takes.
-    for (int i = 0; i < 600; ++i) {
+    const auto leaf = leafLook(r);
+    for (int i = 0; i < 600; ++i) { // two shapes of 128 corners: 76,800 corners in all
         engine::MeshRenderer& c = addMesh(*e, "plane", {0.f, 0.f, 6.f + 0.001f * float(i)}, {1, 1, 1, 1}, "unlit");
         auto& f = *c.gameObject().getComponent<engine::MeshFilter>();
         f.mesh.clear();
@@ -119,9 +116,10 @@ TEST(Cutout, SmallMeshesOfOneLookButOfDifferentShapesShareADraw) {
         for (int k = 1; k + 1 < 128; ++k) f.triangles.insert(f.triangles.end(), {0, k + 1, k});
         c.shared = leaf;
     }
-    frame(e);
-    EXPECT_EQ(r.lastFrame().instanced, 602);
-    EXPECT_EQ(r.lastFrame().drawn, 3); // 76,800 corners in two batches, and the wall
+    const Image img = frame(e);
+    EXPECT_EQ(r.lastFrame().instanced, 600);
+    EXPECT_EQ(r.lastFrame().drawn, 2);
+    EXPECT_TRUE(closeTo(img.pixel(32, 24), {255, 0, 0, 255}, 1));
 }
 
 TEST(Cull, ACardTurnedAwayShowsOnlyWhenItsMaterialDrawsBothFaces) {
