@@ -226,22 +226,23 @@ GLsizei Renderer::Gpu::fillBatch(const std::vector<const GpuMesh*>& meshes, cons
         floats += m->vertices.size();
         count += m->indices.size();
     }
-    std::vector<float> vertices;
-    std::vector<uint32_t> indices;
-    vertices.reserve(floats);
-    indices.reserve(count);
+    std::vector<float> vertices(floats);
+    std::vector<uint32_t> indices(count);
+    float* out = vertices.data();
+    uint32_t* index = indices.data();
     for (size_t c = 0; c < models.size(); ++c) {
         const GpuMesh& mesh = *meshes[c];
         const glm::mat4& model = models[c];
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        const uint32_t base = uint32_t(vertices.size() / 8);
-        for (size_t i = 0; i < mesh.vertices.size(); i += 8) {
+        const uint32_t base = uint32_t((out - vertices.data()) / 8);
+        for (size_t i = 0; i < mesh.vertices.size(); i += 8, out += 8) {
             const float* v = &mesh.vertices[i];
             const glm::vec3 p(model * glm::vec4(v[0], v[1], v[2], 1.f));
             const glm::vec3 n = normalMatrix * glm::vec3(v[3], v[4], v[5]);
-            vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, v[6], v[7]});
+            out[0] = p.x, out[1] = p.y, out[2] = p.z, out[3] = n.x, out[4] = n.y, out[5] = n.z;
+            out[6] = v[6], out[7] = v[7];
         }
-        for (uint32_t i : mesh.indices) indices.push_back(base + i);
+        for (uint32_t i : mesh.indices) *index++ = base + i;
     }
     gl.BindVertexArray(batch.vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, batch.vbo);
