@@ -180,40 +180,73 @@ def sheet_rect(kind):
     return cx + (SHEET_CELL - w) // 2, cy, w, h
 
 
-def plant_sheet():
+def plant_pictures():
+    """Each kind's picture (RGBA rows, top row first), painted once."""
+    return {kind: picture(w, h, shade(200 + i)) for i, (kind, (shade, (w, h), _)) in enumerate(PLANTS.items())}
+
+
+def plant_sheet(pictures_by_kind):
     sw, sh = SHEET_SIZE
     out = bytearray(sw * sh * 4)
-    for i, (kind, (shade, (w, h), _)) in enumerate(PLANTS.items()):
-        x0, y0, _, _ = sheet_rect(kind)
-        pixels = picture(w, h, shade(200 + i))
+    for kind, pixels in pictures_by_kind.items():
+        x0, y0, w, h = sheet_rect(kind)
         for row in range(h):
             at = ((y0 + row) * sw + x0) * 4
             out[at:at + w * 4] = pixels[row * w * 4:(row + 1) * w * 4]
     return pictures.png(sw, sh, bytes(out))
 
 
-def billboard(kind):
-    """A quad standing on its origin, facing +z (the way KorVegetable turns it to the
+OUTLINE_MARGIN = 2  # pixels kept round what shows, for the blur of the smaller mip levels
+
+
+def outline(pixels, w, h):
+    """The narrowest four-cornered outline with a level foot and top round everything of
+    the picture that is not see-through: (left, right) at the foot and at the top, in
+    pixels from the picture's left edge. A card cut to it draws the same picture with
+    fewer pixels to shade (a spruce's cone leaves most of its top corners empty)."""
+    rows = []  # (height from the foot 0..1, leftmost, rightmost) of each row that shows
+    for row in range(h):
+        shown = [x for x in range(w) if pixels[(row * w + x) * 4 + 3] > 0]
+        if shown:
+            rows.append((1 - (row + 0.5) / h, max(shown[0] - OUTLINE_MARGIN, 0),
+                         min(shown[-1] + 1 + OUTLINE_MARGIN, w)))
+
+    # Each side is a straight edge x(t) = foot + (top - foot) t. The left one stays left of
+    # every row's leftmost shown pixel (foot (1 - t) + top t <= a), and is pushed as far in
+    # as that allows; the right one likewise from the right.
+    best_left = best_right = None
+    for foot in range(w + 1):
+        top = min(min((a - foot * (1 - t)) / t for t, a, _ in rows), w)
+        if top >= 0 and (best_left is None or foot + top > sum(best_left)):
+            best_left = (foot, top)
+        top = max(max((b - foot * (1 - t)) / t for t, _, b in rows), 0)
+        if top <= w and (best_right is None or foot + top < sum(best_right)):
+            best_right = (foot, top)
+    return best_left, best_right
+
+
+def billboard(kind, pixels):
+    """A card standing on its origin, facing +z (the way KorVegetable turns it to the
     camera), drawn from both sides by its material (the mirror sees it from behind);
     normals up, so plants take the light by the sun's height whichever way they face.
-    Its corners take the kind's picture from the sheet (v runs up from the sheet's foot)."""
+    Cut to the outline of its picture, each corner taking the sheet where it lies on the
+    card (v runs up from the sheet's foot), so the picture is the same as on the whole card."""
     _, _, (width, height) = PLANTS[kind]
     x0, y0, pw, ph = sheet_rect(kind)
     sw, sh = SHEET_SIZE
-    u0, u1 = x0 / sw, (x0 + pw) / sw
-    v0, v1 = 1 - (y0 + ph) / sh, 1 - y0 / sh
-    w = width / 2
-    vertices = [[-w, 0, 0], [w, 0, 0], [w, height, 0], [-w, height, 0]]
-    uvs = [[u0, v0], [u1, v0], [u1, v1], [u0, v1]]
+    (left_foot, left_top), (right_foot, right_top) = outline(pixels, pw, ph)
+    corners = [(left_foot, 0), (right_foot, 0), (right_top, 1), (left_top, 1)]  # pixels across, 0 foot 1 top
+    vertices = [[round((x / pw - 0.5) * width, 4), round(t * height, 4), 0] for x, t in corners]
+    uvs = [[round((x0 + x) / sw, 6), round(1 - (y0 + ph) / sh + t * ph / sh, 6)] for x, t in corners]
     triangles = [0, 2, 1, 0, 3, 2]
     normals = [[0, 1, 0]] * 4
     return {"type": "MeshFilter", "vertices": vertices, "triangles": triangles, "normals": normals, "uvs": uvs}
 
 
-def plant_template(kind):
+def plant_template(kind, pixels):
     far = 120 if kind in ("Grass", "Bush") else 300
     return {"object": {"name": kind, "components": [
-        billboard(kind),
+        billboard(kind, pixels),
         # A card turned to the camera would take a shadow as if it stood across the view,
         # and the lookups are a good share of its pixels' cost: plants neither cast nor take one.
         {"type": "MeshRenderer", "sharedMaterial": "World/Materials/Plants", "castShadows": False,
@@ -339,10 +372,11 @@ def dumps(doc):
 
 def outputs():
     files = {}
-    files[os.path.join(RESOURCES, "World", "Textures", "plants.png")] = plant_sheet()
+    painted = plant_pictures()
+    files[os.path.join(RESOURCES, "World", "Textures", "plants.png")] = plant_sheet(painted)
     files[os.path.join(RESOURCES, "World", "Materials", "Plants.json")] = dumps(PLANT_MATERIAL)
-    for kind in PLANTS:
-        files[os.path.join(RESOURCES, "World", "Plants", kind + ".json")] = dumps(plant_template(kind))
+    for kind, pixels in painted.items():
+        files[os.path.join(RESOURCES, "World", "Plants", kind + ".json")] = dumps(plant_template(kind, pixels))
     files[os.path.join(RESOURCES, "World", "Textures", "farforest.png")] = pictures.png(
         512, 64, picture(512, 64, forest_band(300)))
     files[os.path.join(RESOURCES, "World", "Materials", "FarForest.json")] = dumps(
