@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -141,14 +142,21 @@ int main(int argc, char** argv) {
     if (scenes.empty()) scenes = std::string("showroom,polygon,") + kHeavy;
     if (std::string q = takeFlag(argc, argv, "quality"); !q.empty()) gQuality = std::stoi(q);
     gPictures = takeFlag(argc, argv, "pictures");
-    if (std::string size = takeFlag(argc, argv, "size"); !size.empty())
-        std::sscanf(size.c_str(), "%dx%d", &gWidth, &gHeight);
+    if (std::string size = takeFlag(argc, argv, "size"); !size.empty()) {
+        const std::optional<glm::ivec2> wh = engine::Screenshot::parseSize(size);
+        if (!wh) {
+            std::fprintf(stderr, "t2_bench_render: --size=%s is not WIDTHxHEIGHT\n", size.c_str());
+            return 1;
+        }
+        gWidth = wh->x, gHeight = wh->y;
+    }
+    const std::string at = std::to_string(gWidth) + "x" + std::to_string(gHeight) + "/";
     std::stringstream list(scenes);
     for (std::string scene; std::getline(list, scene, ',');) {
-        benchmark::RegisterBenchmark(("RenderedFrame1280x720/" + scene).c_str(), renderedFrame, scene)
+        benchmark::RegisterBenchmark(("RenderedFrame" + at + scene).c_str(), renderedFrame, scene)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark(("DrawOnly1280x720/" + scene).c_str(), drawOnly, scene)
+        benchmark::RegisterBenchmark(("DrawOnly" + at + scene).c_str(), drawOnly, scene)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("HeadlessFrame/" + scene).c_str(), headlessFrame, scene)
